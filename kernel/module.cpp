@@ -1,0 +1,89 @@
+#include "kernel/module.h"
+
+#include "platform/dos.h"
+
+namespace zarn {
+
+Module::Module(Session& session, ModuleKind kind) : s(session), b(session.block), kind_(kind) {}
+
+void Module::start() {
+  s.module = kind_;
+  body();
+}
+
+bool Module::common_startup() {
+  // Step 2: without the launcher's block nothing else is done.
+  if (b.system_prefix.empty()) {
+    s.display().print(Text(1, kBell) + "Must first run ZARN!");
+    return false;
+  }
+  // Step 3: record buffers of the open files live in the block (field_buffer) and the files stay
+  // open in the session, so re-attaching them needs no work here; file 1 is always the dictionary.
+  // Step 4.
+  text_ceiling = 500;
+  b.edit_top = 1;
+  return true;
+}
+
+void hand_over(ModuleKind m) {
+  Transfer t;
+  t.kind = Transfer::Kind::HandOver;
+  t.next = m;
+  throw t;
+}
+
+void start_program(std::string_view p) {
+  Transfer t;
+  t.kind = Transfer::Kind::Start;
+  t.program = Text(p);
+  throw t;
+}
+
+void end_run(int status, std::string message) {
+  Transfer t;
+  t.kind = Transfer::Kind::End;
+  t.exit_status = status;
+  t.final_message = std::move(message);
+  throw t;
+}
+
+int run_modules(Session& s, ModuleKind first, const ModuleFactory& make) {
+  ModuleKind next = first;
+  for (;;) {
+    try {
+      auto m = make(s, next);
+      m->start();
+      return 0;  // a module that returns ends the run
+    } catch (const Transfer& t) {
+      switch (t.kind) {
+        case Transfer::Kind::HandOver:
+          next = t.next;
+          continue;
+        case Transfer::Kind::Start:
+          if (t.program == "ZARN.EXE") {
+            s.reset();
+            next = ModuleKind::Launcher;
+            continue;
+          }
+          // Any other program (ZARNG): the run ends here; the caller runs the configured command
+          // once the terminal is restored.
+          s.close_all_files();
+          if (s.settings.zarng_command.empty())
+            s.end_message = t.program + " is not installed: set ZARN_ZARNG to the command that runs it.";
+          else
+            s.exec_after = s.settings.zarng_command;
+          return 0;
+        case Transfer::Kind::End:
+          s.close_all_files();
+          if (!t.final_message.empty()) s.end_message = t.final_message;
+          return t.exit_status;
+      }
+    } catch (const platform::DosError& e) {
+      s.close_all_files();
+      s.end_message = std::string(module_name(next)) + ": " + e.what();
+      return 1;
+    }
+  }
+}
+
+}  // namespace zarn

@@ -1,0 +1,59 @@
+// Module start-up and transfer. A module object is constructed fresh for each start, so all of its
+// own state is fresh by construction; only the session (block, open files) carries over.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "kernel/session.h"
+#include "kernel/transfer.h"
+
+namespace zarn {
+
+class Module {
+ public:
+  Module(Session& s, ModuleKind kind);
+  virtual ~Module() = default;
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+
+  ModuleKind kind() const { return kind_; }
+  // Runs the module from its beginning: the common start-up, then body(). Ends by throwing
+  // Transfer, or by returning, which ends the run.
+  void start();
+
+ protected:
+  // The module's own work after the common start-up.
+  virtual void body() = 0;
+  // Start-up common to ZARNM and ZARNO; false when the module must end ("Must first run ZARN!").
+  bool common_startup();
+
+  Session& s;
+  HandoverBlock& b;
+
+  // Module constants of the start-up.
+  static constexpr char kBell = 7;
+  static constexpr int kNormalAttribute = 3;
+  static constexpr int kSequentialFile = 4;
+  int text_ceiling = 500;
+
+ private:
+  ModuleKind kind_;
+};
+
+// Hand over to module m: block and open files kept; m starts from its beginning.
+[[noreturn]] void hand_over(ModuleKind m);
+// Start program p ("ZARN.EXE", "ZARNG"): nothing kept.
+[[noreturn]] void start_program(std::string_view p);
+// End the run (back to DOS) with an exit status and a message for the restored terminal.
+[[noreturn]] void end_run(int status = 0, std::string message = {});
+
+using ModuleFactory = std::function<std::unique_ptr<Module>(Session&, ModuleKind)>;
+
+// The driver loop: starts `first` and follows every transfer until the run ends. Returns the
+// process exit status. A platform failure that no protected operation caught ends the module with
+// its message.
+int run_modules(Session& s, ModuleKind first, const ModuleFactory& make);
+
+}  // namespace zarn

@@ -1,0 +1,60 @@
+// A session owns what outlives a module: the hand-over block, the files open on file numbers 1-4,
+// the platform services and the run's settings. Modules are built fresh for each start and work
+// on the session.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kernel/handover.h"
+#include "kernel/transfer.h"
+#include "platform/platform.h"
+
+namespace zarn {
+
+// Run-wide settings from the command line and the environment.
+struct Settings {
+  bool mono = false;           // --mono: display_mode "M"
+  std::string zarng_command;   // ZARN_ZARNG: what "start ZARNG" runs; empty = not installed
+  std::string printer_target;  // ZARN_PRINTER: file or |command for "LPT1:"
+};
+
+class Session {
+ public:
+  Session(platform::Platform p, Settings settings = {});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  HandoverBlock block;
+  // The random-access file open on each file number 1-4 (index 0 unused).
+  std::array<std::unique_ptr<platform::RandomFile>, 5> files;
+  platform::Platform pf;
+  Settings settings;
+  // The module now running; selects the per-module variants of shared routines.
+  ModuleKind module = ModuleKind::Launcher;
+  // Set when the run ends: a message for the restored terminal, and a command to run after it.
+  std::string end_message;
+  std::string exec_after;
+
+  platform::Display& display() { return pf.display; }
+  platform::Keyboard& keyboard() { return pf.keyboard; }
+  platform::Dos& dos() { return pf.dos; }
+  platform::Sound& sound() { return pf.sound; }
+
+  // Shows the screen, then waits up to timeout_ms (negative: without limit) for a key report.
+  std::optional<Text> inkey(int timeout_ms);
+  // Shows the screen, then waits for the next key report.
+  Text wait_key();
+  // Returns a key report if one is waiting, without showing the screen or waiting.
+  std::optional<Text> poll_key() { return pf.keyboard.poll(); }
+
+  void close_file(int file_number);
+  void close_all_files();
+  // "Start a program": nothing is kept. The block is emptied and every file closed.
+  void reset();
+};
+
+}  // namespace zarn

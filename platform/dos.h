@@ -1,0 +1,106 @@
+// DOS services: drive letters mapped to host folders, random-access files of a fixed record length,
+// sequential text files, deletion, free space, date and time.
+//
+// A name may start with a drive letter and a colon ("B:BOOKS.T22"). Without one it lives in the
+// home folder (the current drive and directory). Drive X is the folder given for it, else the
+// folder X inside the home folder when that exists; any other letter is a drive DOS does not know.
+// Backslashes separate folders; names that climb out of their drive are refused.
+// Every failure is thrown as DosError.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "kernel/bytes.h"
+
+namespace zarn::platform {
+
+struct DosError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A file of fixed-length records numbered from 1. Records past the end read as NUL bytes;
+// writing past the end extends the file.
+class RandomFile {
+ public:
+  RandomFile(const std::filesystem::path& path, int record_length);
+  ~RandomFile();
+  RandomFile(const RandomFile&) = delete;
+  RandomFile& operator=(const RandomFile&) = delete;
+
+  int record_length() const { return reclen_; }
+  const std::filesystem::path& path() const { return path_; }
+  // Record n (1-based), exactly record_length bytes.
+  Text read(int n) const;
+  // Writes data as record n, cut or padded with NULs to record_length.
+  void write(int n, std::string_view data);
+  // Number of whole records in the file.
+  long records() const;
+
+ private:
+  std::filesystem::path path_;
+  int reclen_;
+  int fd_ = -1;
+};
+
+// A sequential text file opened for input: lines end in CR LF or a bare LF.
+class TextInput {
+ public:
+  explicit TextInput(const std::filesystem::path& path);
+  ~TextInput();
+  TextInput(const TextInput&) = delete;
+  TextInput& operator=(const TextInput&) = delete;
+  bool eof();
+  // The next line without its end; empty at the end of the file.
+  Text read_line();
+
+ private:
+  int fill();
+  std::FILE* f_ = nullptr;
+};
+
+// A sequential text file opened for output: every line is written with CR LF.
+class TextOutput {
+ public:
+  explicit TextOutput(const std::filesystem::path& path, bool append = false);
+  ~TextOutput();
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+  void write_line(std::string_view line);
+  void write(std::string_view bytes);
+  void close();
+
+ private:
+  std::FILE* f_ = nullptr;
+};
+
+class Dos {
+ public:
+  // home: the current drive and directory. drives: explicit folders for drive letters.
+  explicit Dos(std::filesystem::path home, std::map<char, std::filesystem::path> drives = {});
+
+  const std::filesystem::path& home() const { return home_; }
+  // The folder of drive letter d (upper or lower case), or nothing for a drive DOS does not know.
+  std::optional<std::filesystem::path> drive_folder(char d) const;
+  // The host path of a DOS file name. Throws DosError for an unknown drive or a bad name.
+  std::filesystem::path resolve(std::string_view dos_name) const;
+
+  std::unique_ptr<RandomFile> open_random(std::string_view dos_name, int record_length) const;
+  std::unique_ptr<TextInput> open_input(std::string_view dos_name) const;
+  std::unique_ptr<TextOutput> open_output(std::string_view dos_name, bool append = false) const;
+  bool exists(std::string_view dos_name) const;
+  void remove(std::string_view dos_name) const;
+  // Free bytes of a drive: 0 = the current drive, 1 = A, 2 = B, ...; nothing for an invalid drive.
+  std::optional<std::uintmax_t> free_space(int drive) const;
+
+ private:
+  std::filesystem::path home_;
+  std::map<char, std::filesystem::path> drives_;
+};
+
+}  // namespace zarn::platform

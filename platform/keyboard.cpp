@@ -1,0 +1,30 @@
+#include "platform/keyboard.h"
+
+namespace zarn::platform {
+
+void ScriptKeyboard::type(std::string_view s) {
+  for (char c : s) push(Text(1, c));
+}
+
+std::optional<Text> ScriptKeyboard::next(bool blocking) {
+  while (!script_.empty()) {
+    if (auto* m = std::get_if<Modifiers>(&script_.front())) {
+      mods_ = *m;
+      script_.pop_front();
+      continue;
+    }
+    Text report = std::get<Text>(script_.front());
+    script_.pop_front();
+    if (report.empty()) return std::nullopt;  // a pause: this poll or wait finds no key
+    return report;
+  }
+  // A loop that only polls would spin forever on a finished script; end the test instead.
+  if (blocking || ++empty_polls_ > kMaxEmptyPolls) throw ScriptExhausted();
+  return std::nullopt;
+}
+
+std::optional<Text> ScriptKeyboard::poll() { return next(false); }
+
+std::optional<Text> ScriptKeyboard::wait(int /*timeout_ms*/) { return next(true); }
+
+}  // namespace zarn::platform

@@ -1,0 +1,83 @@
+// Keyboard: key reports exactly as the system defines them (one character, or NUL followed by the
+// scan code of an extended key), a non-blocking poll, a timed wait, and the modifier state where the
+// device reports it.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+#include "kernel/bytes.h"
+
+namespace zarn::platform {
+
+// Extended-key scan codes used across the system (the key report is NUL followed by one of these).
+namespace scan {
+inline constexpr int kShiftTab = 15;
+inline constexpr int kF1 = 59;        // F1..F10 = 59..68
+inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
+inline constexpr int kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+inline constexpr int kShiftF1 = 84;   // Shift-F1..F10 = 84..93
+inline constexpr int kCtrlF1 = 94;    // Ctrl-F1..F10 = 94..103
+inline constexpr int kAltF1 = 104;    // Alt-F1..F10 = 104..113
+inline constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
+inline constexpr int kCtrlHome = 119;
+inline constexpr int kAlt1 = 120;     // Alt-1..Alt-9, Alt-0 = 120..129
+inline constexpr int kAltMinus = 130, kAltEquals = 131, kCtrlPgUp = 132;
+}  // namespace scan
+
+// The key report of an extended key.
+inline Text ext_key(int scan_code) { return Text(1, '\0') + chr(scan_code); }
+
+struct Modifiers {
+  bool known = false;  // false when the device does not report modifier state
+  bool shift = false, ctrl = false, alt = false, caps_lock = false;
+  bool operator==(const Modifiers&) const = default;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The next key report, or nothing when no key is waiting. Never blocks.
+  virtual std::optional<Text> poll() = 0;
+  // Waits up to timeout_ms (negative: without limit) for the next key report.
+  virtual std::optional<Text> wait(int timeout_ms) = 0;
+  // Modifier state as last reported.
+  virtual Modifiers modifiers() const = 0;
+};
+
+// Thrown by the script keyboard when a wait finds its script used up: it ends a flow test.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+// Plays a script of key reports and modifier changes, for tests.
+class ScriptKeyboard : public Keyboard {
+ public:
+  using Step = std::variant<Text, Modifiers>;
+
+  void push(Text report) { script_.emplace_back(std::move(report)); }
+  void push_modifiers(Modifiers m) { script_.emplace_back(m); }
+  // Types each byte of s as its own key report.
+  void type(std::string_view s);
+  void key(int scan_code) { push(ext_key(scan_code)); }
+  bool empty() const { return script_.empty(); }
+  std::size_t pending() const { return script_.size(); }
+  // One poll or wait that finds no key (a timed-out wait).
+  void pause() { script_.emplace_back(Text()); }
+
+  std::optional<Text> poll() override;
+  std::optional<Text> wait(int timeout_ms) override;
+  Modifiers modifiers() const override { return mods_; }
+
+ private:
+  std::optional<Text> next(bool blocking);
+
+  static constexpr int kMaxEmptyPolls = 100000;
+  std::deque<Step> script_;
+  Modifiers mods_;
+  int empty_polls_ = 0;
+};
+
+}  // namespace zarn::platform

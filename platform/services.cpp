@@ -1,0 +1,19 @@
+#include "platform/services.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace zarn::platform {
+
+int RecordingSound::bells() const {
+  return static_cast<int>(std::count(events.begin(), events.end(), Event{0, 0}));
+}
+
+DateTime SystemClock::now() const {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+}  // namespace zarn::platform

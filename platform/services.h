@@ -1,0 +1,91 @@
+// Small platform services: sound, clock, free memory and the printer sink, each with a
+// real and a test implementation.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "kernel/bytes.h"
+
+namespace zarn::platform {
+
+class Sound {
+ public:
+  struct Event {
+    int frequency;  // 0 for the bell
+    int ticks;      // duration in clock ticks of 18.2 per second; 0 for the bell
+    bool operator==(const Event&) const = default;
+  };
+  virtual ~Sound() = default;
+  virtual void bell() = 0;
+  virtual void tone(int frequency, int ticks) = 0;
+};
+
+// Records every sound, for tests.
+class RecordingSound : public Sound {
+ public:
+  void bell() override { events.push_back({0, 0}); }
+  void tone(int frequency, int ticks) override { events.push_back({frequency, ticks}); }
+  int bells() const;
+  std::vector<Event> events;
+};
+
+struct DateTime {
+  int year = 1990, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTime now() const = 0;
+};
+
+// The system's local time.
+class SystemClock : public Clock {
+ public:
+  DateTime now() const override;
+};
+
+// A clock that shows whatever the test sets.
+class FixedClock : public Clock {
+ public:
+  explicit FixedClock(DateTime t = {}) : t_(t) {}
+  DateTime now() const override { return t_; }
+  void set(DateTime t) { t_ = t; }
+
+ private:
+  DateTime t_;
+};
+
+// The free working memory query, in bytes.
+class Memory {
+ public:
+  explicit Memory(long free_bytes = 512L * 1024) : free_(free_bytes) {}
+  long free_bytes() const { return free_; }
+  void set_free_bytes(long n) { free_ = n; }
+
+ private:
+  long free_;
+};
+
+// The printer sink ("LPT1:"): bytes are sent as they are.
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  virtual bool available() = 0;
+  virtual void write(std::string_view bytes) = 0;
+};
+
+// Collects printed bytes, for tests.
+class RecordingPrinter : public Printer {
+ public:
+  bool available() override { return online; }
+  void write(std::string_view bytes) override { output.append(bytes); }
+  bool online = true;
+  Text output;
+};
+
+}  // namespace zarn::platform

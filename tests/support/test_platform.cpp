@@ -1,0 +1,33 @@
+#include "tests/support/test_platform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace zarn::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "zarn-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+TestPlatform::TestPlatform() : dos(home.path()) {
+  for (const char* d : {"A", "B", "C"}) fs::create_directories(home.path() / d);
+}
+
+std::string TestSession::row(int r) const {
+  std::string t = pf.display.row_text(r);
+  auto last = t.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : t.substr(0, last + 1);
+}
+
+}  // namespace zarn::test
