@@ -1,0 +1,32 @@
+#include "kernel/system_error.h"
+
+#include "kernel/module.h"
+
+namespace zarn {
+
+std::string system_error_text(int code, int object) {
+  return "SYSTEM ERROR:  CODE =" + number_text(code) + "  MR =" + number_text(object) +
+         " -  Refer to Message Manual";
+}
+
+void system_error(Session& s, int code, int object) {
+  auto& d = s.display();
+  if (code == -9) {
+    d.locate(1, d.cursor_col());
+    s.close_all_files();
+    end_run(0);
+  }
+  // Clear the message rows: 79 blanks in attribute 3 at column 1 of rows 24 and 25.
+  for (int r = 24; r <= 25; ++r)
+    for (int c = 1; c <= 79; ++c) {
+      d.write_byte(platform::Display::offset(r, c), ' ');
+      d.write_byte(platform::Display::offset(r, c) + 1, 3);
+    }
+  d.locate(24, 1);
+  std::string text = system_error_text(code, object);
+  d.print(Text(1, '\a') + text);
+  d.present();
+  end_run(1, text);
+}
+
+}  // namespace zarn

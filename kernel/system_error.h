@@ -1,0 +1,34 @@
+// The system-error report and the protection of platform operations.
+//
+// Every internal consistency check ends in system_error(): the bell and "SYSTEM ERROR:  CODE ="
+// with the check's code and the current object on row 24, then the module ends with nothing
+// saved. Code -9 ends the module silently. Platform failures (DosError) are caught only inside
+// protect(), around the few operations that fail in normal use; each caller does its own recovery.
+#pragma once
+
+#include <string>
+
+#include "kernel/session.h"
+#include "platform/dos.h"
+
+namespace zarn {
+
+// Shows the report for (code, object) and ends the module. Never returns.
+[[noreturn]] void system_error(Session& s, int code, int object);
+
+// The text of row 24 for a report (without the bell).
+std::string system_error_text(int code, int object);
+
+// Runs op with the platform-failure handler armed. Returns true when op completed, false when the
+// platform reported a failure (the handler is disarmed either way); the caller then recovers.
+template <class Op>
+bool protect(Op&& op) {
+  try {
+    op();
+    return true;
+  } catch (const platform::DosError&) {
+    return false;
+  }
+}
+
+}  // namespace zarn
