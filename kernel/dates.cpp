@@ -1,0 +1,50 @@
+#include "kernel/dates.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zarn {
+
+namespace {
+
+// Digits at the start of t, read until the first character that is not part of a number.
+double leading_number(std::string_view t) { return val(t); }
+
+long floor_div(long a, long b) {
+  long q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+}  // namespace
+
+int date_code(int year, int month, int day) { return 372 * (year - 1950) + 31 * (month - 1) + day; }
+
+int encode_date(std::string_view text) {
+  if (text.empty()) return kNoDate;
+  double year = leading_number(mid(text, 7));
+  double month = leading_number(mid(text, 1, 2));
+  double day = leading_number(mid(text, 4, 2));
+  double d = 372.0 * year + 31.0 * month + day - 725431.0;
+  return static_cast<int>(static_cast<int16_t>(std::lround(d)));
+}
+
+Text decode_date(int code) {
+  if (code == kNoDate) return {};
+  long m = floor_div(code, 31);
+  long day = code - 31 * m;
+  long y = floor_div(m, 12);
+  long month = m - 12 * y + 1;
+  if (day == 0) {
+    day = 31;
+    if (--month == 0) {
+      month = 12;
+      --y;
+    }
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02ld/%02ld/%ld", month, day, y + 1950);
+  return buf;
+}
+
+}  // namespace zarn
