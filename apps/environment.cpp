@@ -1,0 +1,49 @@
+#include "apps/environment.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace zarn::app {
+
+namespace fs = std::filesystem;
+
+fs::path default_home(const char* xdg_data_home, const char* home) {
+  if (xdg_data_home && *xdg_data_home) return fs::path(xdg_data_home) / "zarn";
+  if (home && *home) return fs::path(home) / ".local" / "share" / "zarn";
+  return {};
+}
+
+Environment read_environment() {
+  Environment env;
+  const char* zh = std::getenv("ZARN_HOME");
+  env.home = (zh && *zh) ? fs::path(zh) : default_home(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (env.home.empty())
+    throw std::runtime_error("cannot tell where to keep the data: set ZARN_HOME (or HOME)");
+  for (char d = 'A'; d <= 'Z'; ++d) {
+    std::string var = std::string("ZARN_DRIVE_") + d;
+    if (const char* v = std::getenv(var.c_str()); v && *v) env.drives[d] = v;
+  }
+  if (const char* v = std::getenv("ZARN_ZARNG")) env.zarng_command = v;
+  if (const char* v = std::getenv("ZARN_PRINTER")) env.printer_target = v;
+  return env;
+}
+
+void prepare_home(const Environment& env) {
+  std::error_code ec;
+  fs::create_directories(env.home, ec);
+  if (ec) throw std::runtime_error("cannot create ZARN_HOME " + env.home.string() + ": " + ec.message());
+  if (!fs::is_directory(env.home))
+    throw std::runtime_error("ZARN_HOME " + env.home.string() + " is not a folder");
+  if (::access(env.home.c_str(), W_OK | X_OK) != 0)
+    throw std::runtime_error("ZARN_HOME " + env.home.string() + " cannot be written");
+  for (const char* d : {"A", "B", "C"}) {
+    if (env.drives.count(d[0])) continue;
+    fs::create_directories(env.home / d, ec);
+    if (ec) throw std::runtime_error("cannot create drive folder " + (env.home / d).string() + ": " + ec.message());
+  }
+}
+
+}  // namespace zarn::app

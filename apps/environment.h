@@ -1,0 +1,29 @@
+// Where a run's data lives, from the environment: ZARN_HOME (default $XDG_DATA_HOME/zarn, else
+// ~/.local/share/zarn) is the current drive and directory; ZARN_DRIVE_X names the folder of drive
+// letter X. On first run the home folder and the folders of drives A, B and C are created.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace zarn::app {
+
+struct Environment {
+  std::filesystem::path home;
+  std::map<char, std::filesystem::path> drives;  // explicit ZARN_DRIVE_X folders
+  std::string zarng_command;                     // ZARN_ZARNG
+  std::string printer_target;                    // ZARN_PRINTER
+};
+
+// Reads the variables; throws std::runtime_error with a plain message when there is no home.
+Environment read_environment();
+
+// The default home folder for the given variables (empty when neither XDG_DATA_HOME nor HOME).
+std::filesystem::path default_home(const char* xdg_data_home, const char* home);
+
+// Creates the home folder and the drive folders A, B, C inside it when missing, and checks that the
+// home folder can be written. Throws std::runtime_error with a plain message when it cannot.
+void prepare_home(const Environment& env);
+
+}  // namespace zarn::app

@@ -1,0 +1,475 @@
+#include "engine/layouts.h"
+
+#include <algorithm>
+
+namespace zarn::engine::layout {
+
+namespace {
+
+constexpr char kNul = '\0';
+
+Text nul_record(std::string_view rec, std::size_t len) { return pad(rec, len, kNul); }
+
+// A length-prefixed text at position pos of rec; advances pos. Sets fault when it runs past the end.
+Text take_text(std::string_view rec, int& pos, Text& fault) {
+  if (static_cast<std::size_t>(pos) > rec.size()) {
+    if (fault.empty()) fault = "the fields end at byte " + std::to_string(rec.size());
+    return {};
+  }
+  int n = byte_at(rec, pos);
+  Text t = mid(rec, pos + 1, n);
+  if (static_cast<int>(t.size()) < n && fault.empty())
+    fault = "a text at byte " + std::to_string(pos) + " runs past the end of the record";
+  pos += 1 + n;
+  return t;
+}
+
+Text take_bytes(std::string_view rec, int& pos, int n, Text& fault) {
+  Text t = mid(rec, pos, n);
+  if (static_cast<int>(t.size()) < n && fault.empty())
+    fault = "the fields run past the end of the record at byte " + std::to_string(pos);
+  pos += n;
+  return t;
+}
+
+int take_int(std::string_view rec, int& pos, Text& fault) {
+  Text t = take_bytes(rec, pos, 2, fault);
+  return int_at(t, 1);
+}
+
+Text length_text(std::string_view t) { return chr(static_cast<int>(t.size())) + Text(t); }
+
+}  // namespace
+
+// ---- dictionary ----
+
+SystemRecord SystemRecord::parse(std::string_view rec) {
+  SystemRecord s;
+  s.raw = nul_record(rec, kDictionaryRecordLength);
+  s.current_slot = byte_at(s.raw, 10);
+  s.left_mark = byte_at(s.raw, 12);
+  s.printer_environment = int_at(s.raw, 14);
+  s.aux_file_name = mid(s.raw, 20, 14);
+  return s;
+}
+
+Text SystemRecord::bytes() const {
+  Text r = nul_record(raw, kDictionaryRecordLength);
+  set_byte(r, 10, current_slot);
+  set_byte(r, 12, left_mark);
+  set_int(r, 14, printer_environment);
+  put(r, 20, pad(aux_file_name, 14));
+  return r;
+}
+
+AppSlot AppSlot::empty_slot() {
+  AppSlot a;
+  a.name = chr(kEmptySlotMark) + Text(7, kNul);
+  a.drive = 0;
+  a.description = Text(53, kNul);
+  a.stamp = Text(2, kNul);
+  return a;
+}
+
+AppSlot AppSlot::parse(std::string_view rec) {
+  Text r = nul_record(rec, kDictionaryRecordLength);
+  AppSlot a;
+  a.name = mid(r, 1, 8);
+  a.drive = byte_at(r, 9);
+  a.description = mid(r, 10, 53);
+  a.stamp = mid(r, 63, 2);
+  return a;
+}
+
+Text AppSlot::bytes() const {
+  return pad(name, 8) + chr(drive) + pad(description, 53) + pad(stamp, 2, kNul);
+}
+
+ObjectDescription ObjectDescription::from_dictionary(int n, std::string_view rec) {
+  ObjectDescription d;
+  d.number = n;
+  d.record = nul_record(rec, kDictionaryRecordLength);
+  return d;
+}
+
+ObjectDescription ObjectDescription::from_working_copy(std::string_view copy) {
+  ObjectDescription d;
+  d.number = byte_at(copy, 1);
+  d.record = nul_record(copy, kDictionaryRecordLength);
+  return d;
+}
+
+ObjectDescription ObjectDescription::index(int n, int file_id, int node_capacity,
+                                           int leaf_entry_length, int key_length, int max_levels,
+                                           int record_mark) {
+  ObjectDescription d = records(n, file_id, record_mark);
+  set_byte(d.record, 20, node_capacity);
+  set_byte(d.record, 21, leaf_entry_length);
+  set_byte(d.record, 22, key_length);
+  set_byte(d.record, 23, max_levels);
+  return d;
+}
+
+ObjectDescription ObjectDescription::records(int n, int file_id, int record_mark) {
+  ObjectDescription d;
+  d.number = n;
+  d.record = Text(kDictionaryRecordLength, kNul);
+  set_byte(d.record, 1, n);
+  set_byte(d.record, 2, record_mark);
+  set_byte(d.record, 16, file_id);
+  return d;
+}
+
+ObjectDescription ObjectDescription::data_file(int n, int record_length, int initial_allocation,
+                                               int extension_size) {
+  ObjectDescription d;
+  d.number = n;
+  d.record = Text(kDictionaryRecordLength, kNul);
+  set_byte(d.record, 1, n);
+  set_int(d.record, 21, record_length);
+  set_int(d.record, 23, initial_allocation);
+  set_int(d.record, 25, extension_size);
+  return d;
+}
+
+Text ObjectDescription::dictionary_bytes() const { return nul_record(record, kDictionaryRecordLength); }
+
+Text ObjectDescription::working_copy() const {
+  return chr(number) + nul_record(mid(record, 2, kWorkingDescriptionLength - 1),
+                                  kWorkingDescriptionLength - 1);
+}
+
+// ---- data files ----
+
+DataFileHeader DataFileHeader::fresh(int file_id) {
+  return parse(chr(file_id) + Text(kRecordLength - 1, kNul));
+}
+
+DataFileHeader DataFileHeader::parse(std::string_view rec) {
+  DataFileHeader h;
+  h.raw = nul_record(rec, kRecordLength);
+  h.file_id = byte_at(h.raw, 1);
+  h.byte2 = byte_at(h.raw, 2);
+  h.free_head = int_at(h.raw, 3);
+  h.high_water = int_at(h.raw, 5);
+  h.unused = int_at(h.raw, 7);
+  int p = 9;
+  h.full = true;
+  while (p + 4 <= kRecordLength) {
+    int obj = byte_at(h.raw, p);
+    if (obj == 0) {
+      h.full = false;
+      break;
+    }
+    h.entries.push_back({obj, int_at(h.raw, p + 1), int_at(h.raw, p + 3)});
+    p += 5;
+  }
+  return h;
+}
+
+Text DataFileHeader::bytes() const {
+  Text r = nul_record(raw, kRecordLength);
+  set_byte(r, 1, file_id);
+  set_byte(r, 2, byte2);
+  set_int(r, 3, free_head);
+  set_int(r, 5, high_water);
+  set_int(r, 7, unused);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    int p = entry_pos(i);
+    if (p + 4 > kRecordLength) break;
+    set_byte(r, p, entries[i].object);
+    set_int(r, p + 1, entries[i].count);
+    set_int(r, p + 3, entries[i].first);
+  }
+  return r;
+}
+
+const HeaderEntry* DataFileHeader::find(int object) const {
+  for (const auto& e : entries)
+    if (e.object == object) return &e;
+  return nullptr;
+}
+
+FreeRecord FreeRecord::make(int file_id, int next) {
+  Text r = chr(file_id) + chr(0) + int_text(next);
+  return parse(r);
+}
+
+FreeRecord FreeRecord::parse(std::string_view rec) {
+  FreeRecord f;
+  f.raw = nul_record(rec, kRecordLength);
+  f.file_id = byte_at(f.raw, 1);
+  f.next = int_at(f.raw, 3);
+  return f;
+}
+
+Text FreeRecord::bytes() const {
+  Text r = nul_record(raw, kRecordLength);
+  set_byte(r, 1, file_id);
+  set_int(r, 3, next);
+  return r;
+}
+
+int FreeRecord::first_stray_byte() const {
+  for (int p = 2; p <= static_cast<int>(raw.size()); ++p) {
+    if (p == 3 || p == 4) continue;
+    if (byte_at(raw, p) != 0) return p;
+  }
+  return 0;
+}
+
+// ---- packed lines ----
+
+UnpackedLines unpack_lines(std::string_view area, int room) {
+  UnpackedLines u;
+  int q = 1;
+  int size = static_cast<int>(area.size());
+  while (true) {
+    if (q > size) {
+      u.fault = "the lines have no end byte";
+      return u;
+    }
+    int n = byte_at(area, q);
+    if (n == kEndOfLines) {
+      u.ended = true;
+      u.used = q - 1;
+      if (u.used > room)
+        u.fault = "the lines take " + std::to_string(u.used) + " bytes, more than the " +
+                  std::to_string(room) + " a record holds";
+      return u;
+    }
+    if (q + n > size) {
+      u.fault = "a line of " + std::to_string(n) + " characters runs past the end of the record";
+      u.used = q - 1;
+      return u;
+    }
+    u.lines.push_back(mid(area, q + 1, n));
+    q += 1 + n;
+  }
+}
+
+Text pack_lines(const std::vector<Text>& lines) {
+  Text b;
+  for (const auto& l : lines) b += length_text(l.substr(0, 254));
+  return b + chr(kEndOfLines);
+}
+
+std::size_t lines_fitting(const std::vector<Text>& lines, std::size_t first, int room) {
+  std::size_t used = 0, i = first;
+  while (i < lines.size() && static_cast<int>(used + lines[i].size()) < room) {
+    used += 1 + lines[i].size();
+    ++i;
+  }
+  return i - first;
+}
+
+// ---- thoughts ----
+
+ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
+  ThoughtRecord t;
+  t.head = int_at(rec, 1);
+  t.byte3 = byte_at(rec, 3);
+  t.date = int_at(rec, 4);
+  for (int i = 0; i < kSlotCount; ++i) {
+    int p = kFirstSlotPos + i * kSlotLength;
+    t.slots[static_cast<std::size_t>(i)] = {byte_at(rec, p), pad(mid(rec, p + 1, 12), 12, kNul)};
+  }
+  t.link = int_at(rec, kThoughtLinkPos);
+  t.text = mid(rec, kThoughtTextPos);
+  return t;
+}
+
+Text ThoughtRecord::bytes() const {
+  Text r = int_text(head) + chr(byte3) + int_text(date);
+  for (const auto& s : slots) r += chr(s.category) + pad(s.value, 12);
+  r += int_text(link) + text;
+  return pad(r, kRecordLength);
+}
+
+void ThoughtRecord::set_lines(const std::vector<Text>& lines) {
+  text = pad(pack_lines(lines), kRecordLength - kThoughtTextPos + 1);
+}
+
+int ThoughtRecord::slots_used() const {
+  int n = 0;
+  while (n < kSlotCount && slots[static_cast<std::size_t>(n)].category != 0) ++n;
+  return n;
+}
+
+ContinuationRecord ContinuationRecord::parse(std::string_view rec) {
+  ContinuationRecord c;
+  c.byte1 = byte_at(rec, 1);
+  c.owner = byte_at(rec, 2);
+  c.next = int_at(rec, kContinuationLinkPos);
+  c.text = mid(rec, kContinuationTextPos);
+  return c;
+}
+
+Text ContinuationRecord::bytes() const {
+  return pad(chr(byte1) + chr(owner) + int_text(next) + text, kRecordLength);
+}
+
+void ContinuationRecord::set_lines(const std::vector<Text>& lines) {
+  text = pad(pack_lines(lines), kRecordLength - kContinuationTextPos + 1);
+}
+
+// ---- application state ----
+
+EditorSettings EditorSettings::parse(std::string_view block) {
+  EditorSettings e;
+  e.left_margin = byte_at(block, 1);
+  e.right_margin = byte_at(block, 2);
+  e.alt_keys = pad(mid(block, 3, 12), 12, kNul);
+  e.tab_stops = pad(mid(block, 15, 12), 12, kNul);
+  return e;
+}
+
+Text EditorSettings::bytes() const {
+  return chr(left_margin) + chr(right_margin) + pad(alt_keys, 12, kNul) + pad(tab_stops, 12, kNul);
+}
+
+AppStatePart1 AppStatePart1::parse(std::string_view rec) {
+  AppStatePart1 a;
+  a.object = byte_at(rec, 1);
+  a.part = byte_at(rec, 2);
+  a.part2 = int_at(rec, 3);
+  int pos = 5;
+  for (auto& c : a.conditions) c = take_text(rec, pos, a.fault);
+  a.date_from = take_int(rec, pos, a.fault);
+  a.date_to = take_int(rec, pos, a.fault);
+  for (auto& m : a.match_texts) m = take_text(rec, pos, a.fault);
+  a.editor = EditorSettings::parse(take_bytes(rec, pos, 26, a.fault));
+  a.select_index = byte_at(take_bytes(rec, pos, 1, a.fault), 1);
+  a.current_thought = take_int(rec, pos, a.fault);
+  a.print_options = take_bytes(rec, pos, 18, a.fault);
+  a.tail = mid(rec, pos);
+  return a;
+}
+
+Text AppStatePart1::bytes() const {
+  Text r = chr(object) + chr(part) + int_text(part2);
+  for (const auto& c : conditions) r += length_text(c);
+  r += int_text(date_from) + int_text(date_to);
+  for (const auto& m : match_texts) r += length_text(m);
+  r += editor.bytes() + chr(select_index) + int_text(current_thought) +
+       pad(print_options, 18, kNul) + tail;
+  return r;
+}
+
+AppStatePart2 AppStatePart2::parse(std::string_view rec) {
+  AppStatePart2 a;
+  a.object = byte_at(rec, 1);
+  a.part = byte_at(rec, 2);
+  int n = byte_at(rec, 3);
+  a.collection = mid(rec, 4, n);
+  if (static_cast<int>(a.collection.size()) < n)
+    a.fault = "the collection of " + std::to_string(n) + " bytes runs past the end of the record";
+  a.tail = mid(rec, 4 + n);
+  return a;
+}
+
+Text AppStatePart2::bytes() const {
+  return chr(object) + chr(part) + length_text(collection) + tail;
+}
+
+// ---- indexes ----
+
+IndexNode IndexNode::parse(std::string_view rec, int entry_length) {
+  IndexNode n;
+  n.head = int_at(rec, 1);
+  n.level = byte_at(rec, 3);
+  n.link = int_at(rec, 4);
+  n.stored_end = byte_at(rec, 6);
+  n.entry_length = entry_length;
+  int end = n.stored_end;
+  int size = std::min(static_cast<int>(rec.size()), kRecordLength);
+  if (end < kNodeEntriesPos) {
+    n.fault = "end position " + std::to_string(end) + " is before the first entry";
+    end = kNodeEntriesPos;
+  } else if (end > size + 1) {
+    n.fault = "end position " + std::to_string(end) + " is past the end of the record";
+    end = size + 1;
+  }
+  if (entry_length <= 0) {
+    if (n.fault.empty()) n.fault = "entry length " + std::to_string(entry_length);
+    n.tail = mid(rec, kNodeEntriesPos);
+    return n;
+  }
+  if ((end - kNodeEntriesPos) % entry_length != 0 && n.fault.empty())
+    n.fault = "end position " + std::to_string(n.stored_end) + " is not on an entry boundary";
+  int p = kNodeEntriesPos;
+  while (p + entry_length <= end) {
+    n.entries.push_back(mid(rec, p, entry_length));
+    p += entry_length;
+  }
+  n.tail = mid(rec, n.fault.empty() ? end : p, kRecordLength);
+  return n;
+}
+
+IndexNode IndexNode::parse(std::string_view rec, int leaf_entry_length, int key_length) {
+  return parse(rec, byte_at(rec, 3) == 1 ? leaf_entry_length : key_length + 2);
+}
+
+IndexNode IndexNode::empty_leaf(int head) {
+  IndexNode n;
+  n.head = head;
+  n.tail = Text(kRecordLength - kNodeEntriesPos + 1, ' ');
+  return n;
+}
+
+Text IndexNode::bytes() const {
+  Text r = int_text(head) + chr(level) + int_text(link) + chr(end_position());
+  for (const auto& e : entries) r += pad(e, static_cast<std::size_t>(entry_length));
+  r += tail;
+  return pad(r, kRecordLength);
+}
+
+CategoryDefinition CategoryDefinition::parse(std::string_view entry) {
+  CategoryDefinition d;
+  d.name = pad(mid(entry, 1, 12), 12);
+  d.use_count = int_at(entry, 13);
+  d.number = byte_at(entry, 15);
+  d.pattern = pad(mid(entry, 16, 4), 4, kNul);
+  d.type_code = byte_at(entry, 20);
+  d.last_value = mid(entry, 21);
+  return d;
+}
+
+Text CategoryDefinition::bytes() const {
+  return pad(name, 12) + int_text(use_count) + chr(number) + pad(pattern, 4, kNul) + chr(type_code) +
+         last_value;
+}
+
+int value_width(int type_code) {
+  switch (type_code) {
+    case 'B': return 2;
+    case 'C': return 8;
+    case 'D': return 12;
+    case 'F': return 0;
+    default: return -1;
+  }
+}
+
+ValueEntry ValueEntry::parse(std::string_view entry, int width) {
+  ValueEntry v;
+  v.category = byte_at(entry, 1);
+  v.value = mid(entry, 2, width);
+  v.thought = int_at(entry, 2 + width);
+  return v;
+}
+
+Text ValueEntry::bytes() const { return chr(category) + value + int_text(thought); }
+
+DateEntry DateEntry::parse(std::string_view entry) {
+  return {int_hi_at(entry, 1), int_at(entry, 3)};
+}
+
+Text DateEntry::bytes() const { return int_hi_text(date) + int_text(thought); }
+
+StoredTextEntry StoredTextEntry::parse(std::string_view entry) {
+  return {byte_at(entry, 1), pad(mid(entry, 2, 12), 12), int_at(entry, 14)};
+}
+
+Text StoredTextEntry::bytes() const { return chr(kind) + pad(name, 12) + int_text(record); }
+
+}  // namespace zarn::engine::layout

@@ -1,0 +1,334 @@
+// The record layouts of the dictionary and the data files, as structures that read and write
+// their exact bytes.
+//
+// Each layout parses from a record text (parse) and gives its bytes back (bytes()); a record
+// parsed and written back is the same text byte for byte, uninterpreted and stale bytes included.
+// Positions are 1-based, ints low byte first unless a field says high byte first. Layouts that a
+// damaged record can break (packed lines, application state, index nodes) never read past the
+// record and say what is wrong in `fault`.
+//
+// These structures serve the checker, the application-state code, the dictionary code and tests;
+// the record manager itself works on raw record texts.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "kernel/bytes.h"
+
+namespace zarn::engine::layout {
+
+// ---- sizes and object numbers ----
+inline constexpr int kDictionaryRecordLength = 64;
+inline constexpr int kRecordLength = 255;  // bytes used of a data file's 256-byte record
+inline constexpr int kWorkingDescriptionLength = 34;
+
+inline constexpr int kMainDataFile = 22;
+inline constexpr int kSavedTextFile = 25;
+inline constexpr int kCategoryIndex = 65;
+inline constexpr int kDateValueIndex = 66;     // type code "B"
+inline constexpr int kNumericValueIndex = 67;  // type code "C"
+inline constexpr int kAlphaValueIndex = 68;    // type code "D"; the form and help index of ZARN-SCR
+inline constexpr int kThoughtFile = 69;
+inline constexpr int kFlagValueIndex = 70;     // type code "F" (a category without a value)
+inline constexpr int kDateIndex = 71;
+inline constexpr int kAppStateFile = 73;
+
+inline constexpr int kSystemRecord = 2;
+inline constexpr int kFirstAppSlot = 6, kLastAppSlot = 17;
+inline constexpr int kEmptySlotMark = 20;
+
+inline constexpr int kEndOfLines = 255;  // length byte that ends a record's packed lines
+inline constexpr int kThoughtLinkPos = 71, kThoughtTextPos = 73, kThoughtRoom = 182;
+inline constexpr int kContinuationLinkPos = 3, kContinuationTextPos = 5, kContinuationRoom = 249;
+inline constexpr int kSlotCount = 5, kSlotLength = 13, kFirstSlotPos = 6;
+inline constexpr int kNodeEntriesPos = 7;
+inline constexpr int kAbandonedMark = 1;  // bytes 1-2 of a deleted thought's records: 1, 0
+
+// ---- dictionary ----
+
+// Dictionary record 2.
+struct SystemRecord {
+  Text raw;                     // the record as read; bytes no field covers are kept
+  int current_slot = 0;         // byte 10: dictionary record (6-17) of the current application
+  int left_mark = 0;            // byte 12: "C" system left / reorganized, "T" printer list left
+  int printer_environment = 0;  // bytes 14-15: first record of the current printer environment
+  Text aux_file_name;           // bytes 20-33, blank padded to 14
+
+  static SystemRecord parse(std::string_view rec);
+  Text bytes() const;  // 64 bytes
+};
+
+// Dictionary records 6-17.
+struct AppSlot {
+  Text name;         // bytes 1-8, blank padded; byte 1 = character 20 marks an empty slot
+  int drive = ' ';   // byte 9: drive letter or a blank
+  Text description;  // bytes 10-62, blank padded
+  Text stamp;        // bytes 63-64 as stored
+
+  bool empty() const { return byte_at(name, 1) == kEmptySlotMark; }
+  static AppSlot empty_slot();  // character 20 followed by NULs
+  static AppSlot parse(std::string_view rec);
+  Text bytes() const;  // 64 bytes
+};
+
+// The description of object n: dictionary record n, and the record manager's 34-byte working copy
+// (the character n followed by bytes 2-34 of the record). Positions below are those of the copy;
+// a logical file and a data file give some positions different meanings.
+struct ObjectDescription {
+  int number = 0;  // n
+  Text record;     // the 64-byte dictionary record (byte 1 is not part of the working copy)
+
+  static ObjectDescription from_dictionary(int n, std::string_view rec);
+  static ObjectDescription from_working_copy(std::string_view copy);
+  // An index of data file `file_id`.
+  static ObjectDescription index(int n, int file_id, int node_capacity, int leaf_entry_length,
+                                 int key_length, int max_levels, int record_mark = 0);
+  // A logical file of records (thoughts, application state).
+  static ObjectDescription records(int n, int file_id, int record_mark = 0);
+  // A data file whose file id is n.
+  static ObjectDescription data_file(int n, int record_length, int initial_allocation,
+                                     int extension_size);
+
+  Text dictionary_bytes() const;  // 64 bytes
+  Text working_copy() const;      // 34 bytes
+
+  // Logical files.
+  int record_mark() const { return byte_at(record, 2); }
+  int file_id() const { return byte_at(record, 16); }
+  int node_capacity() const { return byte_at(record, 20); }
+  int leaf_entry_length() const { return byte_at(record, 21); }
+  int key_length() const { return byte_at(record, 22); }
+  int max_levels() const { return byte_at(record, 23); }
+  int root() const { return int_at(record, 25); }
+  int node_cache_offset() const { return byte_at(record, 27); }
+  int leaf_cursor() const { return byte_at(record, 29); }
+  int height() const { return byte_at(record, 30); }
+  bool is_index() const { return key_length() > 0 && leaf_entry_length() > 0; }
+  // Data files.
+  int record_length() const { return int_at(record, 21); }
+  int initial_allocation() const { return int_at(record, 23); }
+  int extension_size() const { return int_at(record, 25); }
+  int open_file_number() const { return byte_at(record, 27); }
+
+  void set_byte_at(int pos, int v) { set_byte(record, pos, v); }
+  void set_int_at(int pos, int v) { set_int(record, pos, v); }
+};
+
+// ---- data files ----
+
+struct HeaderEntry {
+  int object = 0;  // object number
+  int count = 0;   // records ever allocated to the object
+  int first = 0;   // the first record ever allocated to it
+};
+
+// Record 1 of a data file.
+struct DataFileHeader {
+  Text raw;
+  int file_id = 0;     // byte 1
+  int byte2 = 0;       // byte 2: 0
+  int free_head = 0;   // bytes 3-4: first record of the free list; 0 = empty
+  int high_water = 0;  // bytes 5-6: last record ever prepared; 0 = never had a record
+  int unused = 0;      // bytes 7-8: 0
+  std::vector<HeaderEntry> entries;  // 5-byte entries from byte 9, up to the first object 0
+  bool full = false;   // no entry with object 0 ends the list: no room for another object
+
+  static DataFileHeader fresh(int file_id);  // the file id followed by NULs
+  static DataFileHeader parse(std::string_view rec);
+  Text bytes() const;  // 255 bytes
+  const HeaderEntry* find(int object) const;
+  static constexpr int entry_pos(std::size_t i) { return 9 + 5 * static_cast<int>(i); }
+};
+
+// A record on the free list: the file id, the next free record, NULs.
+struct FreeRecord {
+  Text raw;
+  int file_id = 0;  // byte 1
+  int next = 0;     // bytes 3-4; 0 = end of the free list
+
+  static FreeRecord make(int file_id, int next);
+  static FreeRecord parse(std::string_view rec);
+  Text bytes() const;  // 255 bytes
+  // Position of the first byte other than 1, 3 and 4 that is not NUL; 0 when there is none.
+  int first_stray_byte() const;
+};
+
+// ---- packed lines ----
+
+struct UnpackedLines {
+  std::vector<Text> lines;
+  int used = 0;        // bytes of packed lines before the end byte
+  bool ended = false;  // an end byte closes the lines
+  Text fault;          // why the block is not well formed; empty when it is
+};
+
+// The packed lines of a text area: per line a length byte (0-254) and the characters, a length byte
+// of 255 ending them. `room` is the most bytes of packed lines the area may hold before its end
+// byte (182 in a thought record, 249 in a continuation record). Never reads past the area.
+UnpackedLines unpack_lines(std::string_view area, int room);
+// The lines packed, followed by the end byte. Lines longer than 254 characters are cut.
+Text pack_lines(const std::vector<Text>& lines);
+// How many lines from `first` on a record with `room` takes: a line goes in while the packed
+// bytes so far plus its length stay below the room.
+std::size_t lines_fitting(const std::vector<Text>& lines, std::size_t first, int room);
+
+// ---- thoughts ----
+
+struct CategorizationSlot {
+  int category = 0;  // 1-255; 0 = empty
+  Text value;        // 12 bytes: the stored value in the first 2, 8 or 12, the rest unused
+};
+
+// The first record of a thought (object 69).
+struct ThoughtRecord {
+  int head = 0;   // bytes 1-2: in memory the record number; on disk 69 and the record mark
+  int byte3 = 0;  // byte 3: 0
+  int date = 0;   // bytes 4-5: date code
+  std::array<CategorizationSlot, kSlotCount> slots;  // bytes 6-70
+  int link = 0;   // bytes 71-72: first continuation record; 0 = none
+  Text text;      // bytes 73-255: packed lines, their end byte and whatever follows
+
+  static ThoughtRecord parse(std::string_view rec);
+  Text bytes() const;  // 255 bytes
+  UnpackedLines lines() const { return unpack_lines(text, kThoughtRoom); }
+  // Fills the text area with the lines (they must fit the room), blank padded.
+  void set_lines(const std::vector<Text>& lines);
+  // Number of filled slots before the first empty one.
+  int slots_used() const;
+};
+
+// A continuation record of a text.
+struct ContinuationRecord {
+  int byte1 = 0;  // 0
+  int owner = 0;  // byte 2: the owning object (69 for thoughts)
+  int next = 0;   // bytes 3-4: next continuation record; 0 = last
+  Text text;      // bytes 5-255: packed lines, their end byte and whatever follows
+
+  static ContinuationRecord parse(std::string_view rec);
+  Text bytes() const;  // 255 bytes
+  UnpackedLines lines() const { return unpack_lines(text, kContinuationRoom); }
+  void set_lines(const std::vector<Text>& lines);
+  // No lines at all: such a record ends the text even when its link is not 0.
+  bool emptied() const { return byte_at(text, 1) == kEndOfLines; }
+};
+
+// ---- application state (object 73) ----
+
+// The 26-byte editor settings block.
+struct EditorSettings {
+  int left_margin = 0;
+  int right_margin = 0;
+  Text alt_keys;   // 12 alternate key values
+  Text tab_stops;  // 12 bytes: tab-stop columns, NUL padded
+
+  static EditorSettings parse(std::string_view block);
+  Text bytes() const;  // 26 bytes
+};
+
+struct AppStatePart1 {
+  int object = kAppStateFile;  // byte 1
+  int part = 1;                // byte 2
+  int part2 = 0;               // bytes 3-4: record number of part 2
+  std::array<Text, 5> conditions;  // state_conditions 1-5
+  int date_from = 62, date_to = 62;
+  std::array<Text, 3> match_texts;
+  EditorSettings editor;
+  int select_index = 0;
+  int current_thought = 0;  // record number; 0 = none
+  Text print_options;       // 18 bytes
+  Text tail;                // the bytes after the print options
+  Text fault;               // set when the fields run past the end of the record
+
+  static AppStatePart1 parse(std::string_view rec);
+  // The record text: the fields without gaps, then the tail. May exceed 255 bytes when the texts
+  // are too long; see fits().
+  Text bytes() const;
+  bool fits() const { return bytes().size() <= static_cast<std::size_t>(kRecordLength); }
+};
+
+struct AppStatePart2 {
+  int object = kAppStateFile;  // byte 1
+  int part = 2;                // byte 2
+  Text collection;             // byte 3 its length, then 2-byte thought record numbers
+  Text tail;                   // the bytes after the collection
+  Text fault;
+
+  static AppStatePart2 parse(std::string_view rec);
+  Text bytes() const;
+};
+
+// ---- indexes ----
+
+// An index node. Leaf entries have the leaf entry length; inner entries the key length + 2 (the
+// highest key of the child's subtree and the child's record number).
+struct IndexNode {
+  int head = 0;          // bytes 1-2
+  int level = 1;         // byte 3: 1 = leaf
+  int link = 0;          // bytes 4-5: leaf: next leaf; inner: byte 4 the saved cursor position
+  int stored_end = 7;    // byte 6 as stored
+  int entry_length = 0;  // of this node's level
+  std::vector<Text> entries;
+  Text tail;             // bytes from the end position to 255 (stale)
+  Text fault;
+
+  static IndexNode parse(std::string_view rec, int entry_length);
+  // Chooses the entry length by the node's level.
+  static IndexNode parse(std::string_view rec, int leaf_entry_length, int key_length);
+  static IndexNode empty_leaf(int head);
+  Text bytes() const;  // 255 bytes; the end position follows the entries
+  int end_position() const { return kNodeEntriesPos + static_cast<int>(entries.size()) * entry_length; }
+  bool leaf() const { return level == 1; }
+  int next_leaf() const { return link; }
+  int saved_cursor() const { return link & 0xFF; }
+};
+
+// A category definition with its last value key: the category index's entries.
+struct CategoryDefinition {
+  Text name;          // bytes 1-12, upper case, blank padded
+  int use_count = 0;  // bytes 13-14
+  int number = 0;     // byte 15: category number; also the first of the slot pattern
+  Text pattern;       // bytes 16-19: categories of slots 2-5 of its last first-slot thought
+  int type_code = 'D';  // byte 20: "B", "C", "D" or "F"
+  Text last_value;    // from byte 21
+
+  static CategoryDefinition parse(std::string_view entry);
+  Text bytes() const;
+};
+
+// Width of a value key by type code ("B" 2, "C" 8, "D" 12, "F" 0); -1 for any other letter.
+int value_width(int type_code);
+// The value index of a type code is the object whose number is the letter's code.
+inline int value_index_of(int type_code) { return type_code; }
+
+// An entry of a value index: category number, value key, thought record number.
+struct ValueEntry {
+  int category = 0;
+  Text value;
+  int thought = 0;
+
+  static ValueEntry parse(std::string_view entry, int width);
+  Text bytes() const;
+};
+
+// An entry of the date index: date code high byte first, thought record number low byte first.
+struct DateEntry {
+  int date = 0;
+  int thought = 0;
+
+  static DateEntry parse(std::string_view entry);
+  Text bytes() const;  // 4 bytes
+};
+
+// An entry of the screen-form database's index: kind (1 form, 2 help), name, first text record.
+struct StoredTextEntry {
+  int kind = 1;
+  Text name;  // 12 bytes, blank padded
+  int record = 0;
+
+  static StoredTextEntry parse(std::string_view entry);
+  Text bytes() const;  // 15 bytes
+};
+
+}  // namespace zarn::engine::layout

@@ -1,0 +1,37 @@
+#include "main/thought_lists.h"
+
+#include <utility>
+
+#include "kernel/system_error.h"
+
+namespace zarn::main {
+
+std::optional<Text> list_switch(Session& s, std::string_view code) {
+  HandoverBlock& b = s.block;
+  if (b.collected != kMarker) {
+    if (b.prior_list == kMarker) {
+      std::swap(b.prior_list, b.collected);
+      b.prior_pos = b.collected_pos;
+    } else if (b.kept_list == kMarker) {
+      std::swap(b.kept_list, b.collected);
+      b.kept_pos = b.collected_pos;
+    } else {
+      system_error(s, 560, 0);
+    }
+  }
+  if (code.empty()) return std::nullopt;
+  if (code == "G") {
+    std::swap(b.kept_list, b.collected);
+    b.collected_pos = b.kept_pos;
+  } else {
+    std::swap(b.prior_list, b.collected);
+    b.collected_pos = b.prior_pos;
+  }
+  return list_label(b);
+}
+
+Text list_label(const HandoverBlock& b) {
+  return b.prior_list == kMarker ? kSelectionLabel : kCollectionLabel;
+}
+
+}  // namespace zarn::main
