@@ -213,3 +213,30 @@ TEST(ResourceNotation, VersionChangesWithAnyByte) {
 
 }  // namespace
 }  // namespace zarn::screen
+
+namespace zarn::screen {
+namespace {
+
+// Any input either compiles or is refused with a ResourceError; nothing else escapes.
+TEST(ResourceNotation, ArbitraryInputIsCompiledOrRefused) {
+  const char* pieces[] = {"@form F\n", "@help H\n", "@message 9\n", "@start 3\n", "@field 3 1 2 X\n",
+                          "@links EXIT H\n", "@column 5\n", "{", "}", "{#", "{1", "{reverse}", "{{", "#",
+                          "\n", " ", "x", "\xE2\x94", "\xE2\x94\x80", "\xFF", "\r\n", "@", "{#999}", "{bright"};
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string src;
+    int n = static_cast<int>(next() % 40);
+    for (int i = 0; i < n; ++i) src += pieces[next() % (sizeof pieces / sizeof *pieces)];
+    try {
+      ResourceSet set = parse(src);
+      validate_resource_set(set);
+      for (const ResourceText& t : set.texts)
+        for (const Text& line : t.text.lines) EXPECT_LE(line.size(), 241u);
+    } catch (const ResourceError&) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zarn::screen

@@ -196,7 +196,7 @@ TEST(ResourcesContent, PickListBoxIsAsWideAsItsItems) {
 }
 
 TEST(ResourcesContent, DefaultAlternateKeysAreTwelveTypableCharacters) {
-  const Text& line = resources().message_lines()[3];
+  const Text line = resources().message_lines()[3];
   ASSERT_FALSE(line.empty());
   ASSERT_NE(line[0], '\0') << "must be a plain line: its bytes are the key values";
   Text keys = line.substr(3);
