@@ -207,6 +207,31 @@ TEST(ResourcesContent, DefaultAlternateKeysAreTwelveTypableCharacters) {
   }
 }
 
+// Every attribute of a coded line (a plain line is all attribute 3).
+std::set<int> attributes(const Text& line) {
+  if (line.empty() || line[0] != 0) return {3};
+  std::set<int> out;
+  for (std::size_t p = 1; p + 1 < line.size(); p += static_cast<unsigned char>(line[p + 1]) + 2u)
+    out.insert(static_cast<unsigned char>(line[p]));
+  return out;
+}
+
+TEST(ResourcesContent, WhatAMonochromeDisplayShowsIsVisibleThere) {
+  // A monochrome adapter shows nothing for foreground and background 0 (attributes 0, 8, 128, 136).
+  // Only the -C forms are drawn on colour displays alone.
+  auto visible_on_mono = [](int a) { return (a & 0x77) != 0; };
+  const ResourceSet& set = resources();
+  for (const ResourceText& t : set.texts) {
+    if (t.text.kind == kFormKind && t.text.name.size() > 2 && t.text.name.substr(t.text.name.size() - 2) == "-C")
+      continue;
+    for (const Text& line : t.text.lines)
+      for (int a : attributes(line)) EXPECT_TRUE(visible_on_mono(a)) << t.text.name << ": attribute " << a;
+  }
+  for (int n = 1; n < kMessageLines; ++n)
+    for (int a : attributes(set.messages[static_cast<std::size_t>(n)].line))
+      EXPECT_TRUE(visible_on_mono(a)) << "message line " << n << ": attribute " << a;
+}
+
 TEST(ResourcesContent, HelpTextsEndOnRow22AndEveryLineFits) {
   for (const ResourceText& t : resources().texts) {
     for (const Text& line : t.text.lines) EXPECT_LE(width(line), 80) << t.text.name;
