@@ -127,6 +127,9 @@ void TerminalDisplay::setup_colors() {
   depth_ = ColorDepth::none;
   const char* no_color = std::getenv("NO_COLOR");
   if ((no_color && *no_color) || !has_colors() || start_color() != OK) return;
+  // Pair 0 (the notice, the area around the screen, the screen left blank at the end) keeps the
+  // terminal's own colours; every cell of the screen has a pair of its own.
+  use_default_colors();
   if (COLORS >= 16 && COLOR_PAIRS >= 128) {
     depth_ = ColorDepth::sixteen;
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {

@@ -54,7 +54,8 @@ TerminalSession::TerminalSession(Options options) {
   typeahead(-1);          // never hold back drawing because keys are waiting
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
-  curses_undo_ = capability("sgr0") + capability("cnorm") + capability("rmcup");
+  // Colours off, the alternate screen blanked (see end()), the cursor shown, the main screen back.
+  curses_undo_ = capability("sgr0") + capability("clear") + capability("cnorm") + capability("rmcup");
   update_undo_bytes();
   erase();
   refresh();  // the alternate screen is on from here
@@ -88,6 +89,10 @@ void TerminalSession::end() {
       [[maybe_unused]] ssize_t n = ::write(kOut, reset.data(), reset.size());
     }
   }
+  // A blank alternate screen to leave: terminals that reflow it into the main screen on a later
+  // resize (tmux after the pane was resized meanwhile) then carry nothing over.
+  erase();
+  refresh();
   endwin();
   delscreen(screen_);
   screen_ = nullptr;

@@ -10,7 +10,8 @@
 #                                        after it; the pane then stays open with the terminal
 #                                        modes zarn left
 #   zt_send KEY...                       tmux send-keys
-#   zt_wait_for TEXT [SECONDS]           waits until the pane shows TEXT (10 s), else fails
+#   zt_wait_for TEXT [SECONDS]           waits until the pane shows TEXT (10 s; also when wrapped
+#                                        over rows), else fails
 #   zt_wait_gone TEXT [SECONDS]          waits until it no longer does
 #   zt_screen                            the visible pane, one line per row
 #   zt_history                           the pane with its scrollback
@@ -94,10 +95,13 @@ zt_fail() {
   exit 1
 }
 
+# The pane's rows joined by single blanks, so that a text wrapped over rows is found too.
+zt_joined() { zt_screen | sed 's/ *$//' | tr '\n' ' '; }
+
 zt_wait_for() {
   local text=$1 limit=${2:-10} i=0
   while [ "$i" -lt $((limit * 20)) ]; do
-    zt_screen 2>/dev/null | grep -qF -- "$text" && return 0
+    zt_joined 2>/dev/null | grep -qF -- "$text" && return 0
     sleep 0.05
     i=$((i + 1))
   done
@@ -107,7 +111,7 @@ zt_wait_for() {
 zt_wait_gone() {
   local text=$1 limit=${2:-10} i=0
   while [ "$i" -lt $((limit * 20)) ]; do
-    zt_screen 2>/dev/null | grep -qF -- "$text" || return 0
+    zt_joined 2>/dev/null | grep -qF -- "$text" || return 0
     sleep 0.05
     i=$((i + 1))
   done
