@@ -195,7 +195,7 @@ void TerminalDisplay::show_notice(int rows, int cols) {
     while (pos < text.size() && text[pos] == ' ') ++pos;
   }
   curs_set(0);
-  cursor_known_ = false;
+  visibility_ = 0;
   shadow_.invalidate();
   wnoutrefresh(stdscr);
   doupdate();
@@ -204,22 +204,19 @@ void TerminalDisplay::show_notice(int rows, int cols) {
 void TerminalDisplay::show_cursor() {
   CursorLook c = cursor_look(*this);
   move(c.row - 1, c.col - 1);
-  if (cursor_known_ && c.visible == cursor_.visible && c.block == cursor_.block) {
-    cursor_ = c;
-    return;
+  // Without a shape capability the "very visible" cursor stands in for the block.
+  int visibility = !c.visible ? 0 : (shape_cap_.empty() && c.block) ? 2 : 1;
+  if (visibility != visibility_) {
+    curs_set(visibility);
+    visibility_ = visibility;
   }
-  if (!c.visible) {
-    curs_set(0);
-  } else if (!shape_cap_.empty()) {
-    curs_set(1);
-  } else {
-    curs_set(c.block ? 2 : 1);
+  if (c.visible && !shape_cap_.empty()) {
+    int shape = c.block ? 2 : 4;  // steady block, steady underline
+    if (shape != shape_) {
+      pending_shape_ = tparm(shape_cap_.c_str(), shape);
+      shape_ = shape;
+    }
   }
-  if (c.visible && !shape_cap_.empty() && (!cursor_known_ || c.block != cursor_.block)) {
-    pending_shape_ = tparm(shape_cap_.c_str(), c.block ? 2 : 4);
-  }
-  cursor_known_ = true;
-  cursor_ = c;
 }
 
 void TerminalDisplay::present() {

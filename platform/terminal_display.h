@@ -51,8 +51,8 @@ class TerminalDisplay : public Display {
   ScreenShadow shadow_;
   bool notice_shown_ = false;
   int notice_rows_ = 0, notice_cols_ = 0;
-  bool cursor_known_ = false;
-  CursorLook cursor_{};
+  int visibility_ = -1;  // what curs_set was last given; -1 before the first call
+  int shape_ = -1;       // the DECSCUSR shape last sent
   std::string shape_cap_, shape_reset_;
   std::string pending_shape_;  // a cursor shape to send after the next update
 };

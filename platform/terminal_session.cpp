@@ -44,31 +44,37 @@ TerminalSession::TerminalSession(Options options) {
     throw NotATerminal(std::string("zarn cannot use the terminal type ") + (term ? term : "(none)"));
   }
   g_session_open = true;
-  set_term(screen_);
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);  // keys are read and decoded by TerminalKeyboard, not by curses
-  meta(stdscr, TRUE);
-  typeahead(-1);          // never hold back drawing because keys are waiting
-  scrollok(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  // Colours off, the alternate screen blanked (see end()), the cursor shown, the main screen back.
-  curses_undo_ = capability("sgr0") + capability("clear") + capability("cnorm") + capability("rmcup");
-  update_undo_bytes();
-  erase();
-  refresh();  // the alternate screen is on from here
+  try {
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);  // keys are read and decoded by TerminalKeyboard, not by curses
+    meta(stdscr, TRUE);
+    typeahead(-1);          // never hold back drawing because keys are waiting
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    // Colours off, the alternate screen blanked (see end()), the cursor shown, the main screen
+    // back.
+    curses_undo_ = capability("sgr0") + capability("clear") + capability("cnorm") + capability("rmcup");
+    update_undo_bytes();
+    erase();
+    refresh();  // the alternate screen is on from here
 
-  display_ = std::make_unique<TerminalDisplay>(kOut);
-  const char* term = std::getenv("TERM");
-  keyboard_ = std::make_unique<TerminalKeyboard>(kIn, kOut, flavor_for_term(term ? term : ""));
-  keyboard_->set_alternatives(options.key_alternatives);
-  keyboard_->start();
-  update_undo_bytes();
-  keyboard_->set_wakeup(resize_fd, [this] { display_->resized(); });
-  sound_ = std::make_unique<TerminalSound>(kOut);
-  display_->resized();  // picks up a size changed while starting
+    display_ = std::make_unique<TerminalDisplay>(kOut);
+    const char* term = std::getenv("TERM");
+    keyboard_ = std::make_unique<TerminalKeyboard>(kIn, kOut, flavor_for_term(term ? term : ""));
+    keyboard_->set_alternatives(options.key_alternatives);
+    keyboard_->start();
+    update_undo_bytes();
+    keyboard_->set_wakeup(resize_fd, [this] { display_->resized(); });
+    sound_ = std::make_unique<TerminalSound>(kOut);
+    display_->resized();  // picks up a size changed while starting
+  } catch (...) {
+    end();
+    throw;
+  }
 }
 
 void TerminalSession::update_undo_bytes() {
