@@ -66,6 +66,7 @@ set -s extended-keys $ext
 CONF
   {
     echo '#!/bin/sh'
+    echo 'ulimit -c 0'  # a test that crashes zarn on purpose leaves no core file
     echo 'echo ZT-BEFORE'
     printf '%q ' "$ZT_BIN" "$@"
     echo
