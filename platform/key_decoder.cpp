@@ -539,7 +539,6 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
       if (first < 0) return Parse::done;
       char32_t text = 0;
       if (long t = csi.at(2); t > 0 && csi.at(2, 1) < 0) text = static_cast<char32_t>(t);
-      if (alt) m.alt = true;
       kitty_event(first, m, static_cast<int>(event_type), csi.at(0, 1), text);
       return Parse::done;
     }

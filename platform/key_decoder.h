@@ -12,7 +12,8 @@
 // sequence cut short) stays pending until more bytes arrive or flush() says that none are coming; the
 // caller decides when that is (a lone ESC is Esc when nothing follows within about 25 ms).
 //
-// Modifier keys priority follows the PC BIOS: Alt before Ctrl before Shift (Ctrl-Alt-F1 is Alt-F1).
+// Several modifiers at once follow the PC BIOS: Alt before Ctrl before Shift (Ctrl-Alt-F1 is
+// Alt-F1).
 #pragma once
 
 #include <deque>
