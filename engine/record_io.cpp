@@ -52,6 +52,7 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
     case Op::Read: {
       if (!in_file(f, r)) fail_(err::kRecordRange);
       Text rec = rf.read(r);
+      ++reads_;
       buf.assign(rec, 0, len);
       return buf;
     }
@@ -60,6 +61,7 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
       buf.assign(data.substr(0, len));
       buf.resize(len, fill);
       rf.write(r, buf);
+      ++writes_;
       auto& k = known_[static_cast<std::size_t>(f)];
       if (k.file == &rf) k.records = std::max(k.records, r);
       return buf;

@@ -37,6 +37,9 @@ class RecordIo {
   const Text& transfer(Op op, int f, int r, std::string_view data = {}, char fill = '\0');
   // Forgets what is known about file f (after it was opened or closed).
   void forget(int f);
+  // Records transferred so far (for tests and benchmarks).
+  long reads() const { return reads_; }
+  long writes() const { return writes_; }
 
  private:
   platform::RandomFile& file(int f);
@@ -48,6 +51,7 @@ class RecordIo {
     int records = 0;
   };
   std::array<Known, 5> known_{};
+  long reads_ = 0, writes_ = 0;
 };
 
 }  // namespace zarn::engine

@@ -37,6 +37,9 @@ RecordManager::RecordManager(Session& s)
 
 RecordManager::~RecordManager() = default;
 
+long RecordManager::records_read() const { return impl_->io.reads(); }
+long RecordManager::records_written() const { return impl_->io.writes(); }
+
 void RecordManager::fail(int code) { system_error(s_, code, cur_object); }
 
 int RecordManager::slot() const { return b_.current_slot; }

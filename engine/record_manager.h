@@ -90,6 +90,10 @@ class RecordManager {
   Text read_raw(int r);
   void write_raw(int r, std::string_view data);
 
+  // Records this manager has read and written so far (for tests and benchmarks).
+  long records_read() const;
+  long records_written() const;
+
   // ---- index operations ----
   void find_key();
   void next_key();
