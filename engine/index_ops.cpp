@@ -295,7 +295,9 @@ void RecordManager::insert_key() {
     Text& node = node_cache(level);
     const int e = g.length(level);
     bool go_up = false;
+    bool highest_changed = false;  // the separator replaced was the node's last entry
     if (!replace.empty()) {
+      highest_changed = p == end_of(node) - e;
       node.replace(static_cast<std::size_t>(p - 1), replace.size(), replace);
       write_node(node);
       last_written = int_at(node, 1);
@@ -314,8 +316,9 @@ void RecordManager::insert_key() {
       write_node(node);
       last_written = int_at(node, 1);
       pending.clear();
-      if (!appended || level == height) break;
-      replace = last_key_of(node, level);  // the node's highest key grew
+      // The node's highest key changed: its separator above changes with it.
+      if (!(appended || highest_changed) || level == height) break;
+      replace = last_key_of(node, level);
       go_up = true;
     } else {
       // Split: an entry past the end goes alone into the new right node, so ascending inserts
