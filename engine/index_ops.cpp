@@ -257,9 +257,20 @@ void RecordManager::next_key() {
 
 void RecordManager::finish_update(const Text& entry, int level, int last_written, int mode) {
   if (level > 1) {
-    // Put the cursor back on the entry's leaf.
-    Text again = entry;
-    search(again, mode, Cross::None);
+    // Put the cursor back on the entry's leaf, unless the cached leaf and cursor already hold it
+    // (an insert that did not split its leaf): the search would find the same place.
+    const Text& leaf = node_cache(1);
+    int p = byte_at(desc(), pos::kCursor);
+    int key = byte_at(desc(), pos::kKeyLength);
+    bool there = p >= kFirstEntry && p < end_of(leaf) && !entry.empty() &&
+                 std::string_view(leaf).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(key)) ==
+                     std::string_view(entry).substr(0, static_cast<std::size_t>(key));
+    if (!there) {
+      Text again = entry;
+      search(again, mode, Cross::None);
+    }
+    impl_->level = 1;
+    impl_->pos = byte_at(desc(), pos::kCursor);
     rec_no = 1;
   } else {
     rec_no = last_written;

@@ -71,6 +71,8 @@ void RecordManager::load_description(int n, bool reserve) {
   Text d = chr(n) + mid(rec, 2, pos::kDescriptionLength - 1);
   d.resize(pos::kDescriptionLength, '\0');
   if (reserve) {
+    // A logical file names its data file; a data file's description is no object to select.
+    if (byte_at(d, pos::kFileId) == 0) fail(err::kBadDescription);
     // The working positions start empty whatever the dictionary holds.
     set_int(d, pos::kRoot, 0);
     set_byte(d, pos::kCursor, 0);

@@ -301,7 +301,14 @@ TEST(DamagedDictionary, DescriptionsTheEngineCannotUse) {
   {
     EngineSession es;
     es.set_description(69, Text(64, '\0'));  // no data file named
-    expect_system_error(es, err::kBadDescription, 69, [&] { es.rm().select_file(69); });
+    expect_system_error(es, err::kBadDescription, 0, [&] { es.rm().select_file(69); });
+    // Nothing was reserved for it.
+    EXPECT_EQ(es.block().pool_bounds[3], 676);
+  }
+  {
+    EngineSession es;  // a data file selected as if it were a logical file
+    expect_system_error(es, err::kBadDescription, 0, [&] { es.rm().select_file(22); });
+    EXPECT_EQ(es.block().pool_bounds[3], 676);
   }
 }
 
