@@ -33,6 +33,9 @@ bool RecordManager::trusts_cache() const {
 }
 
 RecordManager::Geometry RecordManager::geometry() {
+  // A text read turns the object check off (cur_object 0); an index operation still works on
+  // the index selected, so that its records are checked and allocated for it.
+  if (cur_object == 0) cur_object = impl_->selected;
   const Text& d = desc();
   Geometry g;
   g.capacity = byte_at(d, pos::kCapacity);

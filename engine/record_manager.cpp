@@ -105,6 +105,7 @@ void RecordManager::select_file(int object) {
   if (object < 0 || object > 255 || idx < 1 || idx > kLastPoolIndex) fail(err::kBadDescription);
   if (b_.pool[static_cast<std::size_t>(idx)].empty()) load_description(object, true);
   cur_object = object;
+  impl_->selected = object;
   impl_->base = base;
   impl_->desc_index = idx;
   file_id = byte_at(b_.pool[static_cast<std::size_t>(idx)], pos::kFileId);
@@ -485,9 +486,10 @@ void RecordManager::write_text_lines() {
     return rec_no;
   };
 
+  if (p < 1 || p > 253) fail(err::kTextPosition);  // the link must lie inside the record
   if (q == p + 2) {
     // The start record's own text area first.
-    if (p < 1 || q > 254) fail(err::kTextPosition);
+    if (q > 254) fail(err::kTextPosition);
     room = 255 - q;
     fill();
     Text head = t.substr(0, static_cast<std::size_t>(p + 1));

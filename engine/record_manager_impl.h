@@ -52,6 +52,7 @@ struct RecordManager::Impl {
   RecordIo io;
   int base = 0;        // descriptor base at the last select-file or open-file
   int desc_index = 0;  // pool index of the current object's description; 0 = none selected
+  int selected = 0;    // the object number select-file was given
 
   // Path state of the index operations: level and position where the last operation stopped
   // (its node is the cached node of that level), and the cursor owner: the description index of

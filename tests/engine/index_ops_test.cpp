@@ -363,3 +363,38 @@ TEST(IndexOps, AnIndexChangedBehindTheCacheIsSeenWithoutS) {
 
 }  // namespace
 }  // namespace zarn::engine
+
+namespace zarn::engine {
+namespace {
+
+TEST(IndexOps, WorkOnTheSelectedIndexAfterATextRead) {
+  EngineSession es;
+  Index ix{es, kAlpha};
+  for (int n = 1; n <= 16; ++n) ix.insert(entry(1, n));
+  auto& rm = es.rm();
+  // A text whose reading follows a link turns the object check off.
+  rm.select_file(69);
+  rm.allocate_record();
+  int cont = rm.rec_no;
+  rm.write_raw(cont, Text(1, '\0') + chr(69) + int_text(0) + chr(1) + "L" + chr(255));
+  rm.select_file(kAlpha);
+  rm.start_text = Text(70, '\0') + int_text(cont) + chr(255);
+  rm.link_pos = 71;
+  rm.text_pos = 73;
+  es.block().text_first = 1;
+  es.block().text_limit = 10;
+  rm.read_text_lines();
+  ASSERT_EQ(rm.cur_object, 0);
+  rm.key_text = entry(1, 17);
+  rm.insert_key();  // splits the root: the new records belong to the index
+  EXPECT_GT(rm.rec_no, 0);
+  EXPECT_EQ(rm.cur_object, kAlpha);
+  EXPECT_EQ(ix.height(), 2);
+  EXPECT_EQ(ix.find(entry(1, 17)), 1);
+  Text h = es.disk_record(es.main_file(), 1);
+  EXPECT_EQ(byte_at(h, 9), kAlpha);
+  EXPECT_EQ(int_at(h, 10), 3);  // root, right part, moved left part
+}
+
+}  // namespace
+}  // namespace zarn::engine
