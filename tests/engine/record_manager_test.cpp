@@ -526,3 +526,35 @@ TEST(Descriptions, WorkingPositionsStartEmpty) {
 
 }  // namespace
 }  // namespace zarn::engine
+
+namespace zarn::engine {
+namespace {
+
+TEST(RecordManager, HeaderWithoutRoomForAnotherObject) {
+  EngineSession es;
+  auto& rm = es.rm();
+  rm.select_file(69);
+  rm.allocate_record();
+  Text h = es.disk_record("TEST.T22", 1).substr(0, 255);
+  for (int i = 1; i < 49; ++i) set_byte(h, 9 + 5 * i, 100 + i);  // 49 objects: the header is full
+  es.poke("TEST.T22", 1, 1, h);
+  rm.select_file(71);
+  rm.read_first_record();
+  EXPECT_EQ(rm.rec_no, -1);
+  EXPECT_EQ(int_at(es.block().pool[512 + 71], 25), -2);
+  expect_system_error(es, err::kHeaderFull, 71, [&] { rm.allocate_record(); });
+  rm.select_file(69);
+  rm.allocate_record();  // an object with an entry still gets records
+  EXPECT_GT(rm.rec_no, 2);
+}
+
+TEST(RecordManager, ReleaseWithAFileNumberAbove4) {
+  EngineSession es(ModuleKind::O);
+  auto& rm = es.rm();
+  rm.select_file(69);
+  es.block().current_slot = 5;
+  expect_system_error(es, err::kCloseNumber, 69, [&] { rm.release(); });
+}
+
+}  // namespace
+}  // namespace zarn::engine
