@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "kernel/bytes.h"
 #include "kernel/session.h"
@@ -68,10 +69,15 @@ class RecordManager {
   // current_slot. Used by select_file; callers use it directly for the saved-text file (25).
   void open_file();
   void release();
+  // Record r of the file on current_slot; record 1 (a header) lands only in its record buffer
+  // field_buffer(current_slot).
   void read_record(int r);
   void read_first_record();
+  // Writes rec_image as the record its bytes 1-2 name (never record 1, the header).
   void write_record();
   void allocate_record();
+  // Lines of the text at start_text (link_pos, text_pos) into pool(text_first ...), at most up
+  // to text_limit; text_last = the last index filled, or text_limit + 1 when the limit stopped it.
   void read_text_lines();
   // Continues a read-text-lines that stopped at text_limit, from the continuation state: the
   // pending line goes to the pool index where the read stopped, and reading goes on up to
@@ -85,8 +91,9 @@ class RecordManager {
   // it is loaded: ZARNR's preloading.
   void preload_description(int object, bool with_node_cache);
 
-  // Records of the current data file as they are on disk, for the few records written directly
-  // (application-state records, a thought marked abandoned, a saved text's header).
+  // Records of the file on current_slot as they are on disk (writes blank padded), for the few
+  // records written directly (application-state records, a thought marked abandoned, a saved
+  // text's header).
   Text read_raw(int r);
   void write_raw(int r, std::string_view data);
 
