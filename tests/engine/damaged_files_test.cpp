@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <random>
 
 #include "engine/engine_errors.h"
 #include "engine/object_descriptions.h"
@@ -309,6 +311,105 @@ TEST(DamagedDictionary, DescriptionsTheEngineCannotUse) {
     EngineSession es;  // a data file selected as if it were a logical file
     expect_system_error(es, err::kBadDescription, 0, [&] { es.rm().select_file(22); });
     EXPECT_EQ(es.block().pool_bounds[3], 676);
+  }
+}
+
+}  // namespace
+}  // namespace zarn::engine
+
+namespace zarn::engine {
+namespace {
+
+// A populated application file: two indexes and thoughts with texts of various lengths.
+struct Pristine {
+  std::string bytes;
+  std::vector<int> thoughts;
+  Pristine() {
+    EngineSession es;
+    auto& rm = es.rm();
+    std::mt19937 rng(5);
+    for (int n = 0; n < 300; ++n) {
+      char d[16];
+      std::snprintf(d, sizeof d, "%012u", static_cast<unsigned>(rng() % 100000));
+      rm.select_file(68);
+      rm.key_text = chr(1 + n % 3) + d + int_text(n);
+      rm.insert_key();
+      rm.select_file(71);
+      rm.key_text = int_hi_text(static_cast<int>(rng() % 5000)) + int_text(n);
+      rm.insert_key();
+    }
+    for (int t = 0; t < 20; ++t) {
+      Text rec = make_thought(es, 1 + t * 3 % 31);
+      thoughts.push_back(int_at(rec, 1));
+    }
+    es.rm().release();
+    bytes = es.file_bytes(es.main_file());
+  }
+};
+
+// Runs f; a system error is a fine outcome for a damaged file.
+template <class F>
+void tolerate(F&& f) {
+  try {
+    f();
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.exit_status, 1);
+  }
+}
+
+TEST(DamagedFiles, RandomCorruptionNeverCrashesOrHangs) {
+  static const Pristine pristine;
+  std::mt19937 rng(17);
+  int records = static_cast<int>(pristine.bytes.size() / 256);
+  for (int round = 0; round < 300; ++round) {
+    EngineSession es;
+    {
+      std::ofstream out(es.path(es.main_file()), std::ios::binary);
+      out.write(pristine.bytes.data(), static_cast<std::streamsize>(pristine.bytes.size()));
+    }
+    int flips = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < flips; ++i) {
+      int r = 1 + static_cast<int>(rng() % static_cast<unsigned>(records));
+      // Mostly where the structure lives: record heads, node ends, links, line lengths.
+      int kind = static_cast<int>(rng() % 10);
+      int p = kind < 5 ? 1 + static_cast<int>(rng() % 8)
+              : kind < 7 ? 69 + static_cast<int>(rng() % 8)
+                         : 1 + static_cast<int>(rng() % 255);
+      es.poke(es.main_file(), r, p, Text(1, static_cast<char>(rng() % 256)));
+    }
+    auto& rm = es.rm();
+    for (int object : {68, 71}) {
+      tolerate([&] {
+        rm.select_file(object);
+        rm.key_text.clear();
+        rm.match_len = -1;
+        rm.find_key();
+        int steps = 0;
+        while (rm.rec_no == 1 && steps < 5000) {
+          rm.next_key();
+          ++steps;
+        }
+        EXPECT_LT(steps, 5000) << "a scan that does not end";
+      });
+      for (int i = 0; i < 10; ++i) {
+        tolerate([&] {
+          rm.select_file(object);
+          rm.key_text = chr(1 + static_cast<int>(rng() % 3)) + Text(14, static_cast<char>('0' + rng() % 10));
+          if (i % 3 == 0) rm.insert_key();
+          else if (i % 3 == 1) rm.delete_key();
+          else rm.find_key();
+        });
+      }
+    }
+    for (int t : pristine.thoughts) {
+      tolerate([&] {
+        rm.select_file(69);
+        rm.read_record(t);
+        Text start = rm.rec_image;
+        read_text(es, start);
+        if (t % 2) write_text(es, start, static_cast<int>(rng() % 40));
+      });
+    }
   }
 }
 
