@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "apps/check_command.h"
+
 namespace zarn::app {
 
 namespace {
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--check") == 0 && i + 1 < argc) return run_check_command(argv[i + 1]);
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("zarn %s\n", ZARN_VERSION);
       return 0;

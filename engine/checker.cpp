@@ -203,7 +203,9 @@ class Checker {
     return std::string_view(data_).substr(at, std::min<std::size_t>(static_cast<std::size_t>(used_), data_.size() - at));
   }
   bool in_range(int r) const { return r >= 2 && r <= limit_; }
-  std::string range_text() const { return "records 2 to " + num(limit_); }
+  std::string range_text() const {
+    return limit_ < 2 ? std::string("it has no records after its header") : "records 2 to " + num(limit_);
+  }
   int b1(int r) const { return byte_at(rec(r), 1); }
   int b2(int r) const { return byte_at(rec(r), 2); }
   bool abandoned(int r) const { return in_range(r) && b1(r) == kAbandonedMark && b2(r) == 0; }
@@ -375,6 +377,7 @@ class Checker {
   }
 
   void check_free_list() {
+    if (header_.high_water <= 1) return;  // a head there is reported with the header
     int r = header_.free_head, prev = 0;
     while (r != 0) {
       std::string from = prev ? "free list: record " + num(prev) + " links to record " + num(r)
