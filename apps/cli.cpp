@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "apps/check_command.h"
 #include "apps/keys_command.h"
 #include "apps/screen_test_command.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--check") == 0 && i + 1 < argc) return run_check_command(argv[i + 1]);
     if (std::strcmp(argv[i], "--keys") == 0) return run_keys_command();
     if (std::strcmp(argv[i], "--show-codes") == 0) {
       bool mono = i + 1 < argc && std::strcmp(argv[i + 1], "--mono") == 0;
