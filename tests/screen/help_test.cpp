@@ -205,6 +205,17 @@ TEST_F(Help, FieldKeepsItsValueAndCursorAcrossF10) {
   f.col = 20;
   f.length = 5;
   scr->help_context = "MENU2";
+  keys({key(scan::kRight), key(scan::kF1 + 9), kEsc});
+  EXPECT_THROW(field_entry(*scr, f), platform::ScriptExhausted);
+  EXPECT_EQ(d().cursor_row(), 10);
+  EXPECT_EQ(d().cursor_col(), 21);
+  EXPECT_TRUE(d().cursor_visible());
+  EXPECT_EQ(cells(10, 20, 5), "ABC  ");
+  EXPECT_TRUE(attrs(10, 20, 5, 0x70));
+
+  fresh();
+  f.value = "ABC";
+  scr->help_context = "MENU2";
   keys({key(scan::kRight), key(scan::kF1 + 9), kEsc, "X", kReturn});
   field_entry(*scr, f);
   EXPECT_EQ(f.value, "AXC");
