@@ -43,7 +43,7 @@ class FieldEditor {
   void print_here(std::string_view t, int at_col) { print_at(d_, t, f_.row, at_col, d_.print_attribute()); }
   void cursor_to_pos() { d_.locate(f_.row, f_.col + pos_ - 1); }
 
-  // Step 1: trim the value and remember it as the starting value.
+  // Trim the value and remember it as the starting value.
   Step begin() {
     f_.value = trimmed(f_.value);
     if (numeric() && !f_.value.empty() && f_.value[0] == ' ') f_.value.erase(0, 1);
@@ -55,7 +55,7 @@ class FieldEditor {
     return Step::Start;
   }
 
-  // Steps 2-4: a fresh edit of the value.
+  // A fresh edit of the value: colours, length rule, buffer, position 1.
   Step start() {
     f_.result = kAccepted;
     d_.locate(f_.row, f_.col);
@@ -77,14 +77,14 @@ class FieldEditor {
     return Step::Draw;
   }
 
-  // Step 5.
+  // The buffer at the field, the cursor at its start.
   Step draw() {
     print_here(buf_, f_.col);
     d_.locate(f_.row, f_.col);
     return Step::Key;
   }
 
-  // Steps 6-8.
+  // One key.
   Step key() {
     const Text k = scr_.session.wait_key();
     ++keys_;
@@ -157,7 +157,7 @@ class FieldEditor {
     return Step::Key;
   }
 
-  // Step 7: a printable character.
+  // A printable character.
   Step printable(unsigned char ch) {
     if (pos_ > length()) {
       scr_.bell();
@@ -191,7 +191,7 @@ class FieldEditor {
     return Step::Key;
   }
 
-  // Step 9.
+  // Accepting: the checks of the flags.
   Step finish() {
     scr_.set_color(7, 0);
     f_.value = trimmed(buf_);
@@ -206,7 +206,7 @@ class FieldEditor {
     return Step::Show;
   }
 
-  // Step 10.
+  // Leaving: the value shown in 10 on 0, flags reset, cursor off.
   void show() {
     const int len = zarnr_ ? width_ : f_.length;
     buf_ = pad(f_.value, static_cast<std::size_t>(std::max(len, 0)));
