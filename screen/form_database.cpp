@@ -113,16 +113,6 @@ void build_form_database(Session& s, engine::RecordManager& rm, const std::vecto
 
   AppNameAs app(b, kFormDatabaseName);
   RaisedBase raised(b);
-  // Under the raised base, object 69's description sits where the application's object 73 has its
-  // own; keep whatever is there and put it back when done.
-  Text& text_desc = b.pool[static_cast<std::size_t>(b.descriptor_base() + kTextFile)];
-  struct KeepDesc {
-    Text& slot;
-    Text saved;
-    ~KeepDesc() { slot = saved; }
-  } keep{text_desc, text_desc};
-  text_desc.clear();
-
   // Give the index its root first, so that the texts follow it in the file.
   rm.select_file(kFormIndex);
   rm.key_text.clear();

@@ -3,8 +3,11 @@
 // filed in object 68 under a 15-byte entry: the kind byte (1 form, 2 help), the name blank padded
 // to 12 characters, and the record number of the text's first record.
 //
-// The record manager reaches these objects with the descriptor base raised by 4, so that their
-// descriptions never meet those of the open application. The launcher opens the database once
+// The record manager reaches these objects with the descriptor base raised by 12, so that their
+// descriptions never meet those of the open application: the application uses the pool entries of
+// objects 22, 25 and 64-73 above the base, the raised base puts the database's 22, 68 and 69 on
+// entries no application object has (a raise of 4 would put 68 and 69 on the application's 72
+// and 73, and the database's text records would be written under the wrong object). The launcher opens the database once
 // (open_form_database) and it stays open for the whole run; forms and help only read it, and do
 // nothing but ring the bell when it is not open, so they can never touch an application's file.
 #pragma once
@@ -22,9 +25,9 @@ namespace zarn::screen {
 inline constexpr char kFormDatabaseName[] = "ZARN-SCR";
 inline constexpr int kFormIndex = 68;   // object of the name index
 inline constexpr int kTextFile = 69;    // object of the text records
-inline constexpr int kBaseRaise = 4;
+inline constexpr int kBaseRaise = 12;
 
-// Raises the descriptor base by 4 for its lifetime.
+// Raises the descriptor base by kBaseRaise for its lifetime.
 class RaisedBase {
  public:
   explicit RaisedBase(HandoverBlock& b) : b_(b) { b_.pool_bounds[kDescriptorBase] += kBaseRaise; }

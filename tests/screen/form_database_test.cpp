@@ -66,7 +66,6 @@ TEST_F(FormDatabase, BuildingPutsTheSessionBack) {
   b.text_last = 2;
   b.text_limit = 500;
   const Text app = b.app_name;
-  const Text desc73 = b.pool[516 + 69];
   build({{kHelpKind, "X", numbered(30, 10)}});
   EXPECT_EQ(b.app_name, app);
   EXPECT_EQ(b.descriptor_base(), 512);
@@ -76,8 +75,21 @@ TEST_F(FormDatabase, BuildingPutsTheSessionBack) {
   EXPECT_EQ(b.text_first, 1);
   EXPECT_EQ(b.text_last, 2);
   EXPECT_EQ(b.text_limit, 500);
-  EXPECT_EQ(b.pool[516 + 69], desc73);
   EXPECT_EQ(b.pool[0], "TOP");
+}
+
+TEST_F(FormDatabase, ItsDescriptionsNeverMeetTheApplications) {
+  HandoverBlock& b = block();
+  build({{kFormKind, "F", {"x"}}});
+  // The application's objects and data files under the normal base stay unloaded.
+  for (int n : {22, 25, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73})
+    EXPECT_EQ(b.pool[static_cast<std::size_t>(b.descriptor_base() + n)], "") << n;
+  // And the application's state records, written after the database, carry their own object.
+  es.rm().select_file(73);
+  es.rm().allocate_record();
+  es.rm().rec_image = int_text(es.rm().rec_no) + "STATE";
+  es.rm().write_record();
+  EXPECT_EQ(byte_at(es.disk_record("BOOKS.T22", es.rm().rec_no), 1), 73);
 }
 
 TEST_F(FormDatabase, ALaterTextOfTheSameNameWins) {
