@@ -6,6 +6,7 @@
 
 #include "apps/environment.h"
 #include "engine/checker.h"
+#include "engine/object_descriptions.h"
 
 namespace zarn::app {
 
@@ -25,7 +26,12 @@ std::optional<fs::path> installed_dictionary() {
 }
 
 // The descriptions the system writes into a new dictionary.
-std::optional<engine::Descriptions> builtin_descriptions() { return std::nullopt; }
+engine::Descriptions builtin_descriptions() {
+  engine::Descriptions d;
+  for (const auto& [n, record] : engine::standard_descriptions())
+    d.add(engine::layout::ObjectDescription::from_dictionary(n, record));
+  return d;
+}
 
 }  // namespace
 
@@ -38,11 +44,8 @@ int run_check_command(const std::string& file, std::ostream& out, std::ostream& 
       err << "zarn: " << e.what() << "\n";
       return 2;
     }
-  } else if (auto builtin = builtin_descriptions()) {
-    descriptions = *builtin;
   } else {
-    err << "zarn: no dictionary ZRN20.DB in the home folder\n";
-    return 2;
+    descriptions = builtin_descriptions();
   }
   engine::CheckReport report = engine::check_data_file(file, descriptions);
   if (!report.readable) {

@@ -1,9 +1,189 @@
 #include "bench/engine_store.h"
 
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+#include "engine/layouts.h"
+#include "engine/object_descriptions.h"
+#include "engine/record_manager.h"
+#include "kernel/session.h"
+#include "kernel/transfer.h"
+#include "platform/platform.h"
+
 namespace zarn::bench {
 
-bool engine_available() { return false; }
-std::unique_ptr<IndexStore> make_engine_store(const IndexShape&) { return nullptr; }
-void register_text_workloads(const std::filesystem::path&) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kThoughts = 300;
+constexpr int kLinesPerThought = 15;  // 60 characters each: a thought record and four continuations
+
+// A session as the launcher leaves it for the engine, on a home folder of its own: the standard
+// dictionary open on file number 1 and the application "BENCH". Updates re-read their search path
+// (no "S" in engine_options), as a run does by default.
+struct EngineSession {
+  explicit EngineSession(const fs::path& home)
+      : dos(home), session(platform::Platform{display, keys, dos, sound, clock, memory, printer}) {
+    auto& b = session.block;
+    b.system_prefix = "ZRN";
+    b.app_name = "BENCH";
+    b.pool_bounds = kInitialPoolBounds;
+    b.pool[0] = "TOP";
+    auto dict = session.dos().open_random("ZRN20.DB", engine::layout::kDictionaryRecordLength);
+    engine::write_object_descriptions(*dict);
+    session.files[1] = std::move(dict);
+    b.slot_table[1] = 1;
+    b.field_buffer[1] = Text(engine::layout::kDictionaryRecordLength, '\0');
+    rm = std::make_unique<engine::RecordManager>(session);
+  }
+  ~EngineSession() {
+    rm.reset();
+    session.close_all_files();
+  }
+
+  platform::Display display;
+  platform::ScriptKeyboard keys;
+  platform::RecordingSound sound;
+  platform::SystemClock clock;
+  platform::Memory memory;
+  platform::RecordingPrinter printer;
+  platform::Dos dos;
+  Session session;
+  std::unique_ptr<engine::RecordManager> rm;
+};
+
+// A fresh home folder for a new file: the old file goes first.
+std::unique_ptr<EngineSession> fresh_session(const fs::path& folder) {
+  fs::remove(folder / "BENCH.T22");
+  fs::remove(folder / "ZRN20.DB");
+  return std::make_unique<EngineSession>(folder);
+}
+
+class EngineStore : public IndexStore {
+ public:
+  explicit EngineStore(const IndexShape& shape) : shape_(shape) {}
+
+  void create(const fs::path& folder) override {
+    es_ = fresh_session(folder);
+    es_->rm->select_file(shape_.object);
+  }
+  void insert(const Key& key) override {
+    auto& rm = *es_->rm;
+    rm.key_text = key;
+    rm.match_len = 0;
+    rm.insert_key();
+    if (rm.rec_no < 1) throw std::runtime_error("engine: a key was not inserted");
+  }
+  bool find(const Key& key) override {
+    auto& rm = *es_->rm;
+    rm.key_text = key;
+    rm.match_len = 0;
+    rm.find_key();
+    return rm.rec_no == 1;
+  }
+  std::size_t scan() override {
+    auto& rm = *es_->rm;
+    std::size_t n = 0;
+    rm.key_text.clear();
+    rm.match_len = -1;
+    rm.find_key();
+    while (rm.rec_no == 1) {
+      ++n;
+      rm.next_key();
+    }
+    return n;
+  }
+  void close() override { es_.reset(); }
+
+ private:
+  IndexShape shape_;
+  std::unique_ptr<EngineSession> es_;
+};
+
+std::vector<Text> thought_lines(int i) {
+  std::vector<Text> lines;
+  for (int l = 0; l < kLinesPerThought; ++l)
+    lines.push_back(pad("THOUGHT " + std::to_string(i) + " LINE " + std::to_string(l), 60, '.'));
+  return lines;
+}
+
+// Writes kThoughts thoughts the way a new thought is stored; returns their record numbers.
+std::vector<int> write_thoughts(EngineSession& es) {
+  auto& rm = *es.rm;
+  auto& b = es.session.block;
+  std::vector<int> recs;
+  for (int i = 0; i < kThoughts; ++i) {
+    rm.select_file(engine::layout::kThoughtFile);
+    rm.allocate_record();
+    int r = rm.rec_no;
+    auto lines = thought_lines(i);
+    for (std::size_t l = 0; l < lines.size(); ++l) b.pool[l + 1] = lines[l];
+    b.text_first = 1;
+    b.text_last = static_cast<int>(lines.size());
+    Text start = int_text(r) + chr(0) + int_text(1) + Text(65, '\0') + int_text(0);
+    rm.start_text = start;
+    rm.link_pos = engine::layout::kThoughtLinkPos;
+    rm.text_pos = engine::layout::kThoughtTextPos;
+    rm.release_flag = true;
+    rm.select_file(engine::layout::kThoughtFile);
+    rm.write_text_lines();
+    rm.rec_image = rm.start_text;
+    rm.write_record();
+    recs.push_back(r);
+  }
+  return recs;
+}
+
+std::size_t read_thoughts(EngineSession& es, const std::vector<int>& recs) {
+  auto& rm = *es.rm;
+  auto& b = es.session.block;
+  std::size_t lines = 0;
+  for (int r : recs) {
+    rm.select_file(engine::layout::kThoughtFile);
+    rm.read_record(r);
+    rm.start_text = rm.rec_image;
+    rm.link_pos = engine::layout::kThoughtLinkPos;
+    rm.text_pos = engine::layout::kThoughtTextPos;
+    b.text_first = 1;
+    b.text_limit = 500;
+    rm.read_text_lines();
+    lines += static_cast<std::size_t>(b.text_last - b.text_first + 1);
+    for (int l = b.text_first; l <= b.text_last; ++l) b.pool[static_cast<std::size_t>(l)].clear();
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool engine_available() { return true; }
+
+std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape) { return std::make_unique<EngineStore>(shape); }
+
+void register_text_workloads(const fs::path& folder) {
+  fs::path dir = folder / "engine-texts";
+  benchmark::RegisterBenchmark("engine/texts/write", [dir](benchmark::State& state) {
+    fs::create_directories(dir);
+    for (auto _ : state) {
+      state.PauseTiming();
+      auto es = fresh_session(dir);
+      state.ResumeTiming();
+      write_thoughts(*es);
+      state.PauseTiming();
+      es.reset();
+      state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kThoughts);
+  })->Unit(benchmark::kMillisecond)->MinTime(0.4);
+  benchmark::RegisterBenchmark("engine/texts/read", [dir](benchmark::State& state) {
+    fs::create_directories(dir);
+    auto es = fresh_session(dir);
+    auto recs = write_thoughts(*es);
+    for (auto _ : state)
+      if (read_thoughts(*es, recs) != recs.size() * kLinesPerThought) state.SkipWithError("lines went missing");
+    state.SetItemsProcessed(state.iterations() * kThoughts);
+  })->Unit(benchmark::kMillisecond)->MinTime(0.4);
+}
 
 }  // namespace zarn::bench

@@ -59,6 +59,11 @@ TEST_F(CheckCommand, FaultyFileExitsOneWithEachFault) {
   EXPECT_NE(o.find("BOOKS.T22: 2 faults"), std::string::npos) << o;
 }
 
+TEST_F(CheckCommand, WithoutADictionaryTheStandardDescriptionsServe) {
+  fs::remove(home.path() / "ZRN20.DB");
+  EXPECT_EQ(run(data_file(DataFileHeader::fresh(22).bytes())), 0) << out.str() << err.str();
+}
+
 TEST_F(CheckCommand, UnreadableFileExitsTwo) {
   EXPECT_EQ(run(home.path() / "NONE.T22"), 2);
   EXPECT_NE(err.str().find("cannot be read: no such file"), std::string::npos) << err.str();

@@ -8,6 +8,7 @@
 
 #include "engine/layouts.h"
 #include "kernel/dates.h"
+#include "tests/support/engine_fixture.h"
 #include "tests/support/test_platform.h"
 
 namespace zarn::engine {
@@ -489,6 +490,241 @@ TEST(Checker, DescriptionsFromADictionary) {
   EXPECT_EQ(back.find(2), nullptr);
   EXPECT_EQ(back.find(64), nullptr);
   EXPECT_THROW(load_descriptions(dir.path() / "NONE.DB"), std::runtime_error);
+}
+
+
+// ---- files made by the engine ----
+
+// An application built through the record manager the way the modules use it: new thoughts with
+// texts of many lengths and their date keys, categorizations with value keys and use counts, text
+// updates that shorten and lengthen chains, deletions that leave abandoned records, empty leaves
+// and stale inner keys, and the application-state records.
+struct EngineApp {
+  struct Cat {
+    const char* name;
+    int number;
+    char type;
+    int uses = 0;
+  };
+  struct Live {
+    int date;
+    std::vector<std::pair<int, Text>> slots;  // category number, value key
+  };
+
+  test::EngineSession es;
+  engine::RecordManager& rm = es.rm();
+  std::mt19937 rng{7};
+  std::vector<Cat> cats = {{"PERSON", 1, 'D'}, {"TOPIC", 2, 'D'}, {"BORN", 3, 'B'}, {"AMOUNT", 4, 'C'},
+                           {"PLACE", 5, 'D'}};
+  std::map<int, Live> live;
+
+  int rnd(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+  std::vector<Text> some_lines() {
+    std::vector<Text> lines(static_cast<std::size_t>(1 + rnd(14)));
+    for (auto& l : lines) l = Text(static_cast<std::size_t>(rnd(90)), static_cast<char>('a' + rnd(26)));
+    lines.back() += "END";
+    return lines;
+  }
+
+  Text value_for(const Cat& c) {
+    rm.type_letter = c.type;
+    rm.validate_flag = 0;
+    switch (c.type) {
+      case 'B': rm.display_text = decode_date(date_code(1900 + rnd(120), 1 + rnd(12), 1 + rnd(28))); break;
+      case 'C': rm.display_text = std::to_string(rnd(2000) - 500); break;
+      default: rm.display_text = Text(1, static_cast<char>('A' + rnd(5))) + std::to_string(rnd(40)); break;
+    }
+    rm.encode_value();
+    return rm.stored_value;
+  }
+
+  void write_text(Text start, const std::vector<Text>& lines) {
+    auto& b = es.block();
+    for (std::size_t i = 0; i < lines.size(); ++i) b.pool[i + 1] = lines[i];
+    b.text_first = 1;
+    b.text_last = static_cast<int>(lines.size());
+    rm.select_file(kThoughtFile);
+    rm.start_text = std::move(start);
+    rm.link_pos = kThoughtLinkPos;
+    rm.text_pos = kThoughtTextPos;
+    rm.release_flag = true;
+    rm.write_text_lines();
+    rm.select_file(kThoughtFile);
+    rm.rec_image = rm.start_text;
+    rm.write_record();
+  }
+
+  void insert(int object, const Text& key) {
+    rm.select_file(object);
+    rm.key_text = key;
+    rm.match_len = 0;
+    rm.insert_key();
+    ASSERT_GT(rm.rec_no, 0);
+  }
+  void remove(int object, const Text& key) {
+    rm.select_file(object);
+    rm.key_text = key;
+    rm.match_len = 0;
+    rm.delete_key();
+    ASSERT_GT(rm.rec_no, 0);
+  }
+
+  void new_thought() {
+    rm.select_file(kThoughtFile);
+    rm.allocate_record();
+    int r = rm.rec_no;
+    Live t{date_code(1950 + rnd(80), 1 + rnd(12), 1 + rnd(31)), {}};
+    std::vector<int> chosen;
+    for (int k = rnd(4); k > 0; --k) {
+      int c = 1 + rnd(5);
+      if (std::find(chosen.begin(), chosen.end(), c) != chosen.end()) continue;
+      chosen.push_back(c);
+      t.slots.push_back({c, value_for(cats[static_cast<std::size_t>(c - 1)])});
+    }
+    Text slots;
+    for (const auto& [c, v] : t.slots) slots += chr(c) + pad(v, 12);
+    while (slots.size() < 65) slots += chr(0) + Text(12, ' ');
+    write_text(int_text(r) + chr(0) + int_text(t.date) + slots + int_text(0), some_lines());
+    insert(kDateIndex, int_hi_text(t.date) + int_text(r));
+    for (const auto& [c, v] : t.slots) {
+      auto& cat = cats[static_cast<std::size_t>(c - 1)];
+      insert(cat.type, chr(c) + v + int_text(r));
+      ++cat.uses;
+    }
+    live[r] = t;
+  }
+
+  void update_thought(int r) {
+    rm.select_file(kThoughtFile);
+    rm.read_record(r);
+    write_text(rm.rec_image, some_lines());
+  }
+
+  void delete_thought(int r) {
+    const Live& t = live[r];
+    for (const auto& [c, v] : t.slots) {
+      auto& cat = cats[static_cast<std::size_t>(c - 1)];
+      remove(cat.type, chr(c) + v + int_text(r));
+      --cat.uses;
+    }
+    rm.select_file(kThoughtFile);
+    int link = r;
+    bool first = true;
+    while (link != 0) {
+      Text raw = rm.read_raw(link);
+      int next = int_at(raw, first ? kThoughtLinkPos : kContinuationLinkPos);
+      put(raw, 1, chr(1) + chr(0));
+      rm.write_raw(link, raw);
+      link = next;
+      first = false;
+    }
+    remove(kDateIndex, int_hi_text(t.date) + int_text(r));
+    live.erase(r);
+  }
+
+  void finish() {
+    for (const auto& c : cats)
+      if (c.uses > 0)
+        insert(kCategoryIndex, pad(c.name, 12) + int_text(c.uses) + chr(c.number) + Text(4, '\0') +
+                                   chr(c.type) + Text(12, ' '));
+    rm.select_file(kAppStateFile);
+    rm.allocate_record();
+    int p1 = rm.rec_no;
+    rm.allocate_record();
+    int p2 = rm.rec_no;
+    Text collection;
+    for (auto it = live.begin(); it != live.end() && collection.size() < 20; ++it) collection += int_text(it->first);
+    rm.write_raw(p2, chr(kAppStateFile) + chr(2) + chr(static_cast<int>(collection.size())) + collection);
+    AppStatePart1 a;
+    a.part2 = p2;
+    a.current_thought = live.begin()->first;
+    rm.write_raw(p1, a.bytes());
+    rm.release();
+  }
+
+  // Thoughts, updates and deletions in a random mix.
+  void build(int thoughts) {
+    for (int i = 0; i < thoughts; ++i) {
+      new_thought();
+      if (i % 5 == 4) update_thought(std::next(live.begin(), rnd(static_cast<int>(live.size())))->first);
+      if (i % 7 == 6) delete_thought(std::next(live.begin(), rnd(static_cast<int>(live.size())))->first);
+    }
+    finish();
+  }
+
+  fs::path file() const { return es.path(es.main_file()); }
+  Descriptions descriptions() const { return load_descriptions(es.path("ZRN20.DB")); }
+  std::string bytes() const { return es.file_bytes(es.main_file()); }
+};
+
+// The first record at or after `from` whose bytes satisfy f.
+int find_record(const std::string& file, const std::function<bool(std::string_view)>& f, int from = 2) {
+  for (int r = from; static_cast<std::size_t>(r) * 256 <= file.size(); ++r)
+    if (f(std::string_view(file).substr(static_cast<std::size_t>(r - 1) * 256, 255))) return r;
+  return 0;
+}
+
+TEST(CheckerOnEngineFiles, ManyInsertsUpdatesAndDeletionsAreSound) {
+  EngineApp app;
+  app.build(1200);
+  auto r = check_data_file(app.file(), app.descriptions());
+  EXPECT_TRUE(r.sound()) << faults_of(r);
+  EXPECT_EQ(r.thoughts, static_cast<int>(app.live.size()));
+  EXPECT_GT(r.deleted, 0);
+  EXPECT_EQ(r.indexes, 5);
+}
+
+TEST(CheckerOnEngineFiles, SingleBytesOfDamageAreReported) {
+  EngineApp app;
+  app.build(400);
+  const std::string sound = app.bytes();
+  auto rec_pos = [](int r, int pos) { return static_cast<std::size_t>(r - 1) * 256 + static_cast<std::size_t>(pos - 1); };
+  auto is = [](int object, int level) {
+    return [=](std::string_view rec) {
+      return byte_at(rec, 1) == object && byte_at(rec, 3) == level && byte_at(rec, 6) >= 7 + 2 * 4;
+    };
+  };
+  int date_leaf = find_record(sound, is(kDateIndex, 1));
+  int alpha_leaf = find_record(sound, [](std::string_view rec) {
+    return byte_at(rec, 1) == kAlphaValueIndex && byte_at(rec, 3) == 1 && byte_at(rec, 6) > 7;
+  });
+  int category_leaf = find_record(sound, is(kCategoryIndex, 1));
+  int chained = find_record(sound, [](std::string_view rec) { return byte_at(rec, 1) == kThoughtFile && int_at(rec, 71) > 0; });
+  int first_free = int_at(sound, 3);
+  ASSERT_TRUE(date_leaf && alpha_leaf && category_leaf && chained && first_free);
+  int continuation = int_at(std::string_view(sound).substr(rec_pos(chained, 1), 255), 71);
+
+  struct Poke {
+    const char* name;
+    std::size_t at;
+    int value;
+    const char* fault;
+  };
+  const Poke pokes[] = {
+      {"date key order", rec_pos(date_leaf, 7), 0xFF, "is not above entry 1"},
+      {"alpha entry's thought", rec_pos(alpha_leaf, 7 + 13), 0x7F, "has no entry in the alpha value index"},
+      {"use count", rec_pos(category_leaf, 7 + 12), 0x7F, "its use count is"},
+      {"free record", rec_pos(first_free, 1), kThoughtFile, "the lines have no end byte"},
+      {"free list head", 2, 0x7F, "free list: its head is record"},
+      {"text link", rec_pos(chained, 72), 0x7F, "which is outside the file"},
+      {"owner byte", rec_pos(continuation, 2), 70, "has the owner byte 70, not 69"},
+      {"node level", rec_pos(date_leaf, 3), 3, "has level 3"},
+      {"end position", rec_pos(alpha_leaf, 6), 8, "is not on an entry boundary"},
+      {"high-water mark", 5, 0x7F, "high-water mark"},
+  };
+  test::TempDir dir;
+  fs::path p = dir.path() / "TEST.T22";
+  for (const auto& k : pokes) {
+    std::string damaged = sound;
+    ASSERT_LT(k.at, damaged.size()) << k.name;
+    damaged[k.at] = static_cast<char>(k.value);
+    { std::ofstream(p, std::ios::binary) << damaged; }
+    auto r = check_data_file(p, app.descriptions());
+    bool found = false;
+    for (const auto& x : r.faults) found = found || x.find(k.fault) != std::string::npos;
+    EXPECT_TRUE(found) << k.name << ": expected \"" << k.fault << "\" among\n" << faults_of(r);
+  }
 }
 
 }  // namespace
