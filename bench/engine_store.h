@@ -1,0 +1,14 @@
+// Our engine behind the benchmarks' interface: a session on a temporary home with the standard
+// dictionary, the record manager working on one index of an application's main data file; and
+// the text workloads (write-text-lines and read-text-lines of thoughts several records long).
+#pragma once
+
+#include "bench/index_store.h"
+
+namespace zarn::bench {
+
+bool engine_available();
+std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape);
+void register_text_workloads(const std::filesystem::path& folder);
+
+}  // namespace zarn::bench

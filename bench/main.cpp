@@ -1,0 +1,60 @@
+// zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints, for
+// every pair, "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/index_store.h"
+#include "bench/workloads.h"
+
+namespace {
+
+// The console report, keeping each run's real time per iteration (seconds) by name.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs)
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+        seconds_[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // "engine/<index>/<workload>" pairs with "sqlite/<index>/<workload>" and with each
+  // "sqlite/<index>/<workload>/<mode>".
+  void print_ratios() const {
+    std::printf("\n");
+    for (const auto& [name, engine] : seconds_) {
+      if (name.rfind("engine/", 0) != 0) continue;
+      std::string rest = name.substr(7);
+      std::string label = rest;
+      for (auto& c : label)
+        if (c == '/') c = ' ';
+      for (const auto& [other, peer] : seconds_) {
+        if (other.rfind("sqlite/" + rest, 0) != 0 || peer <= 0) continue;
+        std::string tail = other.substr(7 + rest.size());
+        if (!tail.empty() && tail[0] != '/') continue;
+        std::string mode = tail.empty() ? "" : " " + tail.substr(1);
+        std::printf("engine/sqlite %s%s: %.3g\n", label.c_str(), mode.c_str(), engine / peer);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zarn::bench::TempFolder folder;
+  zarn::bench::register_workloads(folder.path());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,15 @@
+// The workloads: inserting keys in ascending and in random order, exact finds of every key, a
+// next-key scan of the whole index, for the alpha value index and the date index, on our engine
+// and on SQLite; and writing and reading multi-record texts on our engine.
+//
+// Benchmark names are "<store>/<index>/<workload>[/<sqlite mode>]"; pairs differ only in the
+// store and the SQLite mode.
+#pragma once
+
+#include <filesystem>
+
+namespace zarn::bench {
+
+void register_workloads(const std::filesystem::path& folder);
+
+}  // namespace zarn::bench

@@ -1,0 +1,69 @@
+#include "apps/check_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/layouts.h"
+#include "tests/support/test_platform.h"
+
+namespace zarn::app {
+namespace {
+
+using namespace engine::layout;
+namespace fs = std::filesystem;
+
+struct CheckCommand : ::testing::Test {
+  test::TempDir home;
+  std::ostringstream out, err;
+
+  void SetUp() override {
+    ::setenv("ZARN_HOME", home.path().c_str(), 1);
+    std::ofstream dict(home.path() / "ZRN20.DB", std::ios::binary);
+    for (int n = 1; n <= 99; ++n) {
+      if (n == kMainDataFile)
+        dict << ObjectDescription::data_file(n, 256, 10, 10).dictionary_bytes();
+      else if (n == kThoughtFile || n == kAppStateFile)
+        dict << ObjectDescription::records(n, 22).dictionary_bytes();
+      else
+        dict << Text(64, '\0');
+    }
+  }
+  void TearDown() override { ::unsetenv("ZARN_HOME"); }
+
+  fs::path data_file(const Text& header) {
+    fs::path p = home.path() / "C" / "BOOKS.T22";
+    fs::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    f << pad(header, 256, '\0');
+    return p;
+  }
+  int run(const fs::path& p) { return run_check_command(p.string(), out, err); }
+};
+
+TEST_F(CheckCommand, SoundFileExitsZero) {
+  EXPECT_EQ(run(data_file(DataFileHeader::fresh(22).bytes())), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("BOOKS.T22: sound"), std::string::npos) << out.str();
+}
+
+TEST_F(CheckCommand, FaultyFileExitsOneWithEachFault) {
+  Text h = DataFileHeader::fresh(22).bytes();
+  set_int(h, 3, 7);  // a free list in a file that never had a record
+  set_byte(h, 1, 25);
+  EXPECT_EQ(run(data_file(h)), 1);
+  std::string o = out.str();
+  EXPECT_NE(o.find("header: byte 1 is 25, not the file id 22\n"), std::string::npos) << o;
+  EXPECT_NE(o.find("header: the free list starts at record 7"), std::string::npos) << o;
+  EXPECT_NE(o.find("BOOKS.T22: 2 faults"), std::string::npos) << o;
+}
+
+TEST_F(CheckCommand, UnreadableFileExitsTwo) {
+  EXPECT_EQ(run(home.path() / "NONE.T22"), 2);
+  EXPECT_NE(err.str().find("cannot be read: no such file"), std::string::npos) << err.str();
+  EXPECT_EQ(run(home.path()), 2);
+}
+
+}  // namespace
+}  // namespace zarn::app

@@ -1,0 +1,495 @@
+#include "engine/checker.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "engine/layouts.h"
+#include "kernel/dates.h"
+#include "tests/support/test_platform.h"
+
+namespace zarn::engine {
+namespace {
+
+using namespace layout;
+namespace fs = std::filesystem;
+
+// Descriptions of an application's objects; the date index has room for three entries a node so
+// that a few thoughts give it two levels.
+Descriptions app_descriptions() {
+  Descriptions d;
+  d.add(ObjectDescription::data_file(kMainDataFile, 256, 10, 10));
+  d.add(ObjectDescription::index(kCategoryIndex, 22, 255, 32, 12, 5));
+  d.add(ObjectDescription::index(kDateValueIndex, 22, 255, 5, 5, 5));
+  d.add(ObjectDescription::index(kNumericValueIndex, 22, 255, 11, 11, 5));
+  d.add(ObjectDescription::index(kAlphaValueIndex, 22, 255, 15, 15, 5));
+  d.add(ObjectDescription::records(kThoughtFile, 22));
+  d.add(ObjectDescription::index(kFlagValueIndex, 22, 255, 3, 3, 5));
+  d.add(ObjectDescription::index(kDateIndex, 22, 7 + 3 * 4, 4, 4, 5));
+  d.add(ObjectDescription::records(kAppStateFile, 22));
+  return d;
+}
+
+// A data file built record by record, the way the record manager lays it out.
+struct FileImage {
+  std::vector<Text> recs{Text()};  // recs[r - 1] is record r; record 1 is the header
+  DataFileHeader header = DataFileHeader::fresh(kMainDataFile);
+
+  Text& at(int r) { return recs[static_cast<std::size_t>(r - 1)]; }
+  int last() const { return static_cast<int>(recs.size()); }
+
+  int allocate(int object) {
+    recs.push_back(FreeRecord::make(22, 0).bytes());
+    int r = last();
+    header.high_water = r;
+    for (auto& e : header.entries)
+      if (e.object == object) {
+        ++e.count;
+        return r;
+      }
+    header.entries.push_back({object, 1, r});
+    return r;
+  }
+  // n free records at the end of the file, linked in order.
+  void add_free(int n) {
+    int first = last() + 1;
+    for (int i = 0; i < n; ++i) recs.push_back(FreeRecord::make(22, i + 1 < n ? first + i + 1 : 0).bytes());
+    header.free_head = n ? first : 0;
+    header.high_water = last();
+  }
+  void write(const fs::path& p) {
+    at(1) = header.bytes();
+    std::ofstream out(p, std::ios::binary);
+    for (const auto& r : recs) out << pad(r, 255, '\0') << '\0';
+  }
+};
+
+Text node(int object, int level, int link, const std::vector<Text>& entries) {
+  IndexNode n;
+  n.head = object | ('M' << 8);
+  n.level = level;
+  n.link = link;
+  n.entry_length = entries.empty() ? 1 : static_cast<int>(entries[0].size());
+  n.entries = entries;
+  n.tail = Text(255, ' ');
+  return n.bytes();
+}
+
+struct Thought {
+  int date;
+  std::vector<std::pair<int, Text>> slots;  // category number, stored value
+  std::vector<Text> lines;
+  bool deleted = false;
+};
+
+struct Category {
+  const char* name;
+  int number;
+  int type;
+};
+
+// A sound application: five thoughts (one deleted, one with a two-record continuation chain),
+// four categories, a two-level date index, application state and three free records.
+struct AppFile {
+  FileImage img;
+  std::vector<Category> categories = {{"PERSON", 1, 'D'}, {"TOPIC", 2, 'D'}, {"BORN", 3, 'B'}, {"AMOUNT", 4, 'C'}};
+  std::vector<Thought> thoughts = {
+      {date_code(1990, 3, 15), {{1, pad("SMITH", 12)}, {2, pad("BOOKS", 12)}}, {"A SHORT THOUGHT"}},
+      {1, {{1, pad("JONES", 12)}, {3, int_hi_text(12369) + Text(10, ' ')}},
+       std::vector<Text>(12, Text(40, 'x'))},
+      {date_code(1983, 3, 31), {}, {"NO CATEGORIES"}},
+      {date_code(1991, 1, 2), {{2, pad("GONE", 12)}}, std::vector<Text>(6, Text(40, 'y')), true},
+      {date_code(2001, 12, 31), {{4, bytes8()}}, {"A NUMBER"}},
+  };
+  std::vector<int> thought_rec;  // record of each thought
+  int part1 = 0, part2 = 0, category_root = 0, date_root = 0;
+  std::map<int, int> value_root;
+  std::vector<int> date_leaves;
+
+  static Text bytes8() { return Text{'\x83', '\x20', 0, 0, 0, 0, 0, 0} + Text(4, ' '); }
+
+  AppFile() {
+    part1 = img.allocate(kAppStateFile);
+    part2 = img.allocate(kAppStateFile);
+    category_root = img.allocate(kCategoryIndex);
+    date_root = img.allocate(kDateIndex);
+    for (int v : {kDateValueIndex, kNumericValueIndex, kAlphaValueIndex}) value_root[v] = img.allocate(v);
+
+    std::map<int, int> uses;
+    std::map<int, std::vector<Text>> values;
+    std::vector<Text> dates;
+    for (const auto& t : thoughts) {
+      int r = img.allocate(kThoughtFile);
+      thought_rec.push_back(r);
+      ThoughtRecord tr;
+      tr.head = kThoughtFile | ('M' << 8);
+      tr.date = t.date;
+      for (std::size_t i = 0; i < t.slots.size(); ++i) tr.slots[i] = {t.slots[i].first, t.slots[i].second};
+      for (std::size_t i = t.slots.size(); i < 5; ++i) tr.slots[i] = {0, Text(12, ' ')};
+      std::size_t n = lines_fitting(t.lines, 0, kThoughtRoom);
+      tr.set_lines({t.lines.begin(), t.lines.begin() + static_cast<long>(n)});
+      int prev = 0;
+      Text prev_rec;
+      while (n < t.lines.size()) {
+        std::size_t k = lines_fitting(t.lines, n, kContinuationRoom);
+        int c = img.allocate(kThoughtFile);
+        ContinuationRecord cr;
+        cr.owner = kThoughtFile;
+        cr.set_lines({t.lines.begin() + static_cast<long>(n), t.lines.begin() + static_cast<long>(n + k)});
+        n += k;
+        if (prev)
+          set_int(img.at(prev), 3, c);
+        else
+          tr.link = c;
+        img.at(c) = cr.bytes();
+        if (t.deleted) put(img.at(c), 1, chr(1) + chr(0));
+        prev = c;
+      }
+      img.at(r) = tr.bytes();
+      if (t.deleted) {
+        put(img.at(r), 1, chr(1) + chr(0));
+        continue;
+      }
+      dates.push_back(DateEntry{t.date, r}.bytes());
+      for (const auto& [c, v] : t.slots) {
+        ++uses[c];
+        int type = categories[static_cast<std::size_t>(c - 1)].type;
+        values[type].push_back(chr(c) + mid(v, 1, value_width(type)) + int_text(r));
+      }
+    }
+    // An emptied continuation record left at the end of the long thought's chain, as a rewrite
+    // with a shorter text leaves it.
+    {
+      int c = img.allocate(kThoughtFile);
+      ContinuationRecord cr;
+      cr.owner = kThoughtFile;
+      cr.set_lines({});
+      img.at(c) = cr.bytes();
+      int p = ThoughtRecord::parse(img.at(thought_rec[1])).link;
+      while (int next = int_at(img.at(p), 3)) p = next;
+      set_int(img.at(p), 3, c);
+    }
+
+    std::vector<Text> defs;
+    for (const auto& c : categories) {
+      CategoryDefinition d;
+      d.name = pad(c.name, 12);
+      d.use_count = uses[c.number];
+      d.number = c.number;
+      d.pattern = Text(4, '\0');
+      d.type_code = c.type;
+      d.last_value = Text(12, ' ');
+      defs.push_back(d.bytes());
+    }
+    std::sort(defs.begin(), defs.end());
+    img.at(category_root) = node(kCategoryIndex, 1, 0, defs);
+    for (auto& [object, root] : value_root) {
+      auto& v = values[object];
+      std::sort(v.begin(), v.end());
+      img.at(root) = node(object, 1, 0, v);
+    }
+    // Date index: four keys, leaves of three and one under an inner root.
+    std::sort(dates.begin(), dates.end());
+    int leaf1 = img.allocate(kDateIndex), leaf2 = img.allocate(kDateIndex);
+    date_leaves = {leaf1, leaf2};
+    img.at(leaf1) = node(kDateIndex, 1, leaf2, {dates[0], dates[1], dates[2]});
+    img.at(leaf2) = node(kDateIndex, 1, 0, {dates[3]});
+    img.at(date_root) = node(kDateIndex, 2, 0, {dates[2] + int_text(leaf1), dates[3] + int_text(leaf2)});
+
+    AppStatePart1 a;
+    a.part2 = part2;
+    a.current_thought = thought_rec[0];
+    img.at(part1) = pad(a.bytes(), 255, '\0');
+    AppStatePart2 b;
+    b.collection = int_text(thought_rec[0]) + int_text(0) + int_text(thought_rec[2]);
+    img.at(part2) = pad(b.bytes(), 255, '\0');
+    img.add_free(3);
+  }
+};
+
+CheckReport check(FileImage& img, const Descriptions& d = app_descriptions()) {
+  test::TempDir dir;
+  fs::path p = dir.path() / "BOOKS.T22";
+  img.write(p);
+  return check_data_file(p, d);
+}
+
+std::string faults_of(const CheckReport& r) {
+  std::string s;
+  for (const auto& f : r.faults) s += "  " + f + "\n";
+  return s;
+}
+
+TEST(Checker, SoundApplicationIsSound) {
+  AppFile f;
+  auto r = check(f.img);
+  EXPECT_TRUE(r.sound()) << faults_of(r);
+  EXPECT_EQ(r.kind, FileKind::Application);
+  EXPECT_EQ(r.thoughts, 4);
+  EXPECT_EQ(r.deleted, 2);  // the deleted thought's record and its continuation record
+  EXPECT_EQ(r.free_records, 3);
+  EXPECT_EQ(r.indexes, 5);
+  EXPECT_NE(r.summary().find("sound"), std::string::npos);
+}
+
+TEST(Checker, NewFileIsSound) {
+  FileImage img;
+  auto r = check(img);
+  EXPECT_TRUE(r.sound()) << faults_of(r);
+}
+
+TEST(Checker, MissingFileCannotBeRead) {
+  test::TempDir dir;
+  auto r = check_data_file(dir.path() / "NONE.T22", app_descriptions());
+  EXPECT_FALSE(r.readable);
+  EXPECT_FALSE(r.sound());
+  EXPECT_NE(r.summary().find("cannot be read"), std::string::npos);
+}
+
+// Each damage and the fault it must be reported with.
+struct Damage {
+  const char* name;
+  std::function<void(AppFile&)> apply;
+  const char* fault;
+};
+
+std::vector<Damage> damages() {
+  return {
+      {"wrong file id", [](AppFile& f) { f.img.header.file_id = 25; }, "header: byte 1 is 25, not the file id 22"},
+      {"high-water mark past the end", [](AppFile& f) { f.img.header.high_water += 5; },
+       "but the file ends at record"},
+      {"object listed twice",
+       [](AppFile& f) { f.img.header.entries.push_back(f.img.header.entries[0]); }, "is listed twice"},
+      {"record count off", [](AppFile& f) { f.img.header.entries[0].count = 3; }, "records allocated, but 2"},
+      {"free list loops",
+       [](AppFile& f) { set_int(f.img.at(f.img.last()), 3, f.img.header.free_head); }, "free list: it loops back"},
+      {"free list reaches a thought",
+       [](AppFile& f) { set_int(f.img.at(f.img.header.free_head), 3, f.thought_rec[0]); }, "is not a free record"},
+      {"free record holds data", [](AppFile& f) { set_byte(f.img.at(f.img.last()), 100, 'x'); },
+       "holds data at byte 100"},
+      {"free record off the list", [](AppFile& f) { f.img.header.free_head = f.img.last() - 1; },
+       "1 record looks free but is not on the free list: 20"},
+      {"leaf entries out of order",
+       [](AppFile& f) {
+         Text& leaf = f.img.at(f.date_leaves[0]);
+         Text a = mid(leaf, 7, 4), b = mid(leaf, 11, 4);
+         put(leaf, 7, b);
+         put(leaf, 11, a);
+       },
+       "is not above entry 1"},
+      {"inner key below its child's highest",
+       [](AppFile& f) { put(f.img.at(f.date_root), 7, int_hi_text(1) + int_text(0)); },
+       "lower than its highest key"},
+      {"leaf not in key order after the previous leaf",
+       [](AppFile& f) { put(f.img.at(f.date_leaves[1]), 7, int_hi_text(1) + int_text(1)); },
+       "is not in key order after leaf"},
+      {"leaf chain loops",
+       [](AppFile& f) { set_int(f.img.at(f.date_leaves[1]), 4, f.date_leaves[0]); }, "the leaf chain loops back"},
+      {"leaf chain skips a leaf", [](AppFile& f) { set_int(f.img.at(f.date_leaves[0]), 4, 0); },
+       "the leaf chain ends at leaf"},
+      {"leaf chain leaves the index",
+       [](AppFile& f) { set_int(f.img.at(f.date_leaves[0]), 4, f.thought_rec[0]); }, "which is not a leaf of this index"},
+      {"wrong level", [](AppFile& f) { set_byte(f.img.at(f.date_leaves[1]), 3, 2); }, "node 19 has level 2; as a child of node 5 at level 2 it must be at level 1"},
+      {"end position between entries", [](AppFile& f) { set_byte(f.img.at(f.date_leaves[0]), 6, 12); },
+       "is not on an entry boundary"},
+      {"end position past the capacity", [](AppFile& f) { set_byte(f.img.at(f.date_leaves[0]), 6, 23); },
+       "beyond the node capacity 19"},
+      {"child outside the file",
+       [](AppFile& f) { set_int(f.img.at(f.date_root), 11, 9999); }, "points at record 9999, which is outside the file"},
+      {"node not reached",
+       [](AppFile& f) { put(f.img.at(f.date_root), 6, chr(13)); }, "date index: 1 node is not reached from its root: 19"},
+      {"text chain loops",
+       [](AppFile& f) {
+         int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
+         set_int(f.img.at(c), 3, c);
+       },
+       "the text chain loops back to record"},
+      {"text chains share a record",
+       [](AppFile& f) {
+         int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
+         set_int(f.img.at(f.thought_rec[0]), 71, c);
+       },
+       "part of the text of thought"},
+      {"link to a deleted record",
+       [](AppFile& f) { set_int(f.img.at(f.thought_rec[0]), 71, f.thought_rec[3]); }, "which is marked deleted"},
+      {"owner byte", [](AppFile& f) {
+         int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
+         set_byte(f.img.at(c), 2, 73);
+       },
+       "has the owner byte 73, not 69"},
+      {"lines past the end of the record", [](AppFile& f) { set_byte(f.img.at(f.thought_rec[0]), 73, 200); },
+       "runs past the end of the record"},
+      {"lines without an end byte",
+       [](AppFile& f) { put(f.img.at(f.thought_rec[2]), 73, chr(181) + Text(181, 'z') + chr(0)); }, "no end byte"},
+      {"lines after the text ended",
+       [](AppFile& f) {
+         int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
+         put(f.img.at(c), 5, chr(255));
+       },
+       "holds lines after the text ended at record"},
+      {"orphan continuation record",
+       [](AppFile& f) { set_int(f.img.at(f.thought_rec[1]), 71, 0); }, "continuation records belong to no text"},
+      {"missing value entry",
+       [](AppFile& f) { put(f.img.at(f.thought_rec[0]), 20, pad("NOVELS", 12)); },
+       "thought 9: categorization 2 (category 2, \"TOPIC\") has no entry in the alpha value index"},
+      {"value entry for a deleted thought",
+       [](AppFile& f) {
+         Text& thought = f.img.at(f.thought_rec[1]);
+         put(thought, 1, chr(1) + chr(0));
+       },
+       "which is deleted"},
+      {"categorization after an empty slot",
+       [](AppFile& f) { set_byte(f.img.at(f.thought_rec[2]), 19, 1); }, "follows an empty slot"},
+      {"undefined category",
+       [](AppFile& f) { set_byte(f.img.at(f.thought_rec[4]), 6, 9); }, "which the category index does not hold"},
+      {"missing date entry", [](AppFile& f) { set_int(f.img.at(f.thought_rec[2]), 4, 5000); },
+       "has no entry in the date index"},
+      {"use count", [](AppFile& f) { set_int(f.img.at(f.category_root), 7 + 32 * 2 + 12, 7); },
+       "its use count is 7, but 2 categorizations use it"},
+      {"current thought deleted",
+       [](AppFile& f) { set_int(f.img.at(f.part1), 5 + 5 + 4 + 3 + 26 + 1, f.thought_rec[3]); },
+       "the current thought is record"},
+      {"collection lists a node",
+       [](AppFile& f) { set_int(f.img.at(f.part2), 4, f.date_root); }, "the collection lists record"},
+      {"part 2 missing", [](AppFile& f) { set_int(f.img.at(f.part1), 3, f.thought_rec[0]); },
+       "which is not part 2"},
+  };
+}
+
+TEST(Checker, EachFaultIsReportedInPlainWords) {
+  for (const auto& d : damages()) {
+    AppFile f;
+    d.apply(f);
+    auto r = check(f.img);
+    EXPECT_FALSE(r.sound()) << d.name;
+    bool found = false;
+    for (const auto& x : r.faults) found = found || x.find(d.fault) != std::string::npos;
+    EXPECT_TRUE(found) << d.name << ": expected \"" << d.fault << "\" among\n" << faults_of(r);
+  }
+}
+
+TEST(Checker, StaleHigherInnerKeyIsSound) {
+  // A deletion that empties a leaf leaves its parent's key as it was: higher than what is left.
+  AppFile f;
+  Text& leaf2 = f.img.at(f.date_leaves[1]);
+  set_byte(leaf2, 6, 7);
+  // The thought the removed key belonged to is removed too, so the date index agrees.
+  int t = DateEntry::parse(mid(f.img.at(f.date_root), 13, 4)).thought;
+  put(f.img.at(t), 1, chr(1) + chr(0));
+  // Its value entry goes as well: the numeric value index held only that thought's entry.
+  set_byte(f.img.at(f.value_root[kNumericValueIndex]), 6, 7);
+  set_int(f.img.at(f.category_root), 7 + 12, 0);  // AMOUNT (first in name order): no uses left
+  auto r = check(f.img);
+  EXPECT_TRUE(r.sound()) << faults_of(r);
+}
+
+TEST(Checker, ScreenFormDatabase) {
+  Descriptions d = app_descriptions();
+  FileImage img;
+  int root = img.allocate(kAlphaValueIndex);
+  int form = img.allocate(kThoughtFile), help = img.allocate(kThoughtFile);
+  for (int r : {form, help}) {
+    ThoughtRecord t;
+    t.head = kThoughtFile;
+    for (auto& s : t.slots) s.value = Text(12, '\0');
+    t.set_lines({Text(1, '\0') + chr(3) + chr(2) + "HI"});
+    img.at(r) = t.bytes();
+  }
+  img.at(root) = node(kAlphaValueIndex, 1, 0,
+                      {StoredTextEntry{1, pad("MENU1-C", 12), form}.bytes(),
+                       StoredTextEntry{2, pad("MENU", 12), help}.bytes()});
+  test::TempDir dir;
+  fs::path p = dir.path() / "ZARN-SCR.T22";
+  img.write(p);
+  auto r = check_data_file(p, d);
+  EXPECT_EQ(r.kind, FileKind::ScreenForms);
+  EXPECT_TRUE(r.sound()) << faults_of(r);
+
+  put(img.at(root), 7 + 13, int_text(root));
+  img.write(p);
+  r = check_data_file(p, d);
+  ASSERT_FALSE(r.sound());
+  EXPECT_NE(faults_of(r).find("(form \"MENU1-C\", record 2) points at record 2, which is a node"), std::string::npos)
+      << faults_of(r);
+}
+
+// Garbage of every kind must give a report, never a crash or a hang.
+TEST(Checker, GarbageNeverCrashesOrHangs) {
+  test::TempDir dir;
+  fs::path p = dir.path() / "JUNK.T22";
+  std::mt19937 rng(20240611);
+  // Bytes drawn mostly from the values that steer the walks: object numbers, marks, small links.
+  auto biased = [&](int records) {
+    static const int codes[] = {0, 1, 2, 3, 7, 22, 65, 66, 67, 68, 69, 70, 71, 73, 255};
+    std::uniform_int_distribution<int> pick(0, 19), code(0, 14), rec(0, records + 2), any(0, 255);
+    Text t;
+    for (int i = 0; i < 256 * records; ++i) {
+      int k = pick(rng);
+      t += k < 8 ? chr(codes[code(rng)]) : k < 16 ? chr(rec(rng)) : chr(any(rng));
+    }
+    return t;
+  };
+  for (int round = 0; round < 200; ++round) {
+    int records = 2 + round % 40;
+    Text data = biased(records);
+    put(data, 1, chr(22) + chr(0));
+    if (round % 3) put(data, 5, int_text(records));
+    {
+      std::ofstream out(p, std::ios::binary | std::ios::trunc);
+      out << data.substr(0, data.size() - (round % 7 == 0 ? 100 : 0));
+    }
+    auto r = check_data_file(p, app_descriptions());
+    EXPECT_TRUE(r.readable);
+  }
+  // Damage to a sound file, a few bytes at a time.
+  for (int round = 0; round < 300; ++round) {
+    AppFile f;
+    f.img.at(1) = f.img.header.bytes();
+    std::uniform_int_distribution<int> which(1, f.img.last()), pos(1, 255), any(0, 255), times(1, 12);
+    for (int k = times(rng); k > 0; --k) set_byte(f.img.at(which(rng)), pos(rng), any(rng));
+    f.img.header = DataFileHeader::parse(f.img.at(1));
+    auto r = check(f.img);
+    EXPECT_TRUE(r.readable);
+  }
+}
+
+TEST(Checker, FaultListIsBounded) {
+  AppFile f;
+  // Every thought loses its date key and more: the report lists at most max_faults.
+  for (int r : f.date_leaves) set_byte(f.img.at(r), 6, 7);
+  test::TempDir dir;
+  fs::path p = dir.path() / "BOOKS.T22";
+  f.img.write(p);
+  CheckOptions o;
+  o.max_faults = 2;
+  auto r = check_data_file(p, app_descriptions(), o);
+  EXPECT_EQ(r.faults.size(), 2u);
+  EXPECT_GT(r.more_faults, 0u);
+  EXPECT_NE(r.summary().find(std::to_string(r.fault_count()) + " faults"), std::string::npos);
+}
+
+TEST(Checker, DescriptionsFromADictionary) {
+  test::TempDir dir;
+  fs::path p = dir.path() / "ZRN20.DB";
+  Descriptions d = app_descriptions();
+  {
+    std::ofstream out(p, std::ios::binary);
+    for (int n = 1; n <= 120; ++n) {
+      const ObjectDescription* x = d.find(n);
+      out << (x ? x->dictionary_bytes() : Text(64, n == 2 ? 'S' : '\0'));
+    }
+  }
+  Descriptions back = load_descriptions(p);
+  for (int n : {22, 65, 66, 67, 68, 69, 70, 71, 73}) {
+    ASSERT_NE(back.find(n), nullptr) << n;
+    EXPECT_EQ(back.find(n)->dictionary_bytes(), d.find(n)->dictionary_bytes());
+  }
+  EXPECT_EQ(back.find(2), nullptr);
+  EXPECT_EQ(back.find(64), nullptr);
+  EXPECT_THROW(load_descriptions(dir.path() / "NONE.DB"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zarn::engine
