@@ -90,6 +90,7 @@ void Editor::edit() {
   for (;;) {
     show_position();
     skip_protected();
+    update_ruler_highlight();
     place_cursor();
     show_corner();
     const bool known = s.keyboard().modifiers().known;
@@ -426,7 +427,6 @@ void Editor::move_to(int r, int c) {
   col = std::clamp(c, 1, kCols);
   const int a = attr_at(row, col);
   if (char_at(row, col) != 0 && !attr_lock && a != kProtectedAttr) cur_attr = a;
-  update_ruler_highlight();
 }
 
 void Editor::update_ruler_highlight() {

@@ -76,8 +76,9 @@ class Editor {
 
   // ---- operations used by the Ctrl and Alt commands ----
   int cursor_line() const { return row + top() - kFirstTextRow; }
-  // Cursor to (r, c), with the bookkeeping of every move: the ruler highlight follows, and the
-  // current attribute is taken from a non-empty, unprotected cell unless the attribute lock is on.
+  // Cursor to (r, c), with the bookkeeping of every move: the current attribute is taken from a
+  // non-empty, unprotected cell unless the attribute lock is on. (The key loop makes the ruler
+  // highlight follow the cursor before it waits for the next key.)
   void move_to(int r, int c);
   // Stores the cursor row when it differs from its stored line (editor_state 1).
   void store_row();
@@ -100,6 +101,13 @@ class Editor {
   void redisplay_from(int r);
   // A typed character: overstrike or insert, with wrapping at the right margin in mode "W".
   void type_char(int ch);
+  // Wraps the cursor row for the character ch typed after the right margin (also used with the
+  // cursor set at the right margin to reformat): breaks the row at the last blank or punctuation
+  // within 20 columns of the margin and moves the cursor to the new line after the moved text.
+  // Refused (a beep) when there is no such break point or no room for a line; a blank that
+  // wrapped is swallowed.
+  enum class Wrap { Refused, Moved, Swallowed };
+  Wrap wrap(int ch);
   // Key help on rows 24-25.
   void show_ctrl_help();
   void show_alt_help();
@@ -137,7 +145,6 @@ class Editor {
   Text last_count;          // last answer to "How many lines?"
 
  private:
-  enum class Wrap { Refused, Moved, Swallowed };
   enum class Held { None, Ctrl, Alt };
 
   void enter();
@@ -145,7 +152,6 @@ class Editor {
   // One core command key; true when it leaves the editor.
   bool command(const Text& key, KeyHelp help_before);
   Held held(const std::optional<Text>& key) const;
-  Wrap wrap(int ch);
   void write_char(int ch);
   void draw_line(int r, int line);
   void show_position();

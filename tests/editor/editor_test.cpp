@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/line_store.h"
+#include "screen/video.h"
 #include "tests/editor/editor_flow.h"
 
 namespace zarn::editor::test {
@@ -487,6 +488,30 @@ TEST_F(EditorFlow, EscStoresTheRowAndLeavesTheCursorOff) {
   EXPECT_EQ(b.pool[1], seg(3, "hi"));
   EXPECT_EQ(b.editor_state, 2);
   EXPECT_FALSE(pf.display.cursor_visible());
+}
+
+}  // namespace
+}  // namespace zarn::editor::test
+
+namespace zarn::editor::test {
+namespace {
+
+// The review of a thought shows pages in the editor's layout without running the editor; the rows
+// it does not own (the conversing line on row 23) stay as they are.
+TEST_F(EditorFlow, ReviewShowsAPageWithoutTheKeyLoop) {
+  set_lines(1, 45);
+  b.edit_top = 21;
+  screen::print_at(pf.display, "conversing line", 23, 1, 7);
+  ed.mode_text = "<REVIEW>";
+  ed.show_header();
+  ed.show_page();
+  EXPECT_EQ(row(1).substr(0, 13), "Mode:<REVIEW>");
+  EXPECT_EQ(row(1).substr(44), "Page 2 of 3");
+  EXPECT_EQ(row(3), "line 21");
+  EXPECT_EQ(row(22), "line 40");
+  EXPECT_EQ(row(23), "conversing line");
+  EXPECT_EQ(pf.display.attr_at(23, 1), 7);
+  EXPECT_EQ(b.text_last, 45);
 }
 
 }  // namespace
