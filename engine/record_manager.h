@@ -10,10 +10,10 @@
 // Its caches live in the hand-over block (descriptions and node cache in pool, slot_table,
 // current_slot), so they survive a hand-over; the path state and cursor owner are this object's
 // and start empty in every module. The per-module variants (release, delete, ZARNR's search and
-// description loading) follow session.module.
+// description loading, the "F" letter of the value coder) follow session.module.
 //
 // Internal consistency failures end the module through the system-error report with their code
-// and cur_object.
+// and cur_object (codes in engine/engine_errors.h).
 #pragma once
 
 #include <functional>
@@ -28,6 +28,9 @@ namespace zarn::engine {
 class RecordManager {
  public:
   explicit RecordManager(Session& s);
+  ~RecordManager();
+  RecordManager(const RecordManager&) = delete;
+  RecordManager& operator=(const RecordManager&) = delete;
 
   // ---- call state ----
   int cur_object = 0;   // current object (0-255); shown after "MR =" by the system-error report
@@ -47,6 +50,7 @@ class RecordManager {
   Text display_text;
   Text stored_value;
   int validate_flag = 0;
+  Text date_reference;     // a validated date's reference text (the field's value before typing)
   bool value_invalid = false;  // set by encode_value when a validated date was refused
 
   // Index state.
@@ -54,19 +58,41 @@ class RecordManager {
   Text found_entry;    // leaf entry where the last search stopped (empty at a node's end)
   int match_len = 0;   // comparison mode, see above
 
+  // ZARNR sets this once it has preloaded its descriptions: a later load from the dictionary
+  // halts the module (system error 7050).
+  bool descriptions_locked = false;
+
   // ---- record operations ----
   void select_file(int object);
+  // Opens the data file of file_id (creating it when missing) unless it is open; sets
+  // current_slot. Used by select_file; callers use it directly for the saved-text file (25).
+  void open_file();
   void release();
   void read_record(int r);
   void read_first_record();
   void write_record();
   void allocate_record();
   void read_text_lines();
-  // Continues a read-text-lines that stopped at text_limit, from the continuation state.
+  // Continues a read-text-lines that stopped at text_limit, from the continuation state: the
+  // pending line goes to the pool index where the read stopped, and reading goes on up to
+  // text_limit. Nothing happens when the continuation state is empty.
   void resume_text_lines();
   void write_text_lines();
   void encode_value();
   void decode_value();
+
+  // Loads the description of an object (with its node-cache entries when with_node_cache) unless
+  // it is loaded: ZARNR's preloading.
+  void preload_description(int object, bool with_node_cache);
+
+  // Records of the current data file as they are on disk, for the few records written directly
+  // (application-state records, a thought marked abandoned, a saved text's header).
+  Text read_raw(int r);
+  void write_raw(int r, std::string_view data);
+
+  // Records this manager has read and written so far (for tests and benchmarks).
+  long records_read() const;
+  long records_written() const;
 
   // ---- index operations ----
   void find_key();
@@ -75,19 +101,58 @@ class RecordManager {
   void replace_key();
   void delete_key();
 
-  // Shown by ZARNO when a data file gets its first records: called with app_name after the
-  // message rows are to be cleared. The module installs it; the engine draws nothing itself.
+  // ZARNO: called before a data file is extended (the module clears the message rows), and when
+  // a data file gets its first records, with app_name (the module shows "CREATING-> " and it).
+  // The engine draws nothing itself.
+  std::function<void()> on_extending;
   std::function<void(const Text& app_name)> on_creating;
   // Checks a date text for a validated "B" encode (date entry with its error line); returns the
-  // completed text, or nothing when the date is refused. Installed by the module.
+  // completed text, or nothing when the date is refused. Installed by the module; without it a
+  // validated date is taken as typed.
   std::function<std::optional<Text>(const Text& typed, const Text& reference)> check_date;
 
+  struct Impl;
+
  private:
+  // Description and cache access.
+  Text& desc();
+  Text& file_desc();
+  Text& node_cache(int entry);
+  void load_description(int object, bool reserve);
+  [[noreturn]] void fail(int code);
+  int slot() const;
+
+  // Record helpers.
+  Text read_header();
+  int header_lookup(const Text& header, int object, int* pos);
+  void write_continuation(int r, int object, int next, std::string_view block);
+  const Text& follow_link(int r);
+  void read_lines(int q, int p);
+
+  // Index helpers (engine/index_ops.cpp).
+  struct Geometry;
+  // How a search at the leaf level goes on past the end of a leaf: not at all (updates), only
+  // over empty leaves (ZARNR's find), or along the chain (find).
+  enum class Cross { None, EmptyLeaves, All };
+  Geometry geometry();
+  void ensure_open();
+  void search(Text& key, int mode, Cross cross);
+  void scan_leaf(const Geometry& g, const Text& key, Cross cross);
+  void cross_leaf(const Geometry& g, int& steps, Text& last_key);
+  void read_node(int r, int level, const Geometry& g);
+  void check_node(const Text& node, int level, const Geometry& g);
+  void write_node(Text& node);
+  void save_position(int level, int p);
+  bool decide(const Text& key, int mode, const Geometry& g);
+  void find(Cross cross, int mode);
+  void found();
+  void not_found();
+  void finish_update(const Text& entry, int level, int last_written, int mode);
+  bool trusts_cache() const;
+
   Session& s_;
   HandoverBlock& b_;
-  // Path state of the index operations (module state: fresh in every module).
-  struct Impl;
-  std::shared_ptr<Impl> impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace zarn::engine

@@ -1,0 +1,459 @@
+// Index operations of the record manager: B+-trees of fixed-length entries compared as byte
+// strings, with the last node of every level cached in the pool, the leaf cursor in the
+// description, and nothing ever merged or freed.
+#include <algorithm>
+#include <string_view>
+
+#include "engine/engine_errors.h"
+#include "engine/record_manager.h"
+#include "engine/record_manager_impl.h"
+
+namespace zarn::engine {
+
+namespace {
+
+// Compares the first len bytes of a with the len bytes of node at 1-based position p.
+int compare_key(const Text& a, const Text& node, int p, int len) {
+  return std::string_view(a).substr(0, static_cast<std::size_t>(len))
+      .compare(std::string_view(node).substr(static_cast<std::size_t>(p - 1),
+                                             static_cast<std::size_t>(len)));
+}
+
+bool same_prefix(const Text& a, const Text& b, int len) {
+  return std::string_view(a).substr(0, static_cast<std::size_t>(len)) ==
+         std::string_view(b).substr(0, static_cast<std::size_t>(len));
+}
+
+int end_of(const Text& node) { return byte_at(node, kNodeEnd); }
+
+}  // namespace
+
+bool RecordManager::trusts_cache() const {
+  return b_.engine_options.size() >= 7 && b_.engine_options[6] == 'S';
+}
+
+RecordManager::Geometry RecordManager::geometry() {
+  const Text& d = desc();
+  Geometry g;
+  g.capacity = byte_at(d, pos::kCapacity);
+  g.entry = byte_at(d, pos::kEntryLength);
+  g.key = byte_at(d, pos::kKeyLength);
+  g.levels = byte_at(d, pos::kLevels);
+  // Every node must take two entries of its level, so that a split leaves both halves non-empty.
+  int widest = std::max(g.entry, g.key + 2);
+  if (g.key < 1 || g.entry < g.key || g.levels < 1 || g.capacity < kFirstEntry + 2 * widest)
+    fail(err::kBadDescription);
+  int first = byte_at(d, pos::kCacheOffset) + b_.pool_bounds[kNodeCacheBase];
+  if (byte_at(d, pos::kCacheOffset) == 0 || first + g.levels > kLastPoolIndex) fail(err::kCacheFull);
+  return g;
+}
+
+void RecordManager::check_node(const Text& node, int level, const Geometry& g) {
+  if (byte_at(node, kNodeLevel) != level) fail(err::kNodeLevel);
+  int end = end_of(node);
+  if (end < kFirstEntry || end > 255 || end > static_cast<int>(node.size()) + 1 ||
+      (end - kFirstEntry) % g.length(level) != 0 || (level > 1 && end == kFirstEntry))
+    fail(err::kNodeEnd);
+}
+
+void RecordManager::read_node(int r, int level, const Geometry& g) {
+  int f = slot();
+  if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
+  const Text& buf = impl_->io.read(f, r);
+  if (byte_at(buf, 1) != cur_object) fail(err::kWrongObject);
+  Text& c = node_cache(level);
+  c = buf;
+  set_int(c, 1, r);
+  check_node(c, level, g);
+}
+
+void RecordManager::write_node(Text& node) {
+  int f = slot();
+  int r = int_at(node, 1);
+  if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
+  const Text& d = desc();
+  char keep0 = node[0], keep1 = node[1];
+  node[0] = static_cast<char>(byte_at(d, 1));
+  node[1] = static_cast<char>(byte_at(d, 2));
+  impl_->io.write(f, r, node, ' ');
+  node[0] = keep0;
+  node[1] = keep1;
+  // The cached node is what the file holds: cut or blank padded to the record.
+  node.resize(static_cast<std::size_t>(impl_->io.buffer_length(f)), ' ');
+}
+
+void RecordManager::save_position(int level, int p) {
+  if (level == 1)
+    set_byte(desc(), pos::kCursor, p);
+  else
+    set_byte(node_cache(level), kNodeLink, p);
+  impl_->level = level;
+  impl_->pos = p;
+}
+
+// Reads the next leaf of the cached leaf into the cache. Leaves hold ascending keys along the
+// whole chain, so a chain that loops shows itself as a key not above the last one seen; a run of
+// empty leaves is bounded by the file's record count.
+void RecordManager::cross_leaf(const Geometry& g, int& steps, Text& last_key) {
+  Text& leaf = node_cache(1);
+  if (++steps > impl_->io.records(slot())) fail(err::kLeafLoop);
+  int end = end_of(leaf);
+  if (end > kFirstEntry) last_key.assign(leaf, static_cast<std::size_t>(end - 1 - g.entry),
+                                         static_cast<std::size_t>(g.key));
+  int next = int_at(leaf, kNodeLink);
+  read_node(next, 1, g);
+  if (end_of(leaf) > kFirstEntry && !last_key.empty() &&
+      compare_key(last_key, leaf, kFirstEntry, g.key) >= 0)
+    fail(err::kLeafLoop);
+  set_byte(desc(), pos::kCursor, kFirstEntry);
+}
+
+void RecordManager::scan_leaf(const Geometry& g, const Text& key, Cross cross) {
+  Text& leaf = node_cache(1);
+  int steps = 0;
+  Text last_key;
+  int p = kFirstEntry;
+  rec_no = 1;
+  for (;;) {
+    int end = end_of(leaf);
+    while (p < end && compare_key(key, leaf, p, g.key) > 0) p += g.entry;
+    if (p < end) {
+      save_position(1, p);
+      found_entry.assign(leaf, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry));
+      return;
+    }
+    bool go_on = cross == Cross::All || (cross == Cross::EmptyLeaves && end == kFirstEntry);
+    if (!go_on || int_at(leaf, kNodeLink) == 0) break;
+    cross_leaf(g, steps, last_key);
+    p = kFirstEntry;
+  }
+  rec_no = -1;
+  save_position(1, p);  // the cursor stays with the cached leaf: at its end
+  found_entry.clear();
+}
+
+void RecordManager::search(Text& key, int mode, Cross cross) {
+  Geometry g = geometry();
+  int height = byte_at(desc(), pos::kHeight);
+  for (int attempt = 0;; ++attempt) {
+    if (height != 0) {
+      // The root must be in the cache at its level; a cache emptied behind the description
+      // makes the search read it again.
+      const Text& root = node_cache(height);
+      if (height > g.levels || root.size() < kFirstEntry || byte_at(root, kNodeLevel) != height ||
+          (int_at(desc(), pos::kRoot) > 0 && int_at(root, 1) != int_at(desc(), pos::kRoot)))
+        height = 0;
+    }
+    if (height != 0) break;
+    impl_->owner = -1;
+    read_first_record();
+    if (rec_no < 1) {
+      if (attempt > 0) fail(err::kHeaderFull);
+      // The index has no record yet: its root is a new, empty leaf.
+      allocate_record();
+      Text leaf = int_text(rec_no) + chr(1) + int_text(0) + chr(kFirstEntry);
+      write_node(leaf);
+      continue;
+    }
+    height = byte_at(rec_image, kNodeLevel);
+    if (height < 1 || height > g.levels) fail(err::kNodeLevel);
+    Text& c = node_cache(height);
+    c = rec_image;
+    check_node(c, height, g);
+    set_byte(desc(), pos::kHeight, height);
+    break;
+  }
+
+  key.resize(static_cast<std::size_t>(g.entry), mode == 0 ? ' ' : '\0');
+  for (int level = height; level > 1; --level) {
+    Text& node = node_cache(level);
+    int e = g.length(level);
+    int end = end_of(node);
+    int p = kFirstEntry;
+    while (p < end && compare_key(key, node, p, g.key) > 0) p += e;
+    if (p >= end) p -= e;  // above every key: the last child
+    save_position(level, p);
+    int child = int_at(node, p + g.key);
+    const Text& cached = node_cache(level - 1);
+    bool trusted = impl_->owner > 0 && cached.size() >= kFirstEntry && int_at(cached, 1) == child &&
+                   byte_at(cached, kNodeLevel) == level - 1;
+    if (!trusted) read_node(child, level - 1, g);
+  }
+  scan_leaf(g, key, cross);
+}
+
+bool RecordManager::decide(const Text& key, int mode, const Geometry& g) {
+  if (rec_no < 1) return false;
+  if (mode > 0) return same_prefix(key, found_entry, mode);
+  if (mode < 0) return true;
+  return found_entry.size() >= static_cast<std::size_t>(g.key) && same_prefix(key, found_entry, g.key);
+}
+
+void RecordManager::found() {
+  key_text = found_entry;
+  node_cache(0) = found_entry;
+  match_len = 0;
+  impl_->owner = impl_->desc_index;
+  rec_no = 1;
+}
+
+void RecordManager::not_found() {
+  rec_no = -1;
+  match_len = 0;
+  impl_->owner = 0;
+}
+
+void RecordManager::find(Cross cross, int mode) {
+  ensure_open();
+  Geometry g = geometry();
+  search(key_text, mode, cross);
+  if (decide(key_text, mode, g))
+    found();
+  else
+    not_found();
+}
+
+void RecordManager::find_key() {
+  int mode = match_len < 0 ? -1 : match_len;
+  // ZARNR's indexes are freshly built: its search crosses only empty leaves.
+  find(s_.module == ModuleKind::R ? Cross::EmptyLeaves : Cross::All, mode);
+}
+
+void RecordManager::next_key() {
+  int mode = match_len <= 0 ? -1 : match_len;
+  ensure_open();
+  Geometry g = geometry();
+  Text& leaf = node_cache(1);
+  if (leaf.empty()) {
+    // No cursor in this run yet: the first entry not lower than the previous one.
+    find(Cross::All, mode);
+    return;
+  }
+  check_node(leaf, 1, g);
+  int end = end_of(leaf);
+  int p = byte_at(desc(), pos::kCursor);
+  if (p < kFirstEntry || p > end || (p - kFirstEntry) % g.entry != 0) p = end;
+  p += g.entry;
+  if (p >= end) {
+    int steps = 0;
+    Text last_key;
+    do {
+      if (int_at(leaf, kNodeLink) == 0) {
+        not_found();
+        return;
+      }
+      cross_leaf(g, steps, last_key);
+    } while (end_of(leaf) == kFirstEntry);
+    p = kFirstEntry;
+  }
+  found_entry.assign(leaf, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry));
+  save_position(1, p);
+  rec_no = 1;
+  if (decide(key_text, mode, g))
+    found();
+  else
+    not_found();
+}
+
+void RecordManager::finish_update(const Text& entry, int level, int last_written, int mode) {
+  if (level > 1) {
+    // Put the cursor back on the entry's leaf.
+    Text again = entry;
+    search(again, mode, Cross::None);
+    rec_no = 1;
+  } else {
+    rec_no = last_written;
+  }
+  found_entry = entry;
+  key_text = entry;
+  node_cache(0) = entry;
+  match_len = 0;
+  impl_->owner = impl_->desc_index;
+}
+
+void RecordManager::insert_key() {
+  ensure_open();
+  Geometry g = geometry();
+  if (!trusts_cache()) set_byte(desc(), pos::kHeight, 0);
+  int mode = match_len;
+  search(key_text, mode, Cross::None);
+  const Text entry = key_text;
+  if (!found_entry.empty() && same_prefix(found_entry, entry, g.key)) {
+    rec_no = -1;  // already present: nothing changes
+    match_len = 0;
+    return;
+  }
+  const int height = byte_at(desc(), pos::kHeight);
+  Text pending = entry;  // the entry or separator still to be inserted on this level
+  Text replace;          // the separator to overwrite at p on this level
+  int level = 1, p = impl_->pos, last_written = 0;
+  auto last_key_of = [&](const Text& node, int lv) {
+    return node.substr(static_cast<std::size_t>(end_of(node) - 1 - g.length(lv)),
+                       static_cast<std::size_t>(g.key)) + int_text(int_at(node, 1));
+  };
+  for (;;) {
+    Text& node = node_cache(level);
+    const int e = g.length(level);
+    bool go_up = false;
+    if (!replace.empty()) {
+      node.replace(static_cast<std::size_t>(p - 1), replace.size(), replace);
+      write_node(node);
+      last_written = int_at(node, 1);
+      save_position(level, p);
+    }
+    if (pending.empty()) {
+      if (level == height) break;
+      replace = last_key_of(node, level);
+      go_up = true;
+    } else if (end_of(node) + static_cast<int>(pending.size()) <= g.capacity) {
+      int end = end_of(node);
+      bool appended = p == end;
+      node.insert(static_cast<std::size_t>(p - 1), pending);
+      set_byte(node, kNodeEnd, end + static_cast<int>(pending.size()));
+      save_position(level, p);
+      write_node(node);
+      last_written = int_at(node, 1);
+      pending.clear();
+      if (!appended || level == height) break;
+      replace = last_key_of(node, level);  // the node's highest key grew
+      go_up = true;
+    } else {
+      // Split: an entry past the end goes alone into the new right node, so ascending inserts
+      // fill their leaves; otherwise the node is cut in the middle.
+      allocate_record();
+      const int right_no = rec_no;
+      const Text old = node;
+      const int end = end_of(old);
+      const int s = p == end ? end : kFirstEntry + e * (g.capacity / e / 2);
+      Text left = old.substr(0, static_cast<std::size_t>(s - 1));
+      bool into_left = s > p;
+      if (into_left) left.insert(static_cast<std::size_t>(p - 1), pending);
+      set_int(left, kNodeLink, right_no);
+      set_byte(left, kNodeEnd, static_cast<int>(left.size()) + 1);
+      Text left_sep = last_key_of(left, level);
+      write_node(left);
+      Text right = int_text(right_no) + old.substr(2, 4) +
+                   old.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(end - s));
+      if (!into_left) {
+        p = p - s + kFirstEntry;
+        right.insert(static_cast<std::size_t>(p - 1), pending);
+      }
+      set_byte(right, kNodeEnd, static_cast<int>(right.size()) + 1);
+      node = std::move(right);  // the right part becomes the cached node of this level
+      write_node(node);
+      last_written = right_no;
+      save_position(level, p);
+      pending = std::move(left_sep);
+      replace = last_key_of(node, level);
+      go_up = true;
+    }
+    if (!go_up) break;
+
+    ++level;
+    if (level > g.levels) fail(err::kLevelLimit);
+    if (level <= height) {
+      const Text& up = node_cache(level);
+      p = byte_at(up, kNodeLink);
+      int ue = g.length(level);
+      if (p < kFirstEntry || p >= end_of(up) || (p - kFirstEntry) % ue != 0) fail(err::kNodeEnd);
+      continue;
+    }
+    // The root split: its left part moves to a new record and the root becomes the new top.
+    const int root = int_at(desc(), pos::kRoot);
+    if (int_at(pending, static_cast<int>(pending.size()) - 1) != root) fail(err::kRootMismatch);
+    if (!impl_->io.in_file(slot(), root)) fail(err::kRecordRange);
+    Text moved = impl_->io.read(slot(), root);
+    if (byte_at(moved, 1) != cur_object) fail(err::kWrongObject);
+    allocate_record();
+    const int moved_no = rec_no;
+    set_int(moved, 1, moved_no);
+    write_node(moved);
+    Text& top = node_cache(level);
+    top = int_text(root) + chr(level) + int_text(g.key + 9) + chr(11 + 2 * g.key) +
+          pending.substr(0, static_cast<std::size_t>(g.key)) + int_text(moved_no) + replace;
+    set_byte(desc(), pos::kHeight, level);
+    save_position(level, g.key + 9);
+    write_node(top);
+    last_written = root;
+    break;
+  }
+  finish_update(entry, level, last_written, mode);
+}
+
+void RecordManager::replace_key() {
+  ensure_open();
+  Geometry g = geometry();
+  if (!trusts_cache()) set_byte(desc(), pos::kHeight, 0);
+  int mode = match_len;
+  search(key_text, mode, Cross::None);
+  const Text entry = key_text;
+  if (found_entry.empty() || !same_prefix(found_entry, entry, g.key)) {
+    not_found();
+    return;
+  }
+  Text& leaf = node_cache(1);
+  int p = impl_->pos;
+  leaf.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry),
+               entry.substr(0, static_cast<std::size_t>(g.entry)));
+  save_position(1, p);
+  write_node(leaf);
+  finish_update(entry, 1, int_at(leaf, 1), mode);
+}
+
+void RecordManager::delete_key() {
+  if (s_.module == ModuleKind::O) fail(err::kNoDelete);
+  ensure_open();
+  Geometry g = geometry();
+  if (!trusts_cache()) set_byte(desc(), pos::kHeight, 0);
+  int mode = match_len;
+  search(key_text, mode, Cross::None);
+  const Text entry = key_text;
+  if (found_entry.empty() || !same_prefix(found_entry, entry, g.key)) {
+    not_found();
+    return;
+  }
+  const int height = byte_at(desc(), pos::kHeight);
+  Text& leaf = node_cache(1);
+  int p = impl_->pos;
+  const int new_end = end_of(leaf) - g.entry;
+  set_byte(leaf, kNodeEnd, new_end);
+  if (p < new_end) {
+    // Later entries move one entry to the left; the bytes after the new end stay as they were.
+    for (int i = p; i < new_end; ++i)
+      leaf[static_cast<std::size_t>(i - 1)] = leaf[static_cast<std::size_t>(i - 1 + g.entry)];
+    save_position(1, p);
+    write_node(leaf);
+    finish_update(entry, 1, int_at(leaf, 1), mode);
+    return;
+  }
+  // The last entry went: the node's highest key changes, and with it the separators above it.
+  leaf.resize(static_cast<std::size_t>(p - 1));
+  Text sep;
+  if (p > kFirstEntry) {
+    p -= g.entry;
+    sep = leaf.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.key));
+  }
+  save_position(1, p);
+  write_node(leaf);
+  int last_written = int_at(leaf, 1);
+  int level = 1;
+  while (level < height) {
+    ++level;
+    Text& node = node_cache(level);
+    const int e = g.length(level);
+    p = byte_at(node, kNodeLink);
+    if (p < kFirstEntry || p >= end_of(node) || (p - kFirstEntry) % e != 0) fail(err::kNodeEnd);
+    bool changed = !sep.empty();
+    if (changed) node.replace(static_cast<std::size_t>(p - 1), sep.size(), sep);
+    bool last = p == end_of(node) - e;
+    if (last || changed) {
+      save_position(level, p);
+      write_node(node);
+      last_written = int_at(node, 1);
+    }
+    if (!last) break;
+  }
+  finish_update(entry, level, last_written, mode);
+}
+
+}  // namespace zarn::engine

@@ -1,0 +1,91 @@
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/object_descriptions.h"
+#include "kernel/system_error.h"
+
+namespace zarn::test {
+
+EngineSession::EngineSession(ModuleKind module, Text app) : app_name(std::move(app)) {
+  session.module = module;
+  auto& b = block();
+  b.system_prefix = "ZRN";
+  b.app_name = app_name;
+  b.pool_bounds = kInitialPoolBounds;
+  b.pool[0] = "TOP";
+  b.engine_options = "";
+  auto dict = session.dos().open_random(b.system_prefix + "20.DB", engine::layout::kDictionaryRecordLength);
+  engine::write_object_descriptions(*dict);
+  session.files[1] = std::move(dict);
+  b.slot_table[1] = 1;
+  b.field_buffer[1] = Text(engine::layout::kDictionaryRecordLength, '\0');
+}
+
+std::unique_ptr<engine::RecordManager> EngineSession::new_manager() {
+  return std::make_unique<engine::RecordManager>(session);
+}
+
+engine::RecordManager& EngineSession::rm() {
+  if (!rm_) rm_ = new_manager();
+  return *rm_;
+}
+
+engine::RecordManager& EngineSession::handover(ModuleKind next) {
+  session.module = next;
+  rm_ = new_manager();
+  return *rm_;
+}
+
+void EngineSession::set_description(int n, const Text& record) { session.files[1]->write(n, record); }
+
+void EngineSession::trust_cache(bool on) {
+  Text& o = block().engine_options;
+  if (o.size() < 7) o.resize(7, ' ');
+  o[6] = on ? 'S' : ' ';
+}
+
+std::filesystem::path EngineSession::path(std::string_view dos_name) const {
+  return pf.dos.resolve(dos_name);
+}
+
+std::string EngineSession::file_bytes(std::string_view dos_name) const {
+  std::ifstream in(path(dos_name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string EngineSession::disk_record(std::string_view dos_name, int r, int reclen) const {
+  std::ifstream in(path(dos_name), std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(r - 1) * reclen);
+  std::string rec(static_cast<std::size_t>(reclen), '\0');
+  in.read(rec.data(), reclen);
+  rec.resize(static_cast<std::size_t>(in.gcount()));
+  return rec;
+}
+
+void EngineSession::poke(std::string_view dos_name, int r, int pos, std::string_view bytes, int reclen) {
+  std::fstream f(path(dos_name), std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(static_cast<std::streamoff>(r - 1) * reclen + (pos - 1));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string system_error_of(EngineSession& es, const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Transfer& t) {
+    EXPECT_EQ(t.kind, Transfer::Kind::End);
+    EXPECT_EQ(t.exit_status, 1);
+    return es.row(24);
+  }
+  ADD_FAILURE() << "no system error";
+  return {};
+}
+
+void expect_system_error(EngineSession& es, int code, int object, const std::function<void()>& f) {
+  EXPECT_EQ(system_error_of(es, f), system_error_text(code, object));
+}
+
+}  // namespace zarn::test
