@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "apps/keys_command.h"
+#include "apps/screen_test_command.h"
+
 namespace zarn::app {
 
 namespace {
@@ -22,6 +25,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(kHelp, stdout);
       return 0;
+    }
+    if (std::strcmp(argv[i], "--keys") == 0) return run_keys_command();
+    if (std::strcmp(argv[i], "--show-codes") == 0) {
+      bool mono = i + 1 < argc && std::strcmp(argv[i + 1], "--mono") == 0;
+      return run_screen_test_command(mono ? "M" : "C");
     }
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("zarn %s\n", ZARN_VERSION);

@@ -1,0 +1,117 @@
+// Turns the bytes a terminal sends into key reports as the system defines them: one character, or
+// NUL followed by the scan code of an extended key (the codes of the PC enhanced keyboard).
+//
+// Decoded forms: plain bytes and UTF-8 characters (mapped to their code page 437 codes); ESC-prefixed
+// Alt (meta); the CSI and SS3 sequences of xterm and its descendants with ;2..;8 modifiers, including
+// the forms tmux sends; xterm modifyOtherKeys (CSI 27;m;c~) and tmux extended keys (CSI c;m u); rxvt
+// ($ ^ @ suffixes, shifted function keys); the Linux console (ESC [ [ A..E); and the kitty keyboard
+// protocol (CSI ... u with modifiers, event types, alternate keys and text), whose modifier-key
+// presses and releases become modifier events instead of key reports.
+//
+// The decoder is pure: bytes go in with feed(), events come out of next(). A lone ESC (or any
+// sequence cut short) stays pending until more bytes arrive or flush() says that none are coming; the
+// caller decides when that is (a lone ESC is Esc when nothing follows within about 25 ms).
+//
+// Several modifiers at once follow the PC BIOS: Alt before Ctrl before Shift (Ctrl-Alt-F1 is
+// Alt-F1).
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kernel/bytes.h"
+#include "platform/keyboard.h"
+
+namespace zarn::platform {
+
+// Terminal families whose function-key sequences disagree (CSI 23~ is F11 to xterm, Shift-F1 to
+// rxvt; the Linux console numbers its shifted function keys from CSI 25~).
+namespace detail {
+struct SequenceMods;  // the modifiers a sequence names
+}  // namespace detail
+
+enum class KeyFlavor { xterm, rxvt, linux_console };
+
+// The flavor for a TERM value: rxvt* and Eterm* are rxvt, linux is the console, the rest xterm.
+KeyFlavor flavor_for_term(std::string_view term);
+
+struct KeyEvent {
+  enum class Kind {
+    key,                // a key report in `report`
+    modifiers,          // the modifier state changed to `mods` (kitty protocol)
+    kitty_flags,        // the answer to the kitty protocol query: the flags in force, in `value`
+    device_attributes,  // the answer to the primary device attributes query
+  };
+  Kind kind = Kind::key;
+  Text report;
+  // For a key: the modifiers the terminal sent with it (known = false when the form carries none,
+  // as with plain bytes and ESC-prefixed Alt). For a modifier event: the new state.
+  Modifiers mods;
+  int value = 0;
+  bool operator==(const KeyEvent&) const = default;
+};
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(KeyFlavor flavor = KeyFlavor::xterm) : flavor_(flavor) {}
+
+  void feed(std::string_view bytes);
+  // The next decoded event, or nothing when no complete one is held.
+  std::optional<KeyEvent> next();
+  // True when bytes are held that may be the start of a longer sequence.
+  bool pending() const { return !buf_.empty(); }
+  // No further bytes are coming soon: the held bytes are decoded as they stand (a lone ESC is Esc,
+  // ESC followed by "[" or "O" is Alt with that key, a sequence cut short is dropped).
+  void flush();
+
+  // With the kitty protocol on, every key event also carries the modifier state, and changes of
+  // it come out as modifier events; the state is then known (all released at first).
+  void set_kitty_mode(bool on);
+  // The modifier state as the kitty protocol last reported it.
+  Modifiers modifiers() const { return state_; }
+
+ private:
+  enum class Parse { done, incomplete, invalid };
+  Parse parse_one(bool at_end);
+  Parse parse_escape(std::size_t& used, bool at_end);
+  Parse parse_csi(std::size_t start, std::size_t& used, bool at_end, bool alt);
+  Parse parse_ss3(std::size_t start, std::size_t& used, bool at_end, bool alt);
+  Parse parse_utf8(std::size_t start, std::size_t& used, bool at_end, bool alt);
+  void emit_byte(int byte, bool alt);
+  void emit_key(Text report, Modifiers mods);
+  using Mods = detail::SequenceMods;
+  void kitty_event(long code, const Mods& m, int event_type, long shifted, char32_t text);
+  void track_modifier_key(long code, int event_type, const Mods& m);
+  void sync_from_field(const Mods& m);
+  void set_state(const Modifiers& s);
+
+  KeyFlavor flavor_;
+  bool kitty_ = false;
+  std::string buf_;
+  std::deque<KeyEvent> out_;
+  Modifiers state_;
+  // Which side of each modifier the kitty protocol reported held: bit 0 left, bit 1 right.
+  int shift_keys_ = 0, ctrl_keys_ = 0, alt_keys_ = 0;
+};
+
+// Key alternatives for keys that desktops commonly take for themselves, applied by the keyboard the
+// modules use (switchable off):
+//   Shift-F1 .. Shift-F10 act as Alt-F1 .. Alt-F10. The system gives the Shift-function keys no
+//     meaning of its own, while desktops take Alt-F1, Alt-F2, Alt-F4, Alt-F7, Alt-F8, Alt-F9 and
+//     Alt-F10 (window menu, run dialog, close, move, resize, minimise, maximise).
+//   F12 acts as F10, which desktop terminals take for their menu bar.
+// Ctrl-I and Tab, Ctrl-M and Return, Ctrl-[ and Esc are the same byte on a legacy terminal; where
+// the terminal tells them apart (kitty protocol, modifyOtherKeys, tmux extended keys) the key comes
+// with Modifiers{known, ctrl}, so that the editor can tell them apart; it picks its own
+// alternatives for the rest.
+// Returns the report a key stands for, or nothing when it has no alternative.
+std::optional<Text> key_alternative(std::string_view report);
+
+// A key report as decimal codes separated by commas: "13", "0,59".
+std::string report_codes(std::string_view report);
+// The held modifiers as words: "Ctrl+Shift", "none" when none is held.
+std::string modifier_names(const Modifiers& m);
+
+}  // namespace zarn::platform

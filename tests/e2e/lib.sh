@@ -1,0 +1,120 @@
+# Shared helpers of the end-to-end tests: zarn in a detached tmux session on a private server
+# (its own socket, so that no other tmux is touched), on a temporary ZARN_HOME, all removed on exit.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   zt_init "$1"                         the zarn binary; sets ZT_BIN, ZARN_HOME, the exit trap
+#   zt_start [-x COLS] [-y ROWS] [-k on|off] -- ARGS...
+#                                        runs "zarn ARGS" in a pane of COLS x ROWS (80 x 25), with
+#                                        tmux's extended-keys set to on or off (on); a line
+#                                        "ZT-BEFORE" is printed before it and "ZT-EXIT <status>"
+#                                        after it; the pane then stays open with the terminal
+#                                        modes zarn left
+#   zt_send KEY...                       tmux send-keys
+#   zt_wait_for TEXT [SECONDS]           waits until the pane shows TEXT (10 s; also when wrapped
+#                                        over rows), else fails
+#   zt_wait_gone TEXT [SECONDS]          waits until it no longer does
+#   zt_screen                            the visible pane, one line per row
+#   zt_history                           the pane with its scrollback
+#   zt_row N                             row N (1-based) of the visible pane
+#   zt_format FORMAT                     tmux display -p FORMAT for the pane
+#   zt_fail MESSAGE                      prints the message and the pane, exits 1
+set -euo pipefail
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+ZT_SOCKET="zarn-test-$$"
+ZT_TMP=""
+ZT_BIN=""
+
+zt_tmux() { tmux -u -L "$ZT_SOCKET" "$@"; }
+
+zt_cleanup() {
+  tmux -L "$ZT_SOCKET" kill-server >/dev/null 2>&1 || true
+  [ -n "$ZT_TMP" ] && rm -rf "$ZT_TMP"
+}
+
+zt_init() {
+  if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 PATH-TO-ZARN" >&2
+    exit 2
+  fi
+  command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
+  ZT_BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  ZT_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zarn-e2e.XXXXXX")
+  export ZARN_HOME="$ZT_TMP/home"
+  mkdir -p "$ZARN_HOME"
+  trap zt_cleanup EXIT
+}
+
+zt_start() {
+  local cols=80 rows=25 ext=on
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      -x) cols=$2; shift 2 ;;
+      -y) rows=$2; shift 2 ;;
+      -k) ext=$2; shift 2 ;;
+      --) shift; break ;;
+      *) break ;;
+    esac
+  done
+  cat >"$ZT_TMP/tmux.conf" <<CONF
+set -g default-terminal tmux-256color
+set -g status off
+set -g remain-on-exit on
+set -g history-limit 5000
+set -s escape-time 0
+set -s extended-keys $ext
+CONF
+  {
+    echo '#!/bin/sh'
+    echo 'ulimit -c 0'  # a test that crashes zarn on purpose leaves no core file
+    echo 'echo ZT-BEFORE'
+    printf '%q ' "$ZT_BIN" "$@"
+    echo
+    echo 'echo "ZT-EXIT $?"'
+    echo 'exec sleep 3600'
+  } >"$ZT_TMP/run.sh"
+  chmod +x "$ZT_TMP/run.sh"
+  zt_tmux -f "$ZT_TMP/tmux.conf" new-session -d -s zt -x "$cols" -y "$rows" \
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZARN_HOME='$ZARN_HOME' '$ZT_TMP/run.sh'"
+}
+
+zt_send() { zt_tmux send-keys -t zt "$@"; }
+
+zt_screen() { zt_tmux capture-pane -p -t zt; }
+
+zt_history() { zt_tmux capture-pane -p -S - -t zt; }
+
+zt_row() { zt_screen | sed -n "${1}p"; }
+
+zt_format() { zt_tmux display-message -p -t zt "$1"; }
+
+zt_fail() {
+  echo "FAIL: $*" >&2
+  echo "--- pane ---" >&2
+  zt_screen >&2 2>/dev/null || true
+  echo "------------" >&2
+  exit 1
+}
+
+# The pane's rows joined by single blanks, so that a text wrapped over rows is found too.
+zt_joined() { zt_screen | sed 's/ *$//' | tr '\n' ' '; }
+
+zt_wait_for() {
+  local text=$1 limit=${2:-10} i=0
+  while [ "$i" -lt $((limit * 20)) ]; do
+    zt_joined 2>/dev/null | grep -qF -- "$text" && return 0
+    sleep 0.05
+    i=$((i + 1))
+  done
+  zt_fail "timed out waiting for: $text"
+}
+
+zt_wait_gone() {
+  local text=$1 limit=${2:-10} i=0
+  while [ "$i" -lt $((limit * 20)) ]; do
+    zt_joined 2>/dev/null | grep -qF -- "$text" || return 0
+    sleep 0.05
+    i=$((i + 1))
+  done
+  zt_fail "timed out waiting for this to go: $text"
+}
