@@ -10,19 +10,23 @@
 
 namespace zarn::test {
 
-EngineSession::EngineSession(ModuleKind module, Text app) : app_name(std::move(app)) {
-  session.module = module;
-  auto& b = block();
+void launcher_block(Session& s, const Text& app_name, bool write_dictionary) {
+  auto& b = s.block;
   b.system_prefix = "ZRN";
   b.app_name = app_name;
   b.pool_bounds = kInitialPoolBounds;
   b.pool[0] = "TOP";
   b.engine_options = "";
-  auto dict = session.dos().open_random(b.system_prefix + "20.DB", engine::layout::kDictionaryRecordLength);
-  engine::write_object_descriptions(*dict);
-  session.files[1] = std::move(dict);
+  auto dict = s.dos().open_random(b.system_prefix + "20.DB", engine::layout::kDictionaryRecordLength);
+  if (write_dictionary) engine::write_object_descriptions(*dict);
+  s.files[1] = std::move(dict);
   b.slot_table[1] = 1;
   b.field_buffer[1] = Text(engine::layout::kDictionaryRecordLength, '\0');
+}
+
+EngineSession::EngineSession(ModuleKind module, Text app) : app_name(std::move(app)) {
+  session.module = module;
+  launcher_block(session, app_name);
 }
 
 std::unique_ptr<engine::RecordManager> EngineSession::new_manager() {

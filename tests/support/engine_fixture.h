@@ -14,6 +14,10 @@
 
 namespace zarn::test {
 
+// Fills a session's block and file number 1 as the launcher leaves them. The dictionary is
+// created with the standard descriptions when write_dictionary, else opened as it is.
+void launcher_block(Session& s, const Text& app_name, bool write_dictionary = true);
+
 struct EngineSession : TestSession {
   explicit EngineSession(ModuleKind module = ModuleKind::M, Text app_name = "TEST");
 

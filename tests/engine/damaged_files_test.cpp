@@ -1,0 +1,309 @@
+// Damaged data files end in the system-error report with the code of the failing check: never a
+// crash, an endless loop or a read outside a record.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/engine_errors.h"
+#include "engine/object_descriptions.h"
+#include "engine/record_manager.h"
+#include "tests/support/engine_fixture.h"
+
+namespace zarn::engine {
+namespace {
+
+using test::EngineSession;
+using test::expect_system_error;
+
+Text thought_start(int r) { return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0); }
+
+// A thought of `lines` lines of 100 characters (one in the thought record, two per continuation
+// record); returns the thought record as the caller holds it.
+Text make_thought(EngineSession& es, int lines) {
+  auto& rm = es.rm();
+  auto& b = es.block();
+  rm.select_file(69);
+  rm.allocate_record();
+  for (int i = 1; i <= lines; ++i) b.pool[static_cast<std::size_t>(i)] = Text(100, 'a');
+  b.text_first = 1;
+  b.text_last = lines;
+  rm.start_text = thought_start(rm.rec_no);
+  rm.link_pos = 71;
+  rm.text_pos = 73;
+  rm.write_text_lines();
+  rm.select_file(69);
+  rm.rec_image = rm.start_text;
+  rm.write_record();
+  return rm.start_text;
+}
+
+std::vector<int> chain_of(EngineSession& es, const Text& t) {
+  std::vector<int> c;
+  for (int r = int_at(t, 71); r != 0 && c.size() < 100; r = int_at(es.disk_record(es.main_file(), r), 3))
+    c.push_back(r);
+  return c;
+}
+
+void read_text(EngineSession& es, const Text& t) {
+  auto& rm = es.rm();
+  rm.select_file(69);
+  rm.start_text = t;
+  rm.link_pos = 71;
+  rm.text_pos = 73;
+  es.block().text_first = 1;
+  es.block().text_limit = 500;
+  rm.read_text_lines();
+}
+
+void write_text(EngineSession& es, const Text& t, int lines) {
+  auto& rm = es.rm();
+  rm.select_file(69);
+  for (int i = 1; i <= lines; ++i) es.block().pool[static_cast<std::size_t>(i)] = Text(100, 'b');
+  es.block().text_first = 1;
+  es.block().text_last = lines;
+  rm.start_text = t;
+  rm.link_pos = 71;
+  rm.text_pos = 73;
+  rm.write_text_lines();
+}
+
+TEST(DamagedText, ChainThatLoops) {
+  EngineSession es;
+  Text t = make_thought(es, 7);
+  auto chain = chain_of(es, t);
+  ASSERT_EQ(chain.size(), 3u);
+  es.poke(es.main_file(), chain[2], 3, int_text(chain[0]));  // the last record links to the first
+  // Reading follows links with the object check off (MR = 0); writing is done for object 69.
+  expect_system_error(es, err::kTextLoop, 0, [&] { read_text(es, t); });
+  expect_system_error(es, err::kTextLoop, 69, [&] { write_text(es, t, 20); });
+  es.poke(es.main_file(), chain[0], 3, int_text(chain[0]));  // a record that links to itself
+  expect_system_error(es, err::kTextLoop, 0, [&] { read_text(es, t); });
+  expect_system_error(es, err::kTextLoop, 69, [&] { write_text(es, t, 1); });
+}
+
+TEST(DamagedText, LinksOutOfRange) {
+  EngineSession es;
+  Text t = make_thought(es, 3);
+  for (int bad : {30000, 1, -5}) {
+    Text u = t;
+    set_int(u, 71, bad);
+    if (bad < 1) {
+      read_text(es, u);  // below 1: no continuation (a link of 0 or less ends the text)
+      EXPECT_EQ(es.block().text_last, 1);
+      continue;
+    }
+    expect_system_error(es, err::kRecordRange, 69, [&] { read_text(es, u); });
+    expect_system_error(es, err::kRecordRange, 69, [&] { write_text(es, u, 5); });
+  }
+  auto& rm = es.rm();
+  rm.select_file(69);
+  expect_system_error(es, err::kRecordRange, 69, [&] { rm.read_record(5000); });
+  rm.rec_image = int_text(1) + "overwrite the header";
+  expect_system_error(es, err::kRecordRange, 69, [&] { rm.write_record(); });
+}
+
+TEST(DamagedText, LinkToARecordThatIsNoContinuation) {
+  EngineSession es;
+  Text t = make_thought(es, 3);
+  Text u = t;
+  set_int(u, 71, int_at(t, 1));  // the thought record itself
+  expect_system_error(es, err::kNotContinuation, 69, [&] { read_text(es, u); });
+  expect_system_error(es, err::kNotContinuation, 69, [&] { write_text(es, u, 5); });
+  auto chain = chain_of(es, t);
+  es.poke(es.main_file(), chain[0], 3, int_text(1));  // onward to the header
+  expect_system_error(es, err::kRecordRange, 0, [&] { read_text(es, t); });
+}
+
+TEST(DamagedText, PackedLineRunsPastTheRecord) {
+  EngineSession es;
+  Text t = make_thought(es, 3);
+  auto chain = chain_of(es, t);
+  es.poke(es.main_file(), chain[0], 5, Text(1, '\xFA'));  // a line of 250 from byte 5
+  expect_system_error(es, err::kLinePastRecord, 0, [&] { read_text(es, t); });
+  // A thought record whose lines have no end byte.
+  Text u = t.substr(0, 72) + Text(183, '\x09');
+  expect_system_error(es, err::kLinePastRecord, 69, [&] { read_text(es, u); });
+  // A start text shorter than its text position.
+  expect_system_error(es, err::kLinePastRecord, 69, [&] { read_text(es, t.substr(0, 72)); });
+}
+
+// An alpha value index of 40 entries in three leaves: 16, 16 and 8.
+struct ThreeLeaves {
+  EngineSession es{ModuleKind::O};
+  int root = 0;
+  std::vector<int> leaves;
+  static Text entry(int n) {
+    char d[16];
+    std::snprintf(d, sizeof d, "%012d", n);
+    return chr(1) + d + int_text(n);
+  }
+  ThreeLeaves() {
+    auto& rm = es.rm();
+    for (int n = 1; n <= 40; ++n) {
+      rm.select_file(68);
+      rm.key_text = entry(n);
+      rm.insert_key();
+    }
+    root = int_at(es.block().pool[512 + 68], 25);
+    Text r = es.disk_record(es.main_file(), root);
+    for (int i = 0; i < (byte_at(r, 6) - 7) / 17; ++i) leaves.push_back(int_at(r, 7 + 17 * i + 15));
+  }
+  // Forgets the cached root and nodes, so that the next operation reads the file.
+  void forget() {
+    es.handover(ModuleKind::R);
+    es.rm().select_file(68);
+    es.rm().release();
+    es.handover(ModuleKind::M);
+  }
+  int find(const Text& k, int mode) {
+    auto& rm = es.rm();
+    rm.select_file(68);
+    rm.key_text = k;
+    rm.match_len = mode;
+    rm.find_key();
+    return rm.rec_no;
+  }
+  int scan() {
+    int n = 0;
+    for (int r = find("", -1); r == 1 && n < 1000; ++n) es.rm().next_key(), r = es.rm().rec_no;
+    return n;
+  }
+};
+
+TEST(DamagedIndex, LeafChainThatLoops) {
+  ThreeLeaves t;
+  ASSERT_EQ(t.leaves.size(), 3u);
+  ASSERT_EQ(t.scan(), 40);
+  t.es.poke(t.es.main_file(), t.leaves[2], 4, int_text(t.leaves[0]));
+  t.forget();
+  expect_system_error(t.es, err::kLeafLoop, 68, [&] { t.scan(); });
+}
+
+TEST(DamagedIndex, EmptyLeavesThatLoop) {
+  ThreeLeaves t;
+  t.es.handover(ModuleKind::M);
+  auto& rm = t.es.rm();
+  for (int n = 1; n <= 40; ++n) {
+    rm.select_file(68);
+    rm.key_text = ThreeLeaves::entry(n);
+    rm.delete_key();
+    ASSERT_GT(rm.rec_no, 0);
+  }
+  t.es.poke(t.es.main_file(), t.leaves[2], 4, int_text(t.leaves[1]));
+  t.forget();
+  expect_system_error(t.es, err::kLeafLoop, 68, [&] { t.find("", -1); });
+}
+
+TEST(DamagedIndex, NodeEndPositionOutOfRange) {
+  for (int end : {3, 8, 255}) {
+    ThreeLeaves t;
+    t.es.poke(t.es.main_file(), t.leaves[1], 6, chr(end));
+    t.forget();
+    expect_system_error(t.es, err::kNodeEnd, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
+  }
+  ThreeLeaves t;
+  t.es.poke(t.es.main_file(), t.root, 6, chr(7));  // an inner node without entries
+  t.forget();
+  expect_system_error(t.es, err::kNodeEnd, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
+}
+
+TEST(DamagedIndex, LevelsThatDoNotFit) {
+  {
+    ThreeLeaves t;
+    t.es.poke(t.es.main_file(), t.leaves[1], 3, chr(2));  // a leaf claiming to be inner
+    t.forget();
+    expect_system_error(t.es, err::kNodeLevel, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
+  }
+  {
+    ThreeLeaves t;
+    t.es.poke(t.es.main_file(), t.root, 3, chr(9));  // a root above the level limit
+    t.forget();
+    expect_system_error(t.es, err::kNodeLevel, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
+  }
+  {
+    ThreeLeaves t;
+    t.es.poke(t.es.main_file(), t.leaves[2], 4, int_text(t.root));  // next leaf: the root
+    t.forget();
+    expect_system_error(t.es, err::kNodeLevel, 68, [&] { t.scan(); });
+  }
+}
+
+TEST(DamagedIndex, ChildOutsideTheFileOrOfAnotherObject) {
+  {
+    ThreeLeaves t;
+    t.es.poke(t.es.main_file(), t.root, 7 + 15, int_text(20000));
+    t.forget();
+    expect_system_error(t.es, err::kRecordRange, 68, [&] { t.find(ThreeLeaves::entry(3), 0); });
+  }
+  {
+    ThreeLeaves t;
+    auto& rm = t.es.rm();
+    rm.select_file(69);
+    rm.allocate_record();
+    int thought = rm.rec_no;
+    rm.rec_image = int_text(thought) + "a thought";
+    rm.write_record();
+    t.es.poke(t.es.main_file(), t.root, 7 + 15, int_text(thought));
+    t.forget();
+    expect_system_error(t.es, err::kWrongObject, 68, [&] { t.find(ThreeLeaves::entry(3), 0); });
+  }
+}
+
+TEST(DamagedHeader, HeaderWithoutTheFileId) {
+  EngineSession es;
+  make_thought(es, 1);
+  es.rm().release();
+  es.poke(es.main_file(), 1, 1, Text(1, '\0'));
+  expect_system_error(es, err::kHeaderId, 69, [&] { es.rm().select_file(69); });
+  // The file keeps its contents.
+  EXPECT_EQ(byte_at(es.disk_record(es.main_file(), 2), 1), 69);
+}
+
+TEST(DamagedHeader, FreeListThatIsNotFree) {
+  EngineSession es;
+  Text t = make_thought(es, 1);
+  int head = int_at(es.disk_record(es.main_file(), 1), 3);
+  auto& rm = es.rm();
+  rm.select_file(69);
+  // The head pointing at the thought record.
+  es.poke(es.main_file(), 1, 3, int_text(int_at(t, 1)));
+  expect_system_error(es, err::kNotFree, 69, [&] { rm.allocate_record(); });
+  // The next free record pointing back.
+  es.poke(es.main_file(), 1, 3, int_text(head));
+  es.poke(es.main_file(), head, 3, int_text(head - 1));
+  expect_system_error(es, err::kFreeList, 69, [&] { rm.allocate_record(); });
+  // A head past the high-water mark.
+  es.poke(es.main_file(), 1, 3, int_text(30000));
+  expect_system_error(es, err::kFreeList, 69, [&] { rm.allocate_record(); });
+}
+
+TEST(DamagedDictionary, DescriptionsTheEngineCannotUse) {
+  {
+    EngineSession es;
+    es.set_description(68, index_description(68, 22, 255, 0, 0, 6));
+    auto& rm = es.rm();
+    rm.select_file(68);
+    rm.key_text = "x";
+    expect_system_error(es, err::kBadDescription, 68, [&] { rm.find_key(); });
+  }
+  {
+    EngineSession es;
+    es.set_description(68, index_description(68, 22, 20, 15, 15, 6));  // no room for 2 entries
+    auto& rm = es.rm();
+    rm.select_file(68);
+    expect_system_error(es, err::kBadDescription, 68, [&] { rm.insert_key(); });
+  }
+  {
+    EngineSession es;
+    es.set_description(22, data_file_description(22, 0, 10, 10));
+    expect_system_error(es, err::kBadDescription, 69, [&] { es.rm().select_file(69); });
+  }
+  {
+    EngineSession es;
+    es.set_description(69, Text(64, '\0'));  // no data file named
+    expect_system_error(es, err::kBadDescription, 69, [&] { es.rm().select_file(69); });
+  }
+}
+
+}  // namespace
+}  // namespace zarn::engine
