@@ -544,3 +544,22 @@ TEST_F(EditorFlow, InsertInModeWBreaksTheRowInsteadOfLosingText) {
 
 }  // namespace
 }  // namespace zarn::editor::test
+
+namespace zarn::editor::test {
+namespace {
+
+// Cells broken off a row start at the left margin of the new row, or further left when they
+// would not fit there: nothing falls off column 80.
+TEST_F(EditorFlow, BrokenOffCellsAreNeverCutAtColumn80) {
+  b.left_margin = 30;
+  b.pool[1] = Text(80, 'q');
+  for (int i = 0; i < 4; ++i) keys.key(scan::kRight);
+  keys.key(scan::kIns);
+  keys.type("X");
+  run();
+  EXPECT_EQ(b.pool[1], seg(3, "qqqqX"));
+  EXPECT_EQ(row(4), Text(4, ' ') + Text(76, 'q'));
+}
+
+}  // namespace
+}  // namespace zarn::editor::test
