@@ -323,7 +323,9 @@ void Editor::type_char(int ch) {
   if (wrap_mode() && wrap_pending && wrap(ch) != Wrap::Moved) return;
   const int limit = wrap_mode() ? right_margin() : kCols;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (blank(char_at(row, limit))) {
+    // The shift pushes column 80 out of the row, so it must be empty too (text can lie right of
+    // the margin in mode "W").
+    if (blank(char_at(row, limit)) && blank(char_at(row, kCols))) {
       for (int c = kCols - 1; c >= col; --c) set_cell(row, c + 1, char_at(row, c), attr_at(row, c));
       write_char(ch);
       return;

@@ -516,3 +516,50 @@ TEST_F(EditorFlow, ReviewShowsAPageWithoutTheKeyLoop) {
 
 }  // namespace
 }  // namespace zarn::editor::test
+
+namespace zarn::editor::test {
+namespace {
+
+// Insert in mode "W" breaks a full row at the cursor and types there; text right of the margin
+// is moved to the new line instead of being pushed out of column 80.
+TEST_F(EditorFlow, InsertInModeWBreaksTheRowInsteadOfLosingText) {
+  b.right_margin = 60;
+  b.pool[1] = "abc" + Text(56, ' ') + "m" + Text(19, ' ') + "Z";  // margin cell 60 holds "m"
+  b.pool[2] = "short" + Text(74, ' ') + "E";                      // only column 80 holds text
+  b.text_last = 2;
+  keys.key(scan::kRight);
+  keys.key(scan::kIns);
+  keys.type("X");
+  keys.key(scan::kDown);  // the line broken off
+  keys.key(scan::kDown);
+  keys.key(scan::kIns);
+  keys.type("Y");
+  run();
+  EXPECT_EQ(b.pool[1], seg(3, "aX"));
+  EXPECT_EQ(b.pool[2], seg(3, "bc" + Text(56, ' ') + "m" + Text(19, ' ') + "Z"));
+  EXPECT_EQ(b.pool[3], seg(3, "shY"));
+  EXPECT_EQ(b.pool[4], seg(3, "ort" + Text(74, ' ') + "E"));
+  EXPECT_EQ(b.text_last, 4);
+}
+
+}  // namespace
+}  // namespace zarn::editor::test
+
+namespace zarn::editor::test {
+namespace {
+
+// Cells broken off a row start at the left margin of the new row, or further left when they
+// would not fit there: nothing falls off column 80.
+TEST_F(EditorFlow, BrokenOffCellsAreNeverCutAtColumn80) {
+  b.left_margin = 30;
+  b.pool[1] = Text(80, 'q');
+  for (int i = 0; i < 4; ++i) keys.key(scan::kRight);
+  keys.key(scan::kIns);
+  keys.type("X");
+  run();
+  EXPECT_EQ(b.pool[1], seg(3, "qqqqX"));
+  EXPECT_EQ(row(4), Text(4, ' ') + Text(76, 'q'));
+}
+
+}  // namespace
+}  // namespace zarn::editor::test
