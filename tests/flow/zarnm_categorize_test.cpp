@@ -64,6 +64,23 @@ TEST_F(Categorize, SameNewCategoryInTwoSlotsGetsOneNumberAndTwoUses) {
   EXPECT_EQ(screen_text(14, 57, 14), "Dated 03/15/90");
 }
 
+TEST_F(Categorize, FromTheMenuTheThoughtIsShownUnderItsOwnLabel) {
+  new_thought({"A NOVEL", "BY JOYCE"});
+  slot("BOOK", "A", "ULYSSES");
+  esc();
+  type("Y");
+  f(7);
+  run();  // waits in the first category field
+  EXPECT_EQ(screen_text(1, 69, 11), " CATEGORIZE");
+  EXPECT_EQ(row(3), "A NOVEL");
+  EXPECT_EQ(row(4), "BY JOYCE");
+  EXPECT_EQ(row(13), "CATEGORIZATION");
+  EXPECT_EQ(row(24), "SLOT PROMPT");
+  EXPECT_EQ(screen_text(16, 6, 12), "BOOK        ");
+  EXPECT_EQ(es.pf.display.cursor_row(), 16);
+  EXPECT_EQ(es.pf.display.cursor_col(), 6);
+}
+
 TEST_F(Categorize, ChangingOnlyTheValueKeepsTheUseCount) {
   new_thought({"A NOVEL"});
   slot("BOOK", "A", "ULYSSES");
@@ -249,6 +266,40 @@ TEST_F(Categorize, DownArrowMarksALongThoughtOnDisplayOnly) {
   type("Y");
   run();
   EXPECT_NE(es.pf.display.char_at(13, 41), 25);
+}
+
+TEST_F(Categorize, IndexFailuresEndTheModuleWithTheirCodes) {
+  new_thought({"A NOVEL"});
+  slot("BOOK", "A", "ULYSSES");
+  esc();
+  type("Y");
+  run();
+  const int t = thought_number();
+
+  // The value entry has gone behind our back: removing it fails.
+  auto rm = es.new_manager();
+  rm->select_file(kAlphaValueIndex);
+  rm->key_text = value_key(1, "ULYSSES", t);
+  rm->delete_key();
+  ASSERT_EQ(rm->rec_no > 0, true);
+  f(7);
+  type("\rODYSSEY\r");
+  esc();
+  type("Y");
+  run();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(row(24).find("CODE = 5015   MR = 68"), std::string::npos);
+
+  // The date-index key of the next thought (the head of the free list) is taken already.
+  const int next = engine::layout::DataFileHeader::parse(es.disk_record(es.main_file(), 1).substr(0, 255)).free_head;
+  rm = es.new_manager();
+  rm->select_file(engine::layout::kDateIndex);
+  rm->key_text = int_hi_text(kToday) + int_text(next);
+  rm->insert_key();
+  new_thought({"TWO"});
+  run();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(row(24).find("CODE = 11140   MR = 71"), std::string::npos);
 }
 
 TEST_F(Categorize, ANewCategoryBeyondTheLimitIsDropped) {

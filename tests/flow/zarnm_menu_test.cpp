@@ -161,6 +161,46 @@ TEST_F(MainMenu, AltF7StartsZarngWithTheCursorOnRow1) {
   EXPECT_NE(es.session.end_message.find("ZARNG"), std::string::npos);
 }
 
+TEST_F(MainMenu, HelpOnTheConversingLineAndOnTheAltKeys) {
+  auto rm = es.new_manager();
+  screen::build_form_database(es.session, *rm,
+                              {{screen::kHelpKind, "CONVERSING", {"ABOUT THE MENU"}},
+                               {screen::kHelpKind, "MENU2", {"ABOUT THE ALT KEYS"}}});
+  const std::pair<int, const char*> cases[] = {{kF1 + 9, "ABOUT THE MENU"}, {kAltF1 + 9, "ABOUT THE ALT KEYS"}};
+  for (auto [k, text] : cases) {
+    key(k);
+    run();  // help waits for a key
+    EXPECT_EQ(row(3), text);
+  }
+}
+
+TEST_F(MainMenu, StartUpReadsTheCurrentThoughtAgainWithoutShowingIt) {
+  new_thought({"FIRST LINE", "SECOND LINE"});
+  esc();
+  run();
+  const int first = thought_number();
+  new_thought({"OTHER"});
+  esc();
+  f(5);
+  run();
+  // Back from ZARNO with only the record number of the current thought, and the active list
+  // positioned on another thought.
+  b.current_thought = int_text(first);
+  b.collected_pos = 1;
+  b.edit_mode.clear();
+  b.pool[0].clear();
+  for (int i = 1; i <= 500; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  run();
+  EXPECT_EQ(b.current_thought.size(), 255u);
+  EXPECT_EQ(b.current_thought.substr(2), es.disk_record(es.main_file(), first).substr(2, 253));
+  EXPECT_EQ(b.pool[1], "FIRST LINE");
+  EXPECT_EQ(b.pool[2], "SECOND LINE");
+  EXPECT_EQ(b.pool[0], "TOP");
+  EXPECT_EQ(b.edit_mode, "W");
+  EXPECT_EQ(b.function_code, 0);
+  EXPECT_EQ(row(3), "MENU FORM LINE 1");  // the menu, not the thought
+}
+
 TEST_F(MainMenu, LaterFunctionsRefuseWithTheToneForNow) {
   using namespace platform::scan;
   for (int k : {kF1 + 1, kF1 + 3, kF1 + 5, kPgUp, kPgDn, kLeft, kRight}) key(k);
