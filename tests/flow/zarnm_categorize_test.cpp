@@ -360,5 +360,35 @@ TEST_F(Categorize, PickListOfCategories) {
   EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
 }
 
+TEST_F(Categorize, PickListOfValuesCountsEachValueOnce) {
+  const char* type_letter = "A";  // asked for the first use only
+  for (const char* v : {"ULYSSES", "DUBLINERS", "ULYSSES"}) {
+    new_thought({v});
+    slot("BOOK", type_letter, v);
+    type_letter = "";
+    esc();
+    type("Y");
+  }
+  new_thought({"FOUR"});
+  type("BOOK\r");
+  type("/\r");
+  run();  // the list waits for a choice
+  EXPECT_EQ(row(5).substr(11), "BOX 67");
+  EXPECT_EQ(screen_text(7, 21, 4), "BOOK");
+  EXPECT_EQ(screen_text(9, 12, 46), chr(179) + "   1    DUBLINERS              1            " + chr(179));
+  EXPECT_EQ(screen_text(10, 12, 46), chr(179) + "   2    ULYSSES                2            " + chr(179));
+  EXPECT_EQ(screen_text(12, 12, 46), pad(chr(179) + "     << Select Content ", 45) + chr(179));
+
+  // A typed beginning that only one entry has is taken without a list.
+  new_thought({"FIVE"});
+  type("BOOK\r");
+  type("/DUB\r");
+  type("\r");
+  esc();
+  type("Y");
+  run();
+  EXPECT_EQ(slots(thought_number()), (Slots{{1, "DUBLINERS"}}));
+}
+
 }  // namespace
 }  // namespace zarn::test
