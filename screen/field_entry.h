@@ -1,0 +1,53 @@
+// Field entry: the one routine for typed input. The user edits a value of fixed length at a screen
+// position; the field's rules (numeric, entry required, full entry) are enforced with fixed
+// messages on the error line, and the result code says how the field was left.
+//
+// The module kind of the Screen selects the variant:
+//   ZARNM  a value longer than the field raises the field length (Field::length keeps it);
+//   ZARNO  a value longer than the field is cut to it; Alt-F9 leaves the system (function code 54
+//          and Screen::on_close_request, which ends the run);
+//   ZARNR  the display width and flag 32 (empty part shown as "_"); the first key does not blank
+//          the field, letters keep their case, Esc and the cursor keys leave at once, Return takes
+//          the buffer up to the first "_" at or after the cursor, and there is no Alt-F9.
+// F10 shows help on Screen::help_context and comes back to the field as it was.
+//
+// On return the value is shown in print colour 10 on 0 (which stays set), flags (and the display
+// width) are 0, the cursor is off, and the message rows are cleared unless the field is on row 24.
+#pragma once
+
+#include "kernel/bytes.h"
+#include "screen/screen.h"
+
+namespace zarn::screen {
+
+// Field flags.
+inline constexpr int kAutoAccept = 2;     // accept when a character is typed into the last position
+inline constexpr int kEntryRequired = 4;  // "ENTRY REQUIRED" for an empty result
+inline constexpr int kFullEntry = 8;      // "FULL ENTRY REQUIRED" for a non-empty short result
+inline constexpr int kNumeric = 16;       // numeric characters only; one leading blank dropped
+inline constexpr int kUnderscoreFill = 32;  // ZARNR: empty part shown as "_"
+inline constexpr int kKeepCase = 64;      // letters are not turned to upper case
+
+// Result codes.
+inline constexpr int kAccepted = 0;
+inline constexpr int kEscaped = 1;
+inline constexpr int kCursorDown = 2;
+inline constexpr int kCursorUp = 8;
+
+struct Field {
+  Text value;       // initial value; the result (trimmed)
+  int row = 1;      // position of the field's first character
+  int col = 1;
+  int length = 1;   // character positions
+  int flags = 0;    // sum of the flags above; 0 on return
+  int width = 0;    // ZARNR: display width (0 = the field length); 0 on return
+  int result = 0;   // result code
+};
+
+void field_entry(Screen& scr, Field& f);
+
+// "Confirm (Y/N)...?" on row 23 with a one-character field at column 19; asks again on Esc, cursor
+// keys and (with a bell) other letters. Returns "Y" or "N". The help context is the caller's.
+Text confirm(Screen& scr);
+
+}  // namespace zarn::screen

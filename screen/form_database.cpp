@@ -1,0 +1,171 @@
+#include "screen/form_database.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+namespace zarn::screen {
+
+namespace {
+
+constexpr int kNameLength = 12;
+constexpr int kMaxLine = 248;         // the longest line a continuation record takes
+constexpr int kMaxLines = 500;        // the line store pool(1..500) stages the lines
+constexpr int kMaxRecords = 32767;    // a chain never visits more records than a file has
+
+// Puts app_name back when the form database work is done, also on an exception.
+class AppNameAs {
+ public:
+  AppNameAs(HandoverBlock& b, Text name) : b_(b), saved_(b.app_name) { b_.app_name = std::move(name); }
+  ~AppNameAs() { b_.app_name = saved_; }
+  AppNameAs(const AppNameAs&) = delete;
+  AppNameAs& operator=(const AppNameAs&) = delete;
+
+ private:
+  HandoverBlock& b_;
+  Text saved_;
+};
+
+}  // namespace
+
+Text stored_text_key(int kind, std::string_view name) { return chr(kind) + mid(name, 1, kNameLength); }
+
+bool form_database_open(const Session& s) {
+  const HandoverBlock& b = s.block;
+  const int base = b.descriptor_base() + kBaseRaise;
+  const int index_desc = base + kFormIndex;
+  if (index_desc < 0 || index_desc > 800 || b.pool[static_cast<std::size_t>(index_desc)].empty()) return false;
+  const int file_desc = base + byte_at(b.pool[static_cast<std::size_t>(index_desc)], 16);
+  if (file_desc > 800) return false;
+  const int f = byte_at(b.pool[static_cast<std::size_t>(file_desc)], 27);
+  return f >= 1 && f <= 4 && b.slot_table[static_cast<std::size_t>(f)] == file_desc &&
+         s.files[static_cast<std::size_t>(f)] != nullptr;
+}
+
+void open_form_database(Session& s, engine::RecordManager& rm) {
+  AppNameAs app(s.block, kFormDatabaseName);
+  RaisedBase raised(s.block);
+  rm.select_file(kFormIndex);
+}
+
+std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key) {
+  rm.select_file(kFormIndex);
+  rm.key_text = key;
+  rm.match_len = static_cast<int>(key.size());
+  rm.find_key();
+  if (rm.rec_no != 1) return std::nullopt;
+  const int first = int_at(rm.key_text, 14);
+  if (first < 1) return std::nullopt;
+  return first;
+}
+
+void read_stored_lines(engine::RecordManager& rm, int first,
+                       const std::function<bool(const Text&)>& line) {
+  int r = first;
+  int q = 73, link = 71;  // the first record: lines from 73, link at 71-72
+  for (int visited = 0; r >= 1 && visited < kMaxRecords; ++visited) {
+    rm.cur_object = 0;  // text records are read by number, without the object check
+    rm.read_record(r);
+    const Text rec = rm.rec_image;
+    const int size = static_cast<int>(rec.size());
+    for (int n; q <= size && (n = byte_at(rec, q)) != 255; q += n + 1)
+      if (!line(mid(rec, q + 1, n))) return;
+    r = int_at(rec, link);
+    q = 5;  // continuation records: lines from 5, link at 3-4
+    link = 3;
+  }
+}
+
+void build_form_database(Session& s, engine::RecordManager& rm, const std::vector<StoredText>& texts) {
+  std::size_t most = 0;
+  std::map<Text, std::size_t> last_of;  // a name given twice: the later text is the one filed
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto& t = texts[i];
+    if (t.kind != kFormKind && t.kind != kHelpKind)
+      throw std::invalid_argument("stored text " + t.name + ": kind must be 1 or 2");
+    if (t.name.size() > static_cast<std::size_t>(kNameLength))
+      throw std::invalid_argument("stored text " + t.name + ": name longer than 12 characters");
+    if (t.lines.size() > static_cast<std::size_t>(kMaxLines))
+      throw std::invalid_argument("stored text " + t.name + ": more than 500 lines");
+    for (const auto& l : t.lines)
+      if (l.size() > static_cast<std::size_t>(kMaxLine))
+        throw std::invalid_argument("stored text " + t.name + ": a line longer than 248 bytes");
+    most = std::max(most, t.lines.size());
+    last_of[chr(t.kind) + pad(t.name, kNameLength)] = i;
+  }
+
+  HandoverBlock& b = s.block;
+  // The lines are staged in the line store; whatever it holds is put back afterwards.
+  struct LineStore {
+    HandoverBlock& b;
+    std::vector<Text> lines;
+    int first, last, limit;
+    LineStore(HandoverBlock& blk, std::size_t n)
+        : b(blk), lines(b.pool.begin() + 1, b.pool.begin() + 1 + static_cast<std::ptrdiff_t>(n)),
+          first(b.text_first), last(b.text_last), limit(b.text_limit) {}
+    ~LineStore() {
+      std::copy(lines.begin(), lines.end(), b.pool.begin() + 1);
+      b.text_first = first;
+      b.text_last = last;
+      b.text_limit = limit;
+    }
+  } store(b, most);
+
+  AppNameAs app(b, kFormDatabaseName);
+  RaisedBase raised(b);
+  // Under the raised base, object 69's description sits where the application's object 73 has its
+  // own; keep whatever is there and put it back when done.
+  Text& text_desc = b.pool[static_cast<std::size_t>(b.descriptor_base() + kTextFile)];
+  struct KeepDesc {
+    Text& slot;
+    Text saved;
+    ~KeepDesc() { slot = saved; }
+  } keep{text_desc, text_desc};
+  text_desc.clear();
+
+  // Give the index its root first, so that the texts follow it in the file.
+  rm.select_file(kFormIndex);
+  rm.key_text.clear();
+  rm.match_len = -1;
+  rm.find_key();
+
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto& t = texts[i];
+    if (last_of[chr(t.kind) + pad(t.name, kNameLength)] != i) continue;
+    rm.select_file(kTextFile);
+    rm.allocate_record();
+    const int r = rm.rec_no;
+    Text start(72, '\0');
+    set_int(start, 1, r);
+    start += chr(255);
+    for (std::size_t k = 0; k < t.lines.size(); ++k) b.pool[k + 1] = t.lines[k];
+    b.text_first = 1;
+    b.text_last = static_cast<int>(t.lines.size());
+    rm.start_text = start;
+    rm.link_pos = 71;
+    rm.text_pos = 73;
+    rm.release_flag = true;
+    rm.write_text_lines();
+    rm.select_file(kTextFile);
+    rm.rec_image = rm.start_text;
+    rm.write_record();
+
+    // The record number is part of the index key, so an older entry of the same name would
+    // still be found first: it goes before the new one comes in.
+    const Text name = chr(t.kind) + pad(t.name, kNameLength);
+    for (;;) {
+      rm.select_file(kFormIndex);
+      rm.key_text = name;
+      rm.match_len = static_cast<int>(name.size());
+      rm.find_key();
+      if (rm.rec_no != 1) break;
+      rm.delete_key();
+      if (rm.rec_no < 1) break;
+    }
+    rm.key_text = name + int_text(r);
+    rm.match_len = 0;
+    rm.insert_key();
+  }
+}
+
+}  // namespace zarn::screen
