@@ -88,8 +88,8 @@ void Editor::set_cursor_shape() {
 void Editor::edit() {
   enter();
   for (;;) {
-    show_position();
     skip_protected();
+    show_position();
     update_ruler_highlight();
     place_cursor();
     show_corner();
