@@ -84,7 +84,7 @@ int run_interactive(bool mono) {
   // A damaged dictionary is reported before the screen is taken over, and left as it is.
   const std::string dict = engine::dictionary_name("ZRN");
   if (dos.exists(dict)) {
-    auto f = dos.open_random(dict, engine::kDictionaryRecordLength);
+    auto f = dos.open_random(dict, engine::layout::kDictionaryRecordLength);
     if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
       throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
                                ". It was left as it is.");

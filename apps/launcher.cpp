@@ -19,7 +19,7 @@ const char kFormFile[] = "ZARN-SCR.T22";
 
 class Launcher : public Module {
  public:
-  explicit Launcher(Session& s) : Module(s, ModuleKind::Launcher), rm_(s), scr_(s, rm_) {}
+  explicit Launcher(Session& session) : Module(session, ModuleKind::Launcher), rm_(session), scr_(session, rm_) {}
 
  protected:
   void body() override {
@@ -41,6 +41,8 @@ class Launcher : public Module {
 
  private:
   void fill_block() {
+    // The launcher starts a run: nothing of an earlier one is kept.
+    s.close_all_files();
     b = HandoverBlock{};
     b.system_prefix = "ZRN";
     platform::DateTime now = s.pf.clock.now();

@@ -29,7 +29,7 @@ void write_plain_printer(platform::RandomFile& f) {
 std::string dictionary_name(const Text& system_prefix) { return system_prefix + "20.DB"; }
 
 void create_dictionary(platform::RandomFile& f) {
-  const Text empty(kDictionaryRecordLength, '\0');
+  const Text empty(layout::kDictionaryRecordLength, '\0');
   for (int r = 1; r <= kDictionaryRecords; ++r) f.write(r, empty);
   SystemRecord sys = SystemRecord::parse(empty);
   sys.printer_environment = kFirstEnvironmentRecord;
@@ -62,14 +62,14 @@ std::string dictionary_fault(const platform::RandomFile& f) {
 void open_dictionary(Session& s) {
   const std::string name = dictionary_name(s.block.system_prefix);
   bool existed = s.dos().exists(name);
-  auto f = s.dos().open_random(name, kDictionaryRecordLength);
+  auto f = s.dos().open_random(name, layout::kDictionaryRecordLength);
   if (!existed) create_dictionary(*f);
   if (std::string fault = dictionary_fault(*f); !fault.empty())
     throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
                              ". It was left as it is.");
   s.files[kDictionaryFile] = std::move(f);
   s.block.slot_table[kDictionaryFile] = 1;
-  s.block.field_buffer[kDictionaryFile] = Text(kDictionaryRecordLength, '\0');
+  s.block.field_buffer[kDictionaryFile] = Text(layout::kDictionaryRecordLength, '\0');
 }
 
 Text read_dictionary(Session& s, int n) {
@@ -79,7 +79,7 @@ Text read_dictionary(Session& s, int n) {
 }
 
 void write_dictionary(Session& s, int n, const Text& record) {
-  Text rec = pad(record, kDictionaryRecordLength, '\0');
+  Text rec = pad(record, layout::kDictionaryRecordLength, '\0');
   s.files[kDictionaryFile]->write(n, rec);
   s.block.field_buffer[kDictionaryFile] = rec;
 }

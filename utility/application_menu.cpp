@@ -160,7 +160,7 @@ void application_menu(screen::Screen& scr) {
   if (s.block.function_code == 54) close_and_end(scr);
   scr.clear_screen();
   scr.row = 2;
-  screen::draw_form(scr, chr(screen::kFormKind) + "APPLICATION");
+  screen::draw_form(scr, screen::form_name("APPLICATION"));
   Menu(scr).run();
 }
 

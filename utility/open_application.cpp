@@ -29,7 +29,7 @@ void mount_prompt(screen::Screen& scr) {
       if (k == platform::ext_key(platform::scan::kF1 + 9)) {
         scr.clear_screen();
         scr.row = 3;
-        screen::draw_form(scr, chr(screen::kFormKind) + "MOUNT");
+        screen::draw_form(scr, screen::form_name("MOUNT"));
         break;  // prompt again
       }
       if (k.size() == 2) {

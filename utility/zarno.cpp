@@ -11,7 +11,7 @@ namespace {
 
 class Zarno : public Module {
  public:
-  explicit Zarno(Session& s) : Module(s, ModuleKind::O), rm_(s), scr_(s, rm_) {}
+  explicit Zarno(Session& session) : Module(session, ModuleKind::O), rm_(session), scr_(session, rm_) {}
 
  protected:
   void body() override {

@@ -152,13 +152,14 @@ TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePr
   b.state_conditions[1] = "AUTHOR";
   Text collection;
   for (int i = 1; i <= 120; ++i) collection += int_text(i);
+  b.prior_list.clear();      // the selection is empty and parked
   b.collected = collection;  // the collection is the active list
   b.kept_list = "A";
-  // F9: the application menu; down to the empty slot 2 and Esc there.
-  keys.key(platform::scan::kF1 + 8);
+  // F9 hands over to the application menu: down to the empty slot 2 and Esc there.
+  b.function_code = 9;
   keys.key(kDown);
   keys.type(kEsc);
-  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(f.run_from(ModuleKind::O), std::nullopt);
   EXPECT_EQ(b.app_name, "BOOKS");
   EXPECT_EQ(b.state_conditions[1], "AUTHOR");
   EXPECT_EQ(b.collected.size(), 200u);  // the collection as saved: its first 100 entries
@@ -169,7 +170,7 @@ TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePr
   keys.push(platform::ext_key(platform::scan::kDel));
   keys.type(kReturn);
   keys.type(kEsc);
-  f.run();
+  f.run_from(ModuleKind::M);
   EXPECT_EQ(dictionary_record(6), Text(1, kEmptySlotMark) + Text(63, '\0'));
 }
 

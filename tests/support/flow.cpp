@@ -12,6 +12,14 @@ std::optional<int> Flow::run() {
   }
 }
 
+std::optional<int> Flow::run_from(ModuleKind k) {
+  try {
+    return run_modules(t.session, k, app::module_factory());
+  } catch (const platform::ScriptExhausted&) {
+    return std::nullopt;
+  }
+}
+
 int Flow::find_row(std::string_view text) const {
   for (int r = 1; r <= 25; ++r)
     if (row_has(r, text)) return r;
