@@ -176,3 +176,40 @@ TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePr
 
 }  // namespace
 }  // namespace zarn
+
+namespace zarn {
+namespace {
+
+// Drive B is a diskette drive: opening an application there asks for its diskette first.
+struct MountPrompt : ::testing::Test {
+  test::Flow f;
+  void name_books_on_b() { f.keys().type("BOOKS\rb\r\r\x1b"); }
+};
+
+TEST_F(MountPrompt, F10ShowsTheMountFormAndOtherExtendedKeysRing) {
+  name_books_on_b();
+  f.keys().key(platform::scan::kF1 + 9);
+  f.keys().key(platform::scan::kUp);  // another extended key: a bell, the prompt stays
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(f.t.row(25), "Mount diskette for B:BOOKS and press RETURN; else press ESC.");
+  EXPECT_NE(f.find_row("MOUNTING A DISKETTE"), 0) << "the MOUNT form is on the screen";
+  EXPECT_EQ(f.t.row(2), "") << "the screen was cleared for the form";
+  EXPECT_EQ(f.t.pf.sound.bells(), 1);
+}
+
+TEST_F(MountPrompt, XGoesOnAndEscGivesUp) {
+  name_books_on_b();
+  f.keys().type("x");
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_TRUE(f.row_has(24, "B:BOOKS is a new application."));
+
+  test::Flow g;
+  g.keys().type("BOOKS\rb\r\r\x1b\x1b");
+  EXPECT_EQ(g.run(), std::nullopt);
+  EXPECT_EQ(g.t.session.module, ModuleKind::O);
+  EXPECT_TRUE(g.t.block().app_name.empty());
+  EXPECT_EQ(g.t.pf.display.cursor_row(), 8);  // the application menu again
+}
+
+}  // namespace
+}  // namespace zarn
