@@ -1,13 +1,14 @@
 // Randomized model test: inserts, replaces, deletes, finds and next-key scans on every index of an
 // application at once, in one data file, against a std::map per index; at several node
 // capacities, with and without trusting the node cache, across hand-overs and releases. After
-// every batch the indexes are scanned whole and their trees walked.
+// every batch the indexes are scanned whole, their trees walked and the file checked.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <random>
 
+#include "engine/checker.h"
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/record_manager.h"
@@ -256,6 +257,27 @@ class Model {
   std::map<int, std::map<Text, Text>> maps_;
 };
 
+// The model's entries are random keys, not an application's thoughts and categories: the
+// checker's cross-checks of categories and value entries against thoughts do not apply to them.
+bool cross_check(const std::string& fault) {
+  return fault.rfind("category index: the category ", 0) == 0 ||
+         (fault.rfind("category ", 0) == 0 && fault.find(": its use count is ") != std::string::npos) ||
+         (fault.find(": the entry ") != std::string::npos && fault.find(" points at ") != std::string::npos);
+}
+
+// The data-file checker's walk of the whole file: header, free list, every index's nodes, order,
+// inner keys and leaf chain.
+void check_structure(EngineSession& es) {
+  CheckOptions options;
+  options.kind = FileKind::Application;
+  options.max_faults = 1000000;
+  auto report = check_data_file(es.path(es.main_file()), load_descriptions(es.path("ZRN20.DB")), options);
+  ASSERT_TRUE(report.readable) << report.error;
+  for (const auto& f : report.faults)
+    if (!cross_check(f)) ADD_FAILURE() << f;
+  EXPECT_EQ(report.indexes, 5);
+}
+
 struct Config {
   const char* name;
   bool small;  // small node capacities: four entries at the widest level, deep trees
@@ -280,6 +302,7 @@ TEST_P(IndexModelTest, AgreesWithAMap) {
     model.run(2500);
     if (::testing::Test::HasFatalFailure()) return;
     model.verify_all();
+    check_structure(es);
     if (::testing::Test::HasFailure()) return;
     // A hand-over, and now and then the data file released and opened again.
     es.handover(batch % 2 ? ModuleKind::R : ModuleKind::M);
