@@ -1,12 +1,24 @@
 #include "apps/cli.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "apps/check_command.h"
+#include "apps/environment.h"
 #include "apps/keys_command.h"
+#include "apps/modules.h"
+#include "apps/run_lock.h"
 #include "apps/screen_test_command.h"
+#include "engine/dictionary.h"
+#include "kernel/session.h"
+#include "platform/services.h"
+#include "platform/terminal_session.h"
 
 namespace zarn::app {
 
@@ -14,33 +26,131 @@ namespace {
 
 const char* kHelp =
     "Usage: zarn [OPTION]\n"
-    "A personal text database of thoughts on an 80 x 25 text screen.\n"
+    "ZARN, a personal text database of thoughts on an 80 x 25 text screen.\n"
     "\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n";
+    "Options:\n"
+    "  --mono         use the monochrome screen variants\n"
+    "  --keys         show the key reports the terminal sends, one line per key (Ctrl-C ends)\n"
+    "  --check FILE   verify a data file (an application's .T22 file); exit status 0 when sound\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  ZARN_HOME      ZARN's current drive and directory: the dictionary ZRN20.DB, the\n"
+    "                 screen-form database ZARN-SCR.T22 and applications without a drive\n"
+    "                 (default $XDG_DATA_HOME/zarn, else ~/.local/share/zarn)\n"
+    "  ZARN_DRIVE_X   the folder of drive letter X (default ZARN_HOME/X; A, B and C are\n"
+    "                 created on first run)\n"
+    "  ZARN_ZARNG     the command Alt-F7 in the main menu starts\n"
+    "  ZARN_PRINTER   where printing goes: a file name, or |command (default ZARN_HOME/LPT1.PRN)\n"
+    "  NO_COLOR       show the screen without colours\n"
+    "\n"
+    "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
+    "and F12 works as F10 (help).\n";
+
+// Printing goes to a file in the home folder unless ZARN_PRINTER names another place.
+class FilePrinter : public platform::Printer {
+ public:
+  explicit FilePrinter(std::string target) : target_(std::move(target)) {}
+  ~FilePrinter() override {
+    if (f_) (pipe_ ? ::pclose(f_) : std::fclose(f_));
+  }
+  bool available() override { return open(); }
+  void write(std::string_view bytes) override {
+    if (open()) std::fwrite(bytes.data(), 1, bytes.size(), f_), std::fflush(f_);
+  }
+
+ private:
+  bool open() {
+    if (f_) return true;
+    if (!target_.empty() && target_[0] == '|') {
+      pipe_ = true;
+      f_ = ::popen(target_.c_str() + 1, "w");
+    } else {
+      f_ = std::fopen(target_.c_str(), "ab");
+    }
+    return f_ != nullptr;
+  }
+  std::string target_;
+  std::FILE* f_ = nullptr;
+  bool pipe_ = false;
+};
+
+int run_interactive(bool mono) {
+  Environment env = read_environment();
+  prepare_home(env);
+  RunLock lock(env.home);
+  platform::Dos dos(env.home, env.drives);
+  // A damaged dictionary is reported before the screen is taken over, and left as it is.
+  const std::string dict = engine::dictionary_name("ZRN");
+  if (dos.exists(dict)) {
+    auto f = dos.open_random(dict, engine::layout::kDictionaryRecordLength);
+    if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
+      throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
+                               ". It was left as it is.");
+  }
+
+  Settings settings;
+  settings.mono = mono;
+  settings.zarng_command = env.zarng_command;
+  settings.printer_target =
+      env.printer_target.empty() ? (env.home / "LPT1.PRN").string() : env.printer_target;
+  platform::SystemClock clock;
+  platform::Memory memory;
+  FilePrinter printer(settings.printer_target);
+
+  platform::TerminalSession ts;
+  if (mono) ts.display().set_display_mode("M");
+  Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
+  int status = run_zarn(s);
+  ts.end();
+  if (!s.end_message.empty()) std::fprintf(stderr, "zarn: %s\n", s.end_message.c_str());
+  if (!s.exec_after.empty()) {
+    int rc = std::system(s.exec_after.c_str());
+    if (rc != 0) status = 1;
+  }
+  return status;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool mono = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    std::string a = argv[i];
+    if (a == "--help") {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (std::strcmp(argv[i], "--check") == 0 && i + 1 < argc) return run_check_command(argv[i + 1]);
-    if (std::strcmp(argv[i], "--keys") == 0) return run_keys_command();
-    if (std::strcmp(argv[i], "--show-codes") == 0) {
-      bool mono = i + 1 < argc && std::strcmp(argv[i + 1], "--mono") == 0;
-      return run_screen_test_command(mono ? "M" : "C");
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    if (a == "--version") {
       std::printf("zarn %s\n", ZARN_VERSION);
       return 0;
+    }
+    if (a == "--keys") return run_keys_command();
+    if (a == "--show-codes") {
+      bool m = i + 1 < argc && std::strcmp(argv[i + 1], "--mono") == 0;
+      return run_screen_test_command(m ? "M" : "C");
+    }
+    if (a == "--check") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "zarn: --check needs a file name (try zarn --help)\n");
+        return 2;
+      }
+      return run_check_command(argv[i + 1]);
+    }
+    if (a == "--mono") {
+      mono = true;
+      continue;
     }
     std::fprintf(stderr, "zarn: unknown option %s (try zarn --help)\n", argv[i]);
     return 2;
   }
-  return 0;
+  try {
+    return run_interactive(mono);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zarn: %s\n", e.what());
+    return 1;
+  }
 }
 
 }  // namespace zarn::app

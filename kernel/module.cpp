@@ -4,7 +4,10 @@
 
 namespace zarn {
 
-Module::Module(Session& session, ModuleKind kind) : s(session), b(session.block), kind_(kind) {}
+Module::Module(Session& session, ModuleKind kind) : s(session), b(session.block), kind_(kind) {
+  // Set before the module's members are built: they pick their per-module variants from it.
+  session.module = kind;
+}
 
 void Module::start() {
   s.module = kind_;

@@ -35,6 +35,9 @@ class Session {
   Settings settings;
   // The module now running; selects the per-module variants of shared routines.
   ModuleKind module = ModuleKind::Launcher;
+  // True from loading an application's state until it is saved again: only then is there a state
+  // to save when the system is left.
+  bool application_open = false;
   // Set when the run ends: a message for the restored terminal, and a command to run after it.
   std::string end_message;
   std::string exec_after;

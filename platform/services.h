@@ -15,19 +15,19 @@ class Sound {
  public:
   struct Event {
     int frequency;  // 0 for the bell
-    int ticks;      // duration in clock ticks of 18.2 per second; 0 for the bell
+    double ticks;   // duration in clock ticks of 18.2 per second; 0 for the bell
     bool operator==(const Event&) const = default;
   };
   virtual ~Sound() = default;
   virtual void bell() = 0;
-  virtual void tone(int frequency, int ticks) = 0;
+  virtual void tone(int frequency, double ticks) = 0;
 };
 
 // Records every sound, for tests.
 class RecordingSound : public Sound {
  public:
   void bell() override { events.push_back({0, 0}); }
-  void tone(int frequency, int ticks) override { events.push_back({frequency, ticks}); }
+  void tone(int frequency, double ticks) override { events.push_back({frequency, ticks}); }
   int bells() const;
   std::vector<Event> events;
 };

@@ -12,6 +12,6 @@ void TerminalSound::bell() {
   [[maybe_unused]] ssize_t n = ::write(fd_, "\a", 1);
 }
 
-void TerminalSound::tone(int /*frequency*/, int /*ticks*/) { bell(); }
+void TerminalSound::tone(int /*frequency*/, double /*ticks*/) { bell(); }
 
 }  // namespace zarn::platform

@@ -13,7 +13,7 @@ class TerminalSound : public Sound {
  public:
   explicit TerminalSound(int out_fd) : fd_(out_fd) {}
   void bell() override;
-  void tone(int frequency, int ticks) override;
+  void tone(int frequency, double ticks) override;
 
  private:
   int fd_;

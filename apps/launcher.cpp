@@ -1,0 +1,86 @@
+#include "apps/launcher.h"
+
+#include "engine/dictionary.h"
+#include "engine/layouts.h"
+#include "engine/record_manager.h"
+#include "kernel/dates.h"
+#include "screen/form_database.h"
+#include "screen/resource_notation.h"
+#include "screen/screen.h"
+#include "utility/open_application.h"
+
+namespace zarn::app {
+
+namespace {
+
+using namespace engine::layout;
+
+const char kFormFile[] = "ZARN-SCR.T22";
+
+class Launcher : public Module {
+ public:
+  explicit Launcher(Session& session) : Module(session, ModuleKind::Launcher), rm_(session), scr_(session, rm_) {}
+
+ protected:
+  void body() override {
+    fill_block();
+    engine::open_dictionary(s);
+    SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s, kSystemRecord));
+    b.aux_file_name = trimmed(sys.aux_file_name);
+    ensure_form_database(s);
+    screen::open_form_database(s, rm_);
+
+    if (sys.current_slot < kFirstAppSlot || sys.current_slot > kLastAppSlot ||
+        AppSlot::parse(engine::read_dictionary(s, sys.current_slot)).empty()) {
+      b.function_code = 9;
+      hand_over(ModuleKind::O);
+    }
+    utility::open_application(scr_);
+    hand_over(ModuleKind::M);
+  }
+
+ private:
+  void fill_block() {
+    // The launcher starts a run: nothing of an earlier one is kept.
+    s.close_all_files();
+    b = HandoverBlock{};
+    b.system_prefix = "ZRN";
+    platform::DateTime now = s.pf.clock.now();
+    b.today = date_code(now.year, now.month, now.day);
+    b.today_key = int_hi_text(b.today);
+    b.display_mode = s.settings.mono ? "M" : "C";
+    b.video_segment = s.settings.mono ? 0xB000 : 0xB800;
+    b.engine_options = kEngineOptions;
+    b.pool[0] = "TOP";
+    auto lines = screen::compile_embedded_resources().message_lines();
+    for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i) b.message_lines[i] = lines[i];
+  }
+
+  engine::RecordManager rm_;
+  screen::Screen scr_;
+};
+
+}  // namespace
+
+bool ensure_form_database(Session& s) {
+  const std::string version = screen::resource_version_text(screen::embedded_resource_version());
+  platform::Dos& dos = s.dos();
+  if (dos.exists(kFormFile) && dos.exists(kFormDatabaseStamp)) {
+    auto in = dos.open_input(kFormDatabaseStamp);
+    if (in->read_line() == version) return false;
+  }
+  // Build afresh: a file left half-built by an interrupted run has no matching stamp and is built
+  // again at the next start, so the stamp is written last.
+  if (dos.exists(kFormFile)) dos.remove(kFormFile);
+  if (dos.exists(kFormDatabaseStamp)) dos.remove(kFormDatabaseStamp);
+  engine::RecordManager rm(s);
+  screen::build_form_database(s, rm, screen::compile_embedded_resources().stored_texts());
+  auto out = dos.open_output(kFormDatabaseStamp);
+  out->write_line(version);
+  out->close();
+  return true;
+}
+
+std::unique_ptr<Module> make_launcher(Session& s) { return std::make_unique<Launcher>(s); }
+
+}  // namespace zarn::app

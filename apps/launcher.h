@@ -1,0 +1,26 @@
+// The launcher ZARN: the first module of every run. It fills the hand-over block, opens the
+// dictionary and the screen-form database (building it from the compiled resources when it is
+// missing or older than them), then opens the current application and hands over to ZARNM, or
+// hands over to ZARNO's application menu when there is none.
+#pragma once
+
+#include <memory>
+
+#include "kernel/module.h"
+
+namespace zarn::app {
+
+std::unique_ptr<Module> make_launcher(Session& s);
+
+// The option letters given to the record manager: the seventh, "S", lets index updates trust the
+// node cache (one process owns the files, and a lock keeps a second run away).
+inline constexpr char kEngineOptions[] = "      S";
+
+// The name of the file that records which resources ZARN-SCR.T22 was built from.
+inline constexpr char kFormDatabaseStamp[] = "ZARN-SCR.VER";
+
+// Builds ZARN-SCR.T22 from the compiled resources when it is missing or was built from other
+// resources; leaves it open. Returns true when it was (re)built.
+bool ensure_form_database(Session& s);
+
+}  // namespace zarn::app

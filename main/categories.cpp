@@ -1,0 +1,438 @@
+#include "main/categories.h"
+
+#include <optional>
+#include <vector>
+
+#include "kernel/system_error.h"
+#include "main/zarnm.h"
+#include "platform/keyboard.h"
+#include "screen/coded_line.h"
+#include "screen/date_entry.h"
+#include "screen/field_entry.h"
+#include "screen/video.h"
+
+namespace zarn::main {
+
+Text new_definition(std::string_view name, int type_code) {
+  return pad(name, 12) + int_text(0) + Text(5, '\0') + chr(type_code);
+}
+
+int type_code_of_letter(int letter) {
+  switch (letter) {
+    case 'D': return 'B';
+    case 'N': return 'C';
+    case 'A': return 'D';
+    default: return 0;
+  }
+}
+
+Text value_entry(int number, std::string_view value_key, int thought) {
+  return chr(number) + Text(value_key) + int_text(thought);
+}
+
+Text decode_value(Zarnm& m, int type_code, std::string_view value_key) {
+  m.rm.type_letter = static_cast<char>(type_code);
+  m.rm.stored_value = Text(value_key);
+  m.rm.decode_value();
+  return m.rm.display_text;
+}
+
+Text encode_value(Zarnm& m, int type_code, std::string_view text) {
+  m.rm.type_letter = static_cast<char>(type_code);
+  m.rm.display_text = Text(text);
+  m.rm.validate_flag = 0;
+  m.rm.encode_value();
+  return m.rm.stored_value;
+}
+
+Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value) {
+  return encode_value(m, type_code, decode_value(m, type_code, mid(slot_value, 1, value_width(type_code))));
+}
+
+bool table_holds(const HandoverBlock& b, int n, std::string_view name) {
+  if (n < 1 || n > kMaxCategories) return false;
+  const Text& t = b.category_table[static_cast<std::size_t>(n)];
+  return !t.empty() && def_name(t) == pad(name, 12);
+}
+
+namespace {
+
+Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
+
+// The content-type question for a new category: its type code, or 0 when the user cancels.
+int ask_content_type(Zarnm& m) {
+  screen::Screen& scr = m.scr;
+  scr.clear_message_rows();
+  scr.locate(24, 1);
+  scr.print("NEW CATEGORY: Content is   [A]lpha-Numeric   [N]umeric   [D]ate..?");
+  for (;;) {
+    screen::Field f;
+    f.row = 24;
+    f.col = 68;
+    f.length = 1;
+    f.flags = screen::kAutoAccept;
+    scr.help_context = "CONTENT-TYPE";
+    screen::field_entry(scr, f);
+    if (f.result == screen::kEscaped || f.value.empty()) {
+      scr.clear_message_rows();
+      return 0;
+    }
+    if (int t = type_code_of_letter(byte_at(f.value, 1))) return t;
+    scr.bell();
+  }
+}
+
+// Select the index of an object and look a key up; the entry when found.
+std::optional<Text> find(Zarnm& m, int object, const Text& key, int match_len) {
+  m.rm.select_file(object);
+  m.rm.key_text = key;
+  m.rm.match_len = match_len;
+  m.rm.find_key();
+  if (m.rm.rec_no != 1) return std::nullopt;
+  return m.rm.key_text;
+}
+
+}  // namespace
+
+bool resolve_category(Zarnm& m, std::string_view name, int k) {
+  auto found = find(m, kCategoryIndex, Text(name), 0);
+  // A category already chosen for an earlier slot of this thought (perhaps a new one not yet in
+  // the index) is taken from that slot. The whole name must match: a shorter name typed later is a
+  // category of its own.
+  int earlier = 0;
+  for (int j = 1; j < k; ++j)
+    if (!m.work_list[j].empty() && def_name(m.work_list[j]) == pad(name, 12)) earlier = j;
+  if (earlier) {
+    m.work_list[k] = m.work_list[earlier];
+    return true;
+  }
+  if (found) {
+    m.work_list[k] = *found;
+    if (k == 1) m.block().category_choice = mid(*found, 15, 5);
+    return true;
+  }
+  int type = ask_content_type(m);
+  if (!type) return false;
+  m.work_list[k] = new_definition(name, type);
+  return true;
+}
+
+bool give_number(Zarnm& m, Text& e, int k) {
+  HandoverBlock& b = m.block();
+  int n = 0;
+  for (int i = 1; i <= kMaxCategories && !n; ++i)
+    if (b.category_table[static_cast<std::size_t>(i)].empty()) n = i;
+  if (!n) {
+    m.scr.error_line("NEW CATEGORY CAN NOT BE USED LIMIT IS 255 CATEGORIES");
+    return false;
+  }
+  set_byte(e, 15, n);
+  if (n > b.category_count) b.category_count = n;
+  for (int j = k + 1; j <= 5; ++j) {
+    Text& w = m.work_list[static_cast<std::size_t>(j)];
+    if (!w.empty() && def_name(w) == def_name(e)) set_byte(w, 15, n);
+  }
+  return true;
+}
+
+void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
+  const Text value = def_value(e);
+  int n = def_number(e);
+  int held = 0;  // the use count the table holds for the category
+  if (!n || !table_holds(m.block(), n, def_name(e))) {
+    if (!give_number(m, e, k)) {
+      e.clear();
+      return;
+    }
+    n = def_number(e);
+  } else {
+    // The table's definition is the current one (its use count may have moved since this slot's
+    // copy was taken); it takes this categorization's value as its last value.
+    e = def_head(table_entry(m, n)) + value;
+    held = def_uses(e);
+  }
+  m.rm.select_file(def_type(e));
+  m.rm.key_text = value_entry(n, value, t);
+  m.rm.insert_key();
+
+  if (def_name(e) != def_name(o)) {
+    const int uses = held + 1;
+    set_int(e, 13, uses);
+    m.rm.select_file(kCategoryIndex);
+    m.rm.key_text = e;
+    if (uses == 1)
+      m.rm.insert_key();
+    else
+      m.rm.replace_key();
+    if (m.rm.rec_no < 1) system_error(m.session(), 3035, m.rm.cur_object);
+  }
+  table_entry(m, n) = e;
+}
+
+void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {
+  HandoverBlock& b = m.block();
+  const int n = def_number(o);
+  const Text value = def_value(o);
+  bool shared = false;
+  for (int j = 1; j < k; ++j) {
+    const Text& w = m.work_list[static_cast<std::size_t>(j)];
+    if (!w.empty() && def_name(w) == def_name(o) && def_value(w) == value) shared = true;
+  }
+  if (!shared) {
+    m.rm.select_file(def_type(o));
+    m.rm.key_text = value_entry(n, value, t);
+    m.rm.delete_key();
+    if (m.rm.rec_no < 1) system_error(m.session(), 5015, m.rm.cur_object);
+  }
+  if (!e.empty() && def_name(e) == def_name(o)) return;  // only the value changed
+
+  Text d(o);
+  const int uses = def_uses(d) - 1;
+  set_int(d, 13, uses);
+  m.rm.select_file(kCategoryIndex);
+  m.rm.key_text = d;
+  if (uses > 0) {
+    m.rm.replace_key();
+    if (m.rm.rec_no < 1) system_error(m.session(), 5035, m.rm.cur_object);
+    table_entry(m, n) = d;
+    return;
+  }
+  table_entry(m, n).clear();
+  m.rm.delete_key();
+  if (m.rm.rec_no < 1) system_error(m.session(), 5035, m.rm.cur_object);
+  for (int i = 1; i <= 5; ++i) {
+    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) == n) {
+      for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
+      b.select_key.clear();
+      break;
+    }
+  }
+}
+
+// ---- pick list ----
+
+namespace {
+
+Text right(std::string_view t, std::size_t width) {
+  return t.size() >= width ? Text(t) : Text(width - t.size(), ' ') + Text(t);
+}
+
+// The attribute a coded line ends in: that of its last segment (3 for a plain line).
+int ending_attribute(std::string_view line) {
+  if (line.empty() || byte_at(line, 1) != 0) return screen::kNormalAttribute;
+  int attr = screen::kNormalAttribute;
+  for (int p = 2; p + 1 <= static_cast<int>(line.size()); p += 2 + byte_at(line, p + 1))
+    attr = byte_at(line, p);
+  return attr;
+}
+
+class PickList {
+ public:
+  PickList(Zarnm& m, PickMode mode, std::string_view typed, int number, int slot)
+      : m_(m), mode_(mode), typed_(typed), number_(number), slot_(slot) {}
+
+  Text run();
+
+ private:
+  Text decode(std::string_view value_key) { return decode_value(m_, type_, value_key); }
+  // The next entry after the last one read, nothing at the end. While a list is read, a pending
+  // Esc ends it (escaped_).
+  std::optional<Text> next_entry(bool poll = true);
+  Text no_choice() const { return mode_ == PickMode::Values ? "?" + mid(typed_, 2) : typed_; }
+  // Lists a page from the pending entry; false when Esc ended the reading.
+  bool list_page();
+  std::optional<Text> choose();
+
+  Zarnm& m_;
+  PickMode mode_;
+  Text typed_;
+  int number_, slot_;
+  int object_ = kCategoryIndex, type_ = 0, match_ = 0;
+  Text last_;
+  std::optional<Text> pending_;
+  struct Item {
+    Text entry;
+    Text shown;
+  };
+  std::vector<Item> page_;
+  int ordinal_ = 0;
+  bool escaped_ = false;
+};
+
+std::optional<Text> PickList::next_entry(bool poll) {
+  m_.rm.select_file(object_);
+  m_.rm.key_text = last_;
+  m_.rm.match_len = match_;
+  m_.rm.next_key();
+  std::optional<Text> e;
+  if (m_.rm.rec_no == 1) e = last_ = m_.rm.key_text;
+  if (poll)
+    if (auto k = m_.session().poll_key(); k && *k == "\x1b") escaped_ = true;
+  return e;
+}
+
+bool PickList::list_page() {
+  screen::Screen& scr = m_.scr;
+  page_.clear();
+  const int width = value_width(type_);
+  while (page_.size() < 10 && pending_) {
+    Item it{*pending_, {}};
+    int count = 0;
+    Text name;
+    if (mode_ == PickMode::Categories) {
+      name = def_name(it.entry);
+      count = def_uses(it.entry);
+      pending_ = next_entry();
+    } else {
+      const Text value = mid(it.entry, 2, width);
+      name = decode(value);
+      count = 1;
+      for (pending_ = next_entry(); pending_ && !escaped_ && mid(*pending_, 2, width) == value;
+           pending_ = next_entry())
+        ++count;
+    }
+    if (escaped_) return false;
+    it.shown = name;
+    ++ordinal_;
+    Text row = chr(179) + right(std::to_string(ordinal_), 4) + Text(4, ' ') + pad(name, 12) +
+               right(std::to_string(count), 12) + Text(12, ' ') + chr(179);
+    screen::print_at(scr.display(), row, 9 + static_cast<int>(page_.size()), 12, screen::kNormalAttribute);
+    page_.push_back(std::move(it));
+  }
+  return true;
+}
+
+std::optional<Text> PickList::choose() {
+  screen::Screen& scr = m_.scr;
+  HandoverBlock& b = m_.block();
+  for (;;) {
+    if (!list_page()) return std::nullopt;
+    const int last_row = 8 + static_cast<int>(page_.size());
+    const bool more = pending_.has_value();
+    scr.row = last_row + 1;
+    scr.col = 12;
+    draw_coded_line(scr, b.message_lines[65]);
+    Text prompt = chr(179) + "     << Select " + (mode_ == PickMode::Categories ? "Category " : "Content ") +
+                  (more ? "or RETURN for more" : "");
+    screen::print_at(scr.display(), pad(prompt, 45) + chr(179), last_row + 2, 12,
+                     ending_attribute(b.message_lines[65]));
+    scr.row = last_row + 3;
+    scr.col = 12;
+    draw_coded_line(scr, b.message_lines[66]);
+    for (;;) {
+      screen::Field f;
+      f.row = last_row + 2;
+      f.col = 16;
+      f.length = 1;
+      f.flags = screen::kNumeric | screen::kAutoAccept;
+      scr.help_context.clear();
+      screen::field_entry(scr, f);
+      if (f.result == screen::kEscaped) return std::nullopt;
+      if (f.value.empty()) {
+        if (!more) return std::nullopt;
+        scr.row = 9;
+        scr.col = 1;
+        scr.clear_to_end_of_screen();
+        break;
+      }
+      const int c = byte_at(f.value, 1);
+      const int n = c == '0' ? 10 : (c >= '1' && c <= '9' ? c - '0' : 0);
+      if (f.value.size() != 1 || n < 1 || n > static_cast<int>(page_.size())) {
+        scr.error_line("INVALID Selection Please Re-Select");
+        continue;
+      }
+      const Item& it = page_[static_cast<std::size_t>(n - 1)];
+      if (mode_ == PickMode::Categories && slot_ == 1) b.category_choice = mid(it.entry, 15, 5);
+      return pad(it.shown, 12);
+    }
+  }
+}
+
+Text PickList::run() {
+  screen::Screen& scr = m_.scr;
+  HandoverBlock& b = m_.block();
+  const Text p = mid(typed_, 2);
+  Text key;
+  if (mode_ == PickMode::Categories) {
+    key = p;
+    match_ = static_cast<int>(p.size());
+  } else {
+    if (number_ < 1 || number_ > kMaxCategories) return no_choice();
+    type_ = def_type(b.category_table[static_cast<std::size_t>(number_)]);
+    if (value_width(type_) == 0) return no_choice();  // a new category has no values yet
+    object_ = type_;
+    Text text = p;
+    if (type_ == 'B' && !p.empty()) {
+      // The date check: a refused date ends the list with its message standing.
+      int rc = 0;
+      text = screen::date_entry(scr, p, Text(), rc);
+      if (rc != 0) return p;
+    }
+    const Text value_key = encode_value(m_, type_, text);
+    key = chr(number_) + (type_ == 'D' ? p : value_key);
+    match_ = type_ == 'D' ? static_cast<int>(key.size()) : 1;
+  }
+
+  if (!key.empty()) {
+    pending_ = find(m_, object_, key, match_);
+    if (!pending_) return no_choice();
+    // Exactly one entry matches: it is the answer, without a list.
+    last_ = *pending_;
+    const Text first = *pending_;
+    if (!next_entry(false))
+      return mode_ == PickMode::Categories ? def_name(first) : decode(mid(first, 2, value_width(type_)));
+    // Back to the first entry for the list.
+    pending_ = find(m_, object_, key, match_);
+    last_ = pending_.value_or(Text());
+  }
+
+  bool saved = true;
+  Text copy;
+  if (m_.session().pf.memory.free_bytes() < 5000) {
+    scr.clear_message_rows();
+    scr.print("INSUFFICIENT MEMORY!");
+    saved = false;
+  } else {
+    copy = scr.save_screen();
+  }
+  scr.row = 3;
+  scr.col = 1;
+  scr.clear_to_end_of_screen();
+  scr.row = 5;
+  scr.col = 12;
+  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? 61 : 67]);
+  for (int i = 62; i <= 64; ++i) {
+    scr.row = 6 + i - 62;
+    scr.col = 12;
+    draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(i)]);
+  }
+  if (mode_ == PickMode::Values)
+    screen::print_at(scr.display(), def_name(b.category_table[static_cast<std::size_t>(number_)]), 7, 21,
+                     screen::kNormalAttribute);
+
+  bool none_defined = false;
+  if (key.empty()) {
+    // A lone "/": the whole category index from its first entry.
+    pending_ = find(m_, kCategoryIndex, Text(), -1);
+    match_ = -1;
+    if (pending_) last_ = *pending_;
+    none_defined = !pending_;
+  }
+  std::optional<Text> chosen;
+  if (!none_defined) chosen = choose();
+  if (saved) scr.restore_screen(copy);
+  if (none_defined) {
+    scr.clear_message_rows();
+    scr.print("NO Categories Defined.");
+    return Text();
+  }
+  return chosen ? *chosen : no_choice();
+}
+
+}  // namespace
+
+Text pick_list(Zarnm& m, PickMode mode, std::string_view typed, int number, int slot) {
+  return PickList(m, mode, typed, number, slot).run();
+}
+
+}  // namespace zarn::main

@@ -1,0 +1,338 @@
+#include "main/categorize.h"
+
+#include "kernel/dates.h"
+#include "kernel/system_error.h"
+#include "main/categories.h"
+#include "main/zarnm.h"
+#include "screen/coded_line.h"
+#include "screen/date_entry.h"
+#include "screen/field_entry.h"
+#include "screen/forms.h"
+#include "screen/video.h"
+
+namespace zarn::main {
+
+namespace {
+
+using engine::layout::kThoughtFile;
+using engine::layout::kSlotLength;
+constexpr int kSlotsAt = engine::layout::kFirstSlotPos;
+constexpr int kLinesShown = 10;
+
+int slot_number(const Text& thought, int i) { return byte_at(thought, kSlotsAt + kSlotLength * (i - 1)); }
+Text slot_value(const Text& thought, int i) { return mid(thought, kSlotsAt + kSlotLength * (i - 1) + 1, 12); }
+int slot_column(int i) { return 6 + 15 * (i - 1); }
+
+Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
+
+// The stored name of a category number: the first 12 bytes of its definition (empty for none).
+Text name_of(Zarnm& m, int n) { return n ? def_name(table_entry(m, n)) : Text(); }
+
+void draw_at(Zarnm& m, std::string_view text, int row, int col) {
+  screen::print_at(m.scr.display(), text, row, col, screen::kNormalAttribute);
+}
+
+void draw_line(Zarnm& m, const Text& line, int row) {
+  m.scr.row = row;
+  m.scr.col = 1;
+  screen::draw_coded_line(m.scr, line);
+}
+
+void prompt_row(Zarnm& m) { draw_line(m, m.block().message_lines[2], 24); }
+
+// The first use of slots 1 to k: their categorizations go to the thought record, the indexes and
+// the category table.
+void store(Zarnm& m, int k) {
+  HandoverBlock& b = m.block();
+  Text& thought = b.current_thought;
+  const int t = int_at(thought, 1);
+  for (int i = 1; i <= k; ++i) {
+    Text& e = m.work_list[static_cast<std::size_t>(i)];
+    const int c = m.stored_numbers[static_cast<std::size_t>(i)];
+    Text o;
+    if (c && !table_entry(m, c).empty()) {
+      const Text& d = table_entry(m, c);
+      o = def_head(d) + value_key_of_slot(m, def_type(d), slot_value(thought, i));
+    }
+    const Text e_name = e.empty() ? Text() : def_name(e);
+    const Text o_name = o.empty() ? Text() : def_name(o);
+    if (e_name != o_name) {
+      if (!o.empty()) remove_use(m, o, e, i, t);
+      if (!e.empty()) add_use(m, e, i, o, t);
+    } else if (!e.empty() && def_value(e) != def_value(o)) {
+      remove_use(m, o, e, i, t);
+      add_use(m, e, i, o, t);
+    }
+  }
+
+  // The new slot area: the slots kept, closed up, then the stored slots beyond k unchanged.
+  Text area;
+  for (int i = 1; i <= k; ++i) {
+    const Text& e = m.work_list[static_cast<std::size_t>(i)];
+    if (!e.empty()) area += chr(def_number(e)) + pad(def_value(e), 12);
+  }
+  area += mid(thought, kSlotsAt + kSlotLength * k, kSlotLength * (5 - k));
+  while (area.size() < 5 * kSlotLength) area += chr(0) + Text(12, ' ');
+  put(thought, kSlotsAt, area);
+  m.rm.select_file(kThoughtFile);
+  m.rm.rec_image = thought;
+  m.rm.write_record();
+
+  if (const int first = slot_number(thought, 1)) {
+    Text pattern;
+    for (int i = 1; i <= 5; ++i) pattern += chr(slot_number(thought, i));
+    Text& d = table_entry(m, first);
+    put(d, 15, pattern);
+    m.rm.select_file(kCategoryIndex);
+    m.rm.key_text = d;
+    m.rm.replace_key();
+    if (m.rm.rec_no < 1) system_error(m.session(), 4965, m.rm.cur_object);
+    b.category_choice = pattern;
+  }
+  // The area shows the thought as stored (also when every categorization was removed).
+  b.function_code = -1;
+  show_categorization_area(m);
+  m.rm.release();
+  for (auto& w : m.work_list) w.clear();
+}
+
+enum class SlotEnd { Next, Abandoned };
+
+// The value of slot k at column col for the category resolved into work_list[k]. False when the
+// user went back to the name with Up (work_list[k] is then empty and name holds the name).
+bool read_value(Zarnm& m, int k, int col, Text& name) {
+  HandoverBlock& b = m.block();
+  screen::Screen& scr = m.scr;
+  Text& w = m.work_list[static_cast<std::size_t>(k)];
+  const int type = def_type(w);
+  const int n = def_number(w);
+  Text value;
+  if (n) {
+    Text key;
+    if (n == m.stored_numbers[static_cast<std::size_t>(k)])
+      key = slot_value(b.current_thought, k);
+    else if (table_holds(b, n, def_name(w)))
+      key = def_value(table_entry(m, n));
+    else
+      key = def_value(w);
+    value = decode_value(m, type, mid(key, 1, value_width(type)));
+  }
+  prompt_row(m);
+  for (;;) {
+    screen::Field f;
+    f.value = value;
+    f.row = 19;
+    f.col = col;
+    f.length = 12;
+    f.flags = type == 'C' ? screen::kNumeric : 0;
+    scr.help_context = "CONTENT";
+    screen::field_entry(scr, f);
+    if (f.result == screen::kCursorUp) {
+      name = trimmed(def_name(w));
+      w.clear();
+      return false;
+    }
+    const Text typed = f.value;
+    if (byte_at(typed, 1) == '?' || byte_at(typed, 1) == '/') {
+      scr.row = 19;
+      scr.col = col;
+      value = pick_list(m, PickMode::Values, typed, n, k);
+      continue;
+    }
+    Text text = typed;
+    if (type == 'B') {
+      int rc = 0;
+      scr.row = 19;
+      scr.col = col;
+      text = screen::date_entry(scr, typed, value, rc);
+      if (!typed.empty() && rc != 0) {
+        value = typed;
+        continue;
+      }
+    }
+    const Text key = encode_value(m, type, text);
+    bool duplicate = false;
+    for (int j = k + 1; j <= 5; ++j)
+      if (n && slot_number(b.current_thought, j) == n && slot_value(b.current_thought, j).starts_with(key))
+        duplicate = true;
+    for (int j = 1; j < k; ++j) {
+      const Text& o = m.work_list[static_cast<std::size_t>(j)];
+      if (!o.empty() && def_name(o) == def_name(w) && def_value(o) == key) duplicate = true;
+    }
+    if (duplicate) {
+      scr.error_line("Attempt at duplicate categorization INVALID");
+      value = typed;
+      continue;
+    }
+    w = def_head(w) + key;
+    return true;
+  }
+}
+
+// Slot k at column col: its category and value, or its removal. Abandoned when the user leaves
+// the name field (Esc, a cursor key, or an empty name where nothing was stored).
+SlotEnd categorize_slot(Zarnm& m, int k, int col) {
+  HandoverBlock& b = m.block();
+  screen::Screen& scr = m.scr;
+  Text stored_name = name_of(m, m.stored_numbers[static_cast<std::size_t>(k)]);
+  Text working;
+  bool fresh = true;  // the field takes its default
+  for (;;) {
+    if (fresh) {
+      working = stored_name;
+      if (working.empty()) {
+        working = name_of(m, byte_at(b.category_choice, k));
+        stored_name.clear();
+      }
+      fresh = false;
+    }
+    screen::Field f;
+    f.value = working;
+    f.row = 16;
+    f.col = col;
+    f.length = 12;
+    scr.help_context = "CATEGORY";
+    screen::field_entry(scr, f);
+    if (f.result == screen::kEscaped || f.result == screen::kCursorUp || f.result == screen::kCursorDown ||
+        (f.value.empty() && stored_name.empty()))
+      return SlotEnd::Abandoned;
+    if (f.value.empty()) {
+      scr.clear_message_rows();
+      scr.locate(24, 1);
+      scr.print("OK to remove category from current thought  (Y/N)...?");
+      Text answer;
+      for (;;) {
+        screen::Field q;
+        q.row = 24;
+        q.col = 55;
+        q.length = 1;
+        q.flags = screen::kAutoAccept;
+        scr.help_context = "REMOVE-CAT";
+        screen::field_entry(scr, q);
+        answer = q.result == screen::kEscaped || q.value.empty() ? "N" : q.value;
+        if (answer == "Y" || answer == "N") break;
+        scr.bell();
+      }
+      if (answer == "N") {
+        prompt_row(m);
+        working = stored_name;
+        continue;
+      }
+      m.work_list[static_cast<std::size_t>(k)].clear();
+      scr.clear_message_rows();
+      return SlotEnd::Next;
+    }
+    if (byte_at(f.value, 1) == '/' || byte_at(f.value, 1) == '?') {
+      working = pick_list(m, PickMode::Categories, f.value, 0, k);
+      continue;
+    }
+    if (!resolve_category(m, f.value, k)) {
+      fresh = true;
+      continue;
+    }
+    Text name;
+    if (read_value(m, k, col, name)) return SlotEnd::Next;
+    working = name;
+  }
+}
+
+// Categorizing the current thought, slot by slot, then the confirmation and storing.
+void categorize_slots(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  if (b.category_choice.empty() || slot_number(b.current_thought, 1) != 0) b.category_choice = Text(5, '\0');
+  for (auto& w : m.work_list) w.clear();
+  int used = 0;
+  for (int k = 1; k <= 5; ++k) {
+    prompt_row(m);
+    if (categorize_slot(m, k, slot_column(k)) == SlotEnd::Abandoned) break;
+    used = k;
+  }
+  if (used == 0) return;
+  m.scr.help_context = "CONFIRM-CATS";
+  if (screen::confirm(m.scr) == "N") {
+    for (auto& w : m.work_list) w.clear();
+    b.function_code = -1;
+    show_thought(m);
+    return;
+  }
+  store(m, used);
+}
+
+}  // namespace
+
+void show_thought(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  int r = 0;
+  if (b.function_code <= 0)
+    r = int_at(b.current_thought, 1);
+  else if (b.collected != "A" && b.collected_pos >= 1)
+    r = int_at(b.collected, b.collected_pos);
+  if (r < 1) return;
+  show_thought_record(m, r);
+}
+
+void show_thought_record(Zarnm& m, int r) {
+  HandoverBlock& b = m.block();
+  m.rm.select_file(kThoughtFile);
+  m.rm.read_record(r);
+  b.current_thought = m.rm.rec_image;
+
+  for (int i = 1; i <= 500; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  m.rm.start_text = b.current_thought;
+  m.rm.link_pos = engine::layout::kThoughtLinkPos;
+  m.rm.text_pos = engine::layout::kThoughtTextPos;
+  b.text_first = 1;
+  b.edit_top = 1;
+  b.text_limit = kLinesShown;
+  m.rm.read_text_lines();
+
+  if (b.function_code > 0) {
+    screen::draw_title_rows(m.scr);
+    for (int i = 1; i <= kLinesShown; ++i) draw_line(m, b.pool[static_cast<std::size_t>(i)], 2 + i);
+  }
+  for (int i = 1; i <= 5; ++i) {
+    const int c = slot_number(b.current_thought, i);
+    if (!c) break;
+    Text& d = table_entry(m, c);
+    if (d.empty() || def_type(d) == 'F') continue;
+    d = def_head(d) + mid(slot_value(b.current_thought, i), 1, value_width(def_type(d)));
+  }
+  if (b.function_code != 0) show_categorization_area(m);
+}
+
+void show_categorization_area(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  const Text& thought = b.current_thought;
+  for (int i = 31; i <= 40; ++i) draw_line(m, b.message_lines[static_cast<std::size_t>(i)], 13 + i - 31);
+  int col = 6;
+  for (int i = 1; i <= 5; ++i) {
+    const int c = slot_number(thought, i);
+    m.stored_numbers[static_cast<std::size_t>(i)] = c;
+    if (!c) continue;
+    const Text& d = table_entry(m, c);
+    draw_at(m, mid(d, 1, 12), 16, col);
+    draw_at(m, decode_value(m, def_type(d), mid(slot_value(thought, i), 1, value_width(def_type(d)))), 19, col);
+    col += 15;
+  }
+  const Text date = decode_date(int_at(thought, 4));
+  draw_at(m, "Dated " + mid(date, 1, 6) + mid(date, 9, 2), 14, 57);
+  m.summary_shown = true;
+  if (b.function_code == 1 || b.function_code == 7) {
+    categorize_slots(m);
+    return;
+  }
+  if (b.text_last > kLinesShown || !m.rm.continuation.empty()) draw_at(m, chr(25), 13, 41);
+}
+
+void categorize(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  m.scr.screen_label = " CATEGORIZE";
+  screen::draw_title_rows(m.scr);
+  for (int i = 0; i < kLinesShown; ++i) {
+    const int line = b.edit_top + i;
+    draw_line(m, line >= 0 && line <= 500 ? b.pool[static_cast<std::size_t>(line)] : Text(), 3 + i);
+  }
+  show_categorization_area(m);
+}
+
+}  // namespace zarn::main

@@ -1,0 +1,220 @@
+#include "main/main_menu.h"
+
+#include <cstdio>
+
+#include "kernel/module.h"
+#include "main/categorize.h"
+#include "main/new_thought.h"
+#include "main/review.h"
+#include "main/selection.h"
+#include "main/thought_list_screen.h"
+#include "main/zarnm.h"
+#include "screen/coded_line.h"
+#include "screen/forms.h"
+#include "screen/help.h"
+#include "screen/video.h"
+
+namespace zarn::main {
+
+int app_drive(std::string_view app_name) {
+  if (byte_at(app_name, 2) != ':') return 0;
+  int letter = byte_at(app_name, 1);
+  if (letter >= 'a' && letter <= 'z') letter -= 32;
+  return letter - 64;
+}
+
+Text free_bytes_text(std::uintmax_t bytes) {
+  if (bytes > 999'999'999u) return ">999,999,999";
+  Text digits = std::to_string(bytes);
+  Text grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return Text(11 - grouped.size(), ' ') + grouped;
+}
+
+void refusal_tone(Zarnm& m) { m.session().sound().tone(400, 1); }
+
+namespace {
+
+// Where the key handling goes on.
+enum class Next {
+  WholeMenu,   // show the whole menu again
+  Prompts,     // draw the prompt pair, then the conversing state
+  Conversing,  // the conversing state without a prompt pair
+  Wait,        // back to the waiting loop, nothing redrawn
+};
+
+void draw_line_at(Zarnm& m, const Text& line, int row) {
+  m.scr.row = row;
+  m.scr.col = 1;
+  screen::draw_coded_line(m.scr, line);
+}
+
+void show_whole_menu(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  screen::Screen& scr = m.scr;
+  scr.screen_label = "    MENU";
+  screen::draw_title_rows(scr);
+  b.prompt_index = 19;
+  screen::draw_form(scr, screen::form_name("MENU1-" + b.display_mode));
+  if (auto bytes = screen::free_disk_space(m.session(), app_drive(b.app_name))) {
+    scr.locate(1, 25);
+    scr.set_color(4, 0);
+    scr.print(free_bytes_text(*bytes) + " bytes available on this disk.\r");
+  }
+}
+
+void conversing(Zarnm& m) {
+  screen::Screen& scr = m.scr;
+  scr.help_context = "CONVERSING";
+  scr.cursor_off();
+  draw_line_at(m, m.block().message_lines[4], 23);
+  scr.cursor_off();
+  scr.set_color(0, 7);
+}
+
+void prompt_pair(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  const int i = b.prompt_index;
+  if (i < 0 || i + 1 >= static_cast<int>(b.message_lines.size())) return;
+  draw_line_at(m, b.message_lines[static_cast<std::size_t>(i)], 24);
+  draw_line_at(m, b.message_lines[static_cast<std::size_t>(i + 1)], 25);
+}
+
+// The waiting loop: the running date and time on row 23, redrawn at every wake-up.
+Text wait_for_key(Zarnm& m) {
+  screen::Screen& scr = m.scr;
+  for (;;) {
+    const platform::DateTime t = m.session().pf.clock.now();
+    char date[16], time[16];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+    scr.locate(23, 10);
+    scr.print(date);
+    scr.locate(23, 60);
+    scr.print(time);
+    if (auto key = m.session().inkey(1000)) {
+      scr.set_color(10, 0);
+      return *key;
+    }
+  }
+}
+
+// A hand-over to ZARNO for the service of the function code now set, under its screen label.
+[[noreturn]] void to_utility(Zarnm& m, const char* label) {
+  m.scr.screen_label = label;
+  screen::draw_title_rows(m.scr);
+  hand_over(ModuleKind::O);
+}
+
+void run_function_key(Zarnm& m, int code) {
+  switch (code) {
+    case 1: new_thought(m); break;
+    case 2: state_of_mind(m); break;
+    case 3: update_thought(m); break;
+    case 4:
+    case 6: thought_list_screen(m); break;
+    case 5: collect(m); break;
+    case 7: categorize(m); break;
+    case 8: to_utility(m, "  PRINT");
+    case 9: to_utility(m, "APPLICATION");
+    case 10: screen::help(m.scr); break;
+    default: break;
+  }
+}
+
+void run_alt_function_key(Zarnm& m, int position) {
+  switch (position) {
+    case 3: delete_thought(m); break;
+    case 6: to_utility(m, "IM/EXPORT");
+    case 7:
+      m.scr.cursor_to_row1();
+      start_program("ZARNG");
+    case 8: to_utility(m, "ENVIRONMENT");
+    case 9:
+      m.scr.clear_screen();
+      m.scr.locate(1, 1);
+      m.scr.print("Closing application and returning to DOS...");
+      hand_over(ModuleKind::O);
+    case 10: screen::help(m.scr); break;
+    default: break;  // positions 0, 1, 2, 4 and 5 run nothing
+  }
+}
+
+Next handle_key(Zarnm& m, const Text& key) {
+  HandoverBlock& b = m.block();
+  if (key.size() == 1 || byte_at(key, 1) != 0) {
+    const int c = byte_at(key, 1);
+    if (c == 13 || c == 27) return Next::WholeMenu;
+    b.prompt_index += 3;
+    if (b.prompt_index > 19) b.prompt_index = 10;
+    return Next::Prompts;
+  }
+  const int scan = byte_at(key, 2);
+  if (scan == platform::scan::kPgUp) {
+    review_back(m);
+    return Next::Prompts;
+  }
+  if (scan == platform::scan::kPgDn) {
+    review_forward(m);
+    return Next::Prompts;
+  }
+  if (scan <= 58 || scan >= 114) {
+    refusal_tone(m);
+    return Next::Wait;
+  }
+  const int code = scan - 58;
+  b.function_code = code;
+  if (scan == platform::scan::kRight) {
+    next_thought(m);
+    return Next::Prompts;
+  }
+  if (scan == platform::scan::kLeft) {
+    previous_thought(m);
+    return Next::Prompts;
+  }
+  if (b.current_thought.empty() && (code == 3 || code == 5 || code == 7 || code == 48)) {
+    m.scr.error_line("NO CURRENT THOUGHT");
+    return Next::Wait;
+  }
+  if (code <= 10) {
+    run_function_key(m, code);
+    return Next::Prompts;
+  }
+  const int position = code - 45;
+  if (position < 0) {
+    refusal_tone(m);
+    return Next::Wait;
+  }
+  m.scr.help_context = "MENU2";
+  run_alt_function_key(m, position);
+  return Next::Conversing;
+}
+
+}  // namespace
+
+void main_menu(Zarnm& m) {
+  Next next = Next::WholeMenu;
+  for (;;) {
+    switch (next) {
+      case Next::WholeMenu:
+        show_whole_menu(m);
+        conversing(m);
+        break;
+      case Next::Prompts:
+        prompt_pair(m);
+        conversing(m);
+        break;
+      case Next::Conversing:
+        conversing(m);
+        break;
+      case Next::Wait:
+        break;
+    }
+    next = handle_key(m, wait_for_key(m));
+  }
+}
+
+}  // namespace zarn::main

@@ -1,0 +1,92 @@
+#include "main/new_thought.h"
+
+#include <algorithm>
+
+#include "engine/layouts.h"
+#include "kernel/system_error.h"
+#include "main/categorize.h"
+#include "main/thought_lists.h"
+#include "main/zarnm.h"
+#include "screen/field_entry.h"
+#include "screen/video.h"
+
+namespace zarn::main {
+
+namespace {
+using engine::layout::kDateIndex;
+using engine::layout::kThoughtFile;
+constexpr int kLineLimit = 500;
+}  // namespace
+
+void drop_trailing_empty_lines(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  b.text_last = std::clamp(b.text_last, 0, kLineLimit);
+  while (b.text_last > 0 && b.pool[static_cast<std::size_t>(b.text_last)].empty()) --b.text_last;
+}
+
+void new_thought(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  screen::Screen& scr = m.scr;
+  scr.screen_label = "NEW-THOUGHT";
+  b.mode_title = "NEW-THOUGHT";
+  b.text_first = b.text_last = b.edit_top = 1;
+  b.text_limit = kLineLimit;
+  for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+
+  if (m.edit) m.edit(m);
+
+  drop_trailing_empty_lines(m);
+  b.current_thought.clear();
+  m.rm.continuation.clear();
+  if (b.text_last == 0 || b.editor_state == 0) return;
+
+  scr.help_context = "CONFIRM-NEW";
+  if (screen::confirm(scr) == "N") return;
+  scr.clear_message_rows();
+  scr.locate(24, 1);
+  scr.print("MEMORIZING THIS NEW THOUGHT");
+
+  m.rm.select_file(kThoughtFile);
+  m.rm.allocate_record();
+  const int r = m.rm.rec_no;
+  m.rm.start_text = int_text(r) + chr(0) + int_text(b.today) + Text(65, '\0') + int_text(0);
+  m.rm.link_pos = engine::layout::kThoughtLinkPos;
+  m.rm.text_pos = engine::layout::kThoughtTextPos;
+  m.rm.release_flag = false;
+  b.text_first = 1;
+  m.rm.write_text_lines();
+  // Following the chain leaves another current object; the record is written as the thought's.
+  m.rm.select_file(kThoughtFile);
+  m.rm.rec_image = m.rm.start_text;
+  m.rm.write_record();
+  b.current_thought = m.rm.rec_image;
+
+  if (auto label = list_switch(m.session(), "G")) scr.screen_label = *label;
+
+  // The key is built from the date written into the record, so that the record and its key
+  // always agree (today_key holds the same two bytes).
+  m.rm.select_file(kDateIndex);
+  m.rm.key_text = int_hi_text(b.today) + int_text(r);
+  m.rm.insert_key();
+  if (m.rm.rec_no == -1) system_error(m.session(), 11140, m.rm.cur_object);
+  m.rm.release();
+
+  // Categorizing (function code 1) on the thought just stored, shown from its own record.
+  b.function_code = 1;
+  show_thought_record(m, r);
+  b.collected_pos = static_cast<int>(b.collected.size()) - 1;
+}
+
+void collect(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  Text& list = b.kept_list == kMarker ? b.collected : b.kept_list;
+  const Text t = mid(b.current_thought, 1, 2);
+  Text kept;
+  kept.reserve(list.size() + 2);
+  for (std::size_t i = 0; i + 1 < list.size(); i += 2)
+    if (list.compare(i, 2, t) != 0) kept.append(list, i, 2);
+  list = kept + t;
+  screen::print_at(m.scr.display(), "   >>>>> THOUGHT COLLECTED <<<<<    ", 22, 22, screen::kNormalAttribute);
+}
+
+}  // namespace zarn::main

@@ -1,0 +1,25 @@
+// A new thought, and collecting the current thought.
+//
+// New thought: the user writes the text in the editor on an emptied line store; trailing empty
+// lines are dropped; an empty or untouched text, or a "N" to "Confirm (Y/N)...?", stores nothing
+// and leaves no current thought. Otherwise the thought record (today's date, no categorizations)
+// and its text (continuation records as needed) are written, the thought becomes the current
+// thought, the collection the active list, the date-index key (date high byte first, record
+// number) is inserted (11140 when it cannot be), and categorizing follows. The list position is
+// then the last entry of the collection; the new thought is not added to it.
+//
+// Collect: the current thought moves to the end of the collection (it is never listed twice); the
+// list position does not change.
+#pragma once
+
+namespace zarn::main {
+
+class Zarnm;
+
+void new_thought(Zarnm& m);
+void collect(Zarnm& m);
+
+// Lowers text_last past the empty lines at the end of the line store (0 for an empty text).
+void drop_trailing_empty_lines(Zarnm& m);
+
+}  // namespace zarn::main

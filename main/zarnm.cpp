@@ -1,0 +1,37 @@
+#include "main/zarnm.h"
+
+#include "main/categorize.h"
+#include "main/main_menu.h"
+#include "screen/date_entry.h"
+
+namespace zarn::main {
+
+namespace {
+// The record manager and the screen take their per-module variants from the session's module
+// kind when they are built, which is before start() records it.
+Session& as_zarnm(Session& s) {
+  s.module = ModuleKind::M;
+  return s;
+}
+}  // namespace
+
+Zarnm::Zarnm(Session& session) : Module(session, ModuleKind::M), rm(as_zarnm(session)), scr(session, rm), ed(session, scr),
+      edit([](Zarnm& m) { m.ed.edit(); }) {
+  rm.check_date = screen::date_check(scr);
+}
+
+void Zarnm::body() {
+  if (!common_startup()) end_run(1);
+  b.pool[0] = "TOP";
+  if (b.edit_mode.empty()) b.edit_mode = "W";
+  if (!b.current_thought.empty()) {
+    // Read again, so that current_thought holds its whole first record; nothing is shown.
+    b.function_code = 0;
+    show_thought(*this);
+  }
+  main_menu(*this);
+}
+
+std::unique_ptr<Module> make_zarnm(Session& s) { return std::make_unique<Zarnm>(s); }
+
+}  // namespace zarn::main

@@ -1,0 +1,215 @@
+// The application menu and the opening of applications, driven from a fresh home as a user would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/layouts.h"
+#include "platform/keyboard.h"
+#include "tests/support/flow.h"
+
+namespace zarn {
+namespace {
+
+using namespace engine::layout;
+using platform::scan::kDown;
+using platform::scan::kUp;
+namespace fs = std::filesystem;
+
+constexpr char kEsc[] = "\x1b";
+constexpr char kReturn[] = "\r";
+
+struct ApplicationMenu : ::testing::Test {
+  test::Flow f;
+  platform::ScriptKeyboard& keys = f.keys();
+
+  Text dictionary_record(int n) {
+    platform::RandomFile d(f.t.pf.home.path() / "ZRN20.DB", 64);
+    return d.read(n);
+  }
+  // Types a value into the field at the cursor and accepts it.
+  void enter(std::string_view v) {
+    keys.type(v);
+    keys.type(kReturn);
+  }
+  // From the first run's menu: name slot 1, no drive, a description, leave, confirm creation.
+  void create_books() {
+    enter("BOOKS");
+    enter("");
+    enter("MY BOOKS");
+    keys.type(kEsc);
+    keys.type(kReturn);  // "OK to Create (Y/N)..?" with its "Y"
+  }
+  // Leave ZARN from wherever the main menu is: Alt-F9 hands over to ZARNO with code 54.
+  void leave_zarn() { keys.key(platform::scan::kAltF1 + 8); }
+};
+
+TEST_F(ApplicationMenu, FirstRunShowsTheMenuOnTheFirstSlot) {
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 8);
+  EXPECT_EQ(f.t.pf.display.cursor_col(), 3);
+  EXPECT_TRUE(fs::exists(f.t.pf.home.path() / "ZRN20.DB"));
+  EXPECT_TRUE(fs::exists(f.t.pf.home.path() / "ZARN-SCR.T22"));
+}
+
+TEST_F(ApplicationMenu, RowsWrapBetween8And19) {
+  keys.key(kUp);
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 19);
+  test::Flow g;
+  g.keys().key(kUp);
+  g.keys().key(kDown);
+  g.keys().key(kDown);
+  EXPECT_EQ(g.run(), std::nullopt);
+  EXPECT_EQ(g.t.pf.display.cursor_row(), 9);
+}
+
+TEST_F(ApplicationMenu, NamingAndCreatingAnApplicationReachesTheMainMenu) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  AppSlot slot = AppSlot::parse(dictionary_record(6));
+  EXPECT_EQ(slot.name, "BOOKS   ");
+  EXPECT_EQ(slot.drive, ' ');
+  EXPECT_EQ(trimmed(slot.description), "MY BOOKS");
+  EXPECT_EQ(SystemRecord::parse(dictionary_record(2)).current_slot, 6);
+  EXPECT_TRUE(fs::exists(f.t.pf.home.path() / "BOOKS.T22"));
+  EXPECT_EQ(f.t.block().app_name, "BOOKS");
+  EXPECT_EQ(f.t.block().date_from, 62);
+  EXPECT_EQ(f.t.block().left_margin, 1);
+  EXPECT_EQ(f.t.block().right_margin, 80);
+  EXPECT_EQ(f.t.block().tab_stops, (Text{10, 20, 30, 40, 50, 60, 70}));
+  EXPECT_EQ(f.t.session.module, ModuleKind::M);
+}
+
+TEST_F(ApplicationMenu, DecliningCreationLeavesTheEmptyFileAndComesBack) {
+  enter("BOOKS");
+  enter("");
+  enter("");
+  keys.type(kEsc);
+  keys.type("x");      // rings the bell and asks again
+  keys.type(kEsc);     // counts as "N"
+  int bells_before = 0;
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_GE(f.t.pf.sound.bells(), bells_before + 1);
+  EXPECT_EQ(f.t.session.module, ModuleKind::O);
+  EXPECT_TRUE(f.t.block().app_name.empty());
+  EXPECT_TRUE(fs::exists(f.t.pf.home.path() / "BOOKS.T22"));
+  platform::RandomFile data(f.t.pf.home.path() / "BOOKS.T22", 256);
+  EXPECT_EQ(int_at(data.read(1), 5), 0);  // still new: no record was ever prepared
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 8);  // back in the menu
+}
+
+TEST_F(ApplicationMenu, DriveLetters) {
+  // "b" is stored as "B" without a probe; "q" names no drive and is refused; "c" is probed.
+  enter("BOOKS");
+  enter("q");
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_TRUE(f.row_has(24, "Disk Requested is Not Available Please Change ID !"));
+  EXPECT_EQ(f.t.pf.display.cursor_col(), 15);  // the drive field again
+
+  test::Flow g;
+  g.keys().type("BOOKS\rb\r\r");
+  g.keys().type(kEsc);
+  g.keys().type(kEsc);  // decline creation: nothing more is needed of drive B here
+  g.run();
+  EXPECT_EQ(AppSlot::parse(platform::RandomFile(g.t.pf.home.path() / "ZRN20.DB", 64).read(6)).drive, 'B');
+
+  test::Flow h;
+  fs::remove_all(h.t.pf.home.path() / "C");
+  h.keys().type("BOOKS\rc\r");
+  h.run();
+  EXPECT_TRUE(h.row_has(24, "Disk Requested is Not Available"));
+  fs::create_directories(h.t.pf.home.path() / "C");
+  test::Flow k;
+  k.keys().type("BOOKS\rc\r\r");
+  k.keys().type(kEsc);
+  k.keys().type(kEsc);
+  k.run();
+  EXPECT_EQ(AppSlot::parse(platform::RandomFile(k.t.pf.home.path() / "ZRN20.DB", 64).read(6)).drive, 'C');
+  EXPECT_FALSE(fs::exists(k.t.pf.home.path() / "C" / "ERR.TTT"));
+}
+
+TEST_F(ApplicationMenu, LeavingWritesTheMarkAndAuxFileNameAndAStartLandsInTheSameApplication) {
+  create_books();
+  leave_zarn();
+  EXPECT_EQ(f.run(), 0);
+  SystemRecord sys = SystemRecord::parse(dictionary_record(2));
+  EXPECT_EQ(sys.left_mark, 'C');
+  EXPECT_EQ(sys.aux_file_name, Text(14, ' '));
+
+  // A second run on the same home opens BOOKS at once.
+  test::Flow again;
+  fs::copy(f.t.pf.home.path(), again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  EXPECT_EQ(again.run(), std::nullopt);
+  EXPECT_EQ(again.t.block().app_name, "BOOKS");
+  EXPECT_EQ(again.t.session.module, ModuleKind::M);
+}
+
+TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePrevious) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  // State to be saved with BOOKS, and a collection of 120 entries.
+  HandoverBlock& b = f.t.block();
+  b.state_conditions[1] = "AUTHOR";
+  Text collection;
+  for (int i = 1; i <= 120; ++i) collection += int_text(i);
+  b.prior_list.clear();      // the selection is empty and parked
+  b.collected = collection;  // the collection is the active list
+  b.kept_list = "A";
+  // F9 hands over to the application menu: down to the empty slot 2 and Esc there.
+  b.function_code = 9;
+  keys.key(kDown);
+  keys.type(kEsc);
+  EXPECT_EQ(f.run_from(ModuleKind::O), std::nullopt);
+  EXPECT_EQ(b.app_name, "BOOKS");
+  EXPECT_EQ(b.state_conditions[1], "AUTHOR");
+  EXPECT_EQ(b.collected.size(), 200u);  // the collection as saved: its first 100 entries
+  EXPECT_EQ(f.t.session.module, ModuleKind::M);
+
+  // Blank the name of slot 1 and leave on it: the slot is empty on disk.
+  keys.key(platform::scan::kF1 + 8);
+  keys.push(platform::ext_key(platform::scan::kDel));
+  keys.type(kReturn);
+  keys.type(kEsc);
+  f.run_from(ModuleKind::M);
+  EXPECT_EQ(dictionary_record(6), Text(1, kEmptySlotMark) + Text(63, '\0'));
+}
+
+}  // namespace
+}  // namespace zarn
+
+namespace zarn {
+namespace {
+
+// Drive B is a diskette drive: opening an application there asks for its diskette first.
+struct MountPrompt : ::testing::Test {
+  test::Flow f;
+  void name_books_on_b() { f.keys().type("BOOKS\rb\r\r\x1b"); }
+};
+
+TEST_F(MountPrompt, F10ShowsTheMountFormAndOtherExtendedKeysRing) {
+  name_books_on_b();
+  f.keys().key(platform::scan::kF1 + 9);
+  f.keys().key(platform::scan::kUp);  // another extended key: a bell, the prompt stays
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(f.t.row(25), "Mount diskette for B:BOOKS and press RETURN; else press ESC.");
+  EXPECT_NE(f.find_row("MOUNTING A DISKETTE"), 0) << "the MOUNT form is on the screen";
+  EXPECT_EQ(f.t.row(2), "") << "the screen was cleared for the form";
+  EXPECT_EQ(f.t.pf.sound.bells(), 1);
+}
+
+TEST_F(MountPrompt, XGoesOnAndEscGivesUp) {
+  name_books_on_b();
+  f.keys().type("x");
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_TRUE(f.row_has(24, "B:BOOKS is a new application."));
+
+  test::Flow g;
+  g.keys().type("BOOKS\rb\r\r\x1b\x1b");
+  EXPECT_EQ(g.run(), std::nullopt);
+  EXPECT_EQ(g.t.session.module, ModuleKind::O);
+  EXPECT_TRUE(g.t.block().app_name.empty());
+  EXPECT_EQ(g.t.pf.display.cursor_row(), 8);  // the application menu again
+}
+
+}  // namespace
+}  // namespace zarn

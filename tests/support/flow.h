@@ -1,0 +1,25 @@
+// Flow tests run the whole program (launcher, ZARNM, ZARNO) on the test platform with a key
+// script, the way a user would, and look at the screen and the files it leaves.
+#pragma once
+
+#include <optional>
+
+#include "tests/support/test_platform.h"
+
+namespace zarn::test {
+
+struct Flow {
+  TestSession t;
+  platform::ScriptKeyboard& keys() { return t.pf.keys; }
+  // Runs ZARN from the launcher until the run ends (its exit status) or the key script runs out
+  // while the program waits for a key (nothing). The block and files stay as the run left them.
+  std::optional<int> run();
+  // Goes on from a hand-over to module k, the block and the open files as the last run left them.
+  std::optional<int> run_from(ModuleKind k);
+  // True when the text appears on screen row r.
+  bool row_has(int r, std::string_view text) const { return t.row(r).find(text) != std::string::npos; }
+  // The first row (1-25) containing the text, or 0.
+  int find_row(std::string_view text) const;
+};
+
+}  // namespace zarn::test

@@ -1,0 +1,133 @@
+#include "utility/app_state.h"
+
+#include <algorithm>
+
+#include "engine/layouts.h"
+#include "engine/record_manager.h"
+#include "kernel/system_error.h"
+#include "main/thought_lists.h"
+
+namespace zarn::utility {
+
+namespace {
+
+using engine::layout::AppStatePart1;
+using engine::layout::AppStatePart2;
+using engine::layout::kAppStateFile;
+
+constexpr std::size_t kCollectionBytes = 200;  // 100 entries
+
+const Text kDefaultTabStops = Text{10, 20, 30, 40, 50, 60, 70};
+
+// The text part 1 carries after its first four bytes when an application is new: five empty
+// conditions, both dates "no date", three empty matching texts and 47 zero bytes.
+Text new_state_text() { return Text(5, '\0') + int_text(62) + int_text(62) + Text(50, '\0'); }
+
+}  // namespace
+
+Text default_print_options() { return Text{0, 0, 1, 1, 1, 0, 0, static_cast<char>(231), 3, 1, 0, 0, 0, 66, 2, 5, 0, 0}; }
+
+void load_application_state(screen::Screen& scr) {
+  Session& s = scr.session;
+  HandoverBlock& b = s.block;
+  engine::RecordManager& rm = scr.records;
+
+  rm.select_file(kAppStateFile);
+  rm.read_first_record();
+  Text part1;
+  if (rm.rec_no > 0) {
+    part1 = rm.rec_image;
+  } else {
+    rm.allocate_record();
+    int p1 = rm.rec_no;
+    rm.allocate_record();
+    int p2 = rm.rec_no;
+    rm.write_raw(p2, Text{kAppStateFile, 2, 0});
+    part1 = Text{kAppStateFile, 1} + int_text(p2) + new_state_text();
+    rm.write_raw(p1, part1);
+  }
+  AppStatePart1 st = AppStatePart1::parse(part1);
+  for (int i = 0; i < 5; ++i) b.state_conditions[static_cast<std::size_t>(i + 1)] = st.conditions[static_cast<std::size_t>(i)];
+  b.date_from = st.date_from;
+  b.date_to = st.date_to;
+  for (int i = 0; i < 3; ++i) b.match_texts[static_cast<std::size_t>(i + 1)] = st.match_texts[static_cast<std::size_t>(i)];
+  b.select_index = st.select_index;
+  b.current_thought = st.current_thought == 0 ? Text() : int_text(st.current_thought);
+  b.print_options = pad(st.print_options, 18, '\0');
+
+  rm.read_record(st.part2);
+  AppStatePart2 p2 = AppStatePart2::parse(rm.rec_image);
+
+  b.left_margin = st.editor.left_margin;
+  b.right_margin = st.editor.right_margin;
+  b.alt_keys = st.editor.alt_keys;
+  b.tab_stops = trimmed(st.editor.tab_stops);
+  if (b.alt_keys.find('\0') != Text::npos) b.alt_keys.clear();
+  if (b.alt_keys.empty()) b.alt_keys = mid(b.message_lines[3], 4);
+  if (b.left_margin == 0) {
+    b.left_margin = 1;
+    b.right_margin = 80;
+    b.tab_stops = kDefaultTabStops;
+  }
+
+  b.collected = main::kMarker;
+  b.prior_list.clear();
+  b.prior_pos = -1;
+  b.kept_pos = -1;
+  b.kept_list = p2.collection;
+  if (auto label = main::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
+
+  if (b.edit_mode.empty()) b.edit_mode = "W";
+  // Options never saved are all NUL; a saved first byte of 0 (option 1 off) is a real setting.
+  if (b.print_options == Text(18, '\0')) b.print_options = default_print_options();
+  s.application_open = true;
+}
+
+void save_application_state(screen::Screen& scr) {
+  Session& s = scr.session;
+  HandoverBlock& b = s.block;
+  engine::RecordManager& rm = scr.records;
+
+  main::list_switch(s, "");
+
+  AppStatePart1 st;
+  for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[static_cast<std::size_t>(i + 1)];
+  st.date_from = b.date_from;
+  st.date_to = b.date_to;
+  for (int i = 0; i < 3; ++i) st.match_texts[static_cast<std::size_t>(i)] = b.match_texts[static_cast<std::size_t>(i + 1)];
+  st.editor.left_margin = b.left_margin;
+  st.editor.right_margin = b.right_margin;
+  st.editor.alt_keys = pad(b.alt_keys, 12, '\0');
+  st.editor.tab_stops = pad(b.tab_stops, 12, '\0');
+  st.select_index = b.select_index;
+  st.current_thought = b.current_thought.size() < 2 ? 0 : int_at(b.current_thought, 1);
+  st.print_options = pad(b.print_options, 18, '\0');
+  // The nine texts must leave room for the fixed fields; cut the longest until the record fits
+  // rather than lose the print options at the end of the record.
+  while (!st.fits()) {
+    std::vector<Text*> texts;
+    for (auto& t : st.conditions) texts.push_back(&t);
+    for (auto& t : st.match_texts) texts.push_back(&t);
+    Text* longest = *std::max_element(texts.begin(), texts.end(),
+                                      [](const Text* x, const Text* y) { return x->size() < y->size(); });
+    longest->pop_back();
+  }
+
+  rm.select_file(kAppStateFile);
+  rm.read_first_record();
+  if (rm.rec_no < 1) system_error(s, 2185, rm.cur_object);
+  int p1 = rm.rec_no;
+  st.part2 = int_at(rm.rec_image, 3);
+  rm.write_raw(p1, st.bytes());
+
+  Text collection = b.kept_list.substr(0, std::min(b.kept_list.size(), kCollectionBytes));
+  rm.read_record(st.part2);
+  rm.write_raw(st.part2, Text{kAppStateFile, 2, static_cast<char>(collection.size())} + collection);
+
+  rm.release();
+  for (int i = b.pool_bounds[kNodeCacheBase] + 1; i <= b.pool_bounds[kNodeCacheEnd]; ++i)
+    b.pool[static_cast<std::size_t>(i)].clear();
+  s.application_open = false;
+}
+
+}  // namespace zarn::utility

@@ -1,0 +1,56 @@
+#include "utility/zarno.h"
+
+#include "engine/record_manager.h"
+#include "screen/screen.h"
+#include "utility/application_menu.h"
+#include "utility/open_application.h"
+
+namespace zarn::utility {
+
+namespace {
+
+class Zarno : public Module {
+ public:
+  explicit Zarno(Session& session) : Module(session, ModuleKind::O), rm_(session), scr_(session, rm_) {}
+
+ protected:
+  void body() override {
+    if (!common_startup()) end_run(1);
+    rm_.on_creating = [this](const Text& name) {
+      scr_.clear_message_rows();
+      scr_.locate(24, 1);
+      scr_.print("CREATING-> " + name);
+    };
+    scr_.on_close_request = [this] { close_and_end(scr_); };
+
+    switch (b.function_code) {
+      case 9:
+      case 54:
+        application_menu(scr_);
+        open_application(scr_);
+        hand_over(ModuleKind::M);
+      case 8:   // printing
+      case 51:  // import and export
+      case 53:  // printer environment
+        // Services still to come: back to the main menu with a bell.
+        scr_.bell();
+        hand_over(ModuleKind::M);
+      default: {
+        Text msg = "Entered ZARNO with function code of " + number_text(b.function_code);
+        scr_.error_line(msg);
+        s.display().present();
+        end_run(1, "ERROR >>> " + msg);
+      }
+    }
+  }
+
+ private:
+  engine::RecordManager rm_;
+  screen::Screen scr_;
+};
+
+}  // namespace
+
+std::unique_ptr<Module> make_zarno(Session& s) { return std::make_unique<Zarno>(s); }
+
+}  // namespace zarn::utility
