@@ -13,6 +13,7 @@
 #include "apps/environment.h"
 #include "apps/keys_command.h"
 #include "apps/modules.h"
+#include "apps/resource_view_command.h"
 #include "apps/run_lock.h"
 #include "apps/screen_test_command.h"
 #include "engine/dictionary.h"
@@ -34,6 +35,13 @@ const char* kHelp =
     "  --check FILE   verify a data file (an application's .T22 file); exit status 0 when sound\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
+    "\n"
+    "Diagnostics:\n"
+    "  --show-form NAME   draw the screen form NAME from ZARN-SCR.T22; Esc ends\n"
+    "  --show-help TOPIC  show the help text TOPIC as F10 does; Esc ends\n"
+    "                     (both build ZRN20.DB and ZARN-SCR.T22 in ZARN_HOME when missing;\n"
+    "                     exit status 1 when nothing is filed under the name)\n"
+    "  --show-codes       show every character code and a few attributes; Esc ends\n"
     "\n"
     "Environment:\n"
     "  ZARN_HOME      ZARN's current drive and directory: the dictionary ZRN20.DB, the\n"
@@ -131,6 +139,8 @@ int main(int argc, char** argv) {
       bool m = i + 1 < argc && std::strcmp(argv[i + 1], "--mono") == 0;
       return run_screen_test_command(m ? "M" : "C");
     }
+    if (a == "--show-form") return run_resource_view_command(ResourceView::Form, i + 1 < argc ? argv[i + 1] : nullptr, mono);
+    if (a == "--show-help") return run_resource_view_command(ResourceView::Help, i + 1 < argc ? argv[i + 1] : nullptr, mono);
     if (a == "--check") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "zarn: --check needs a file name (try zarn --help)\n");

@@ -23,7 +23,7 @@ class Launcher : public Module {
 
  protected:
   void body() override {
-    fill_block();
+    fill_handover_block(s);
     engine::open_dictionary(s);
     SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s, kSystemRecord));
     b.aux_file_name = trimmed(sys.aux_file_name);
@@ -40,27 +40,28 @@ class Launcher : public Module {
   }
 
  private:
-  void fill_block() {
-    // The launcher starts a run: nothing of an earlier one is kept.
-    s.close_all_files();
-    b = HandoverBlock{};
-    b.system_prefix = "ZRN";
-    platform::DateTime now = s.pf.clock.now();
-    b.today = date_code(now.year, now.month, now.day);
-    b.today_key = int_hi_text(b.today);
-    b.display_mode = s.settings.mono ? "M" : "C";
-    b.video_segment = s.settings.mono ? 0xB000 : 0xB800;
-    b.engine_options = kEngineOptions;
-    b.pool[0] = "TOP";
-    auto lines = screen::compile_embedded_resources().message_lines();
-    for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i) b.message_lines[i] = lines[i];
-  }
-
   engine::RecordManager rm_;
   screen::Screen scr_;
 };
 
 }  // namespace
+
+void fill_handover_block(Session& s) {
+  // The launcher starts a run: nothing of an earlier one is kept.
+  s.close_all_files();
+  HandoverBlock& b = s.block;
+  b = HandoverBlock{};
+  b.system_prefix = "ZRN";
+  platform::DateTime now = s.pf.clock.now();
+  b.today = date_code(now.year, now.month, now.day);
+  b.today_key = int_hi_text(b.today);
+  b.display_mode = s.settings.mono ? "M" : "C";
+  b.video_segment = s.settings.mono ? 0xB000 : 0xB800;
+  b.engine_options = kEngineOptions;
+  b.pool[0] = "TOP";
+  auto lines = screen::compile_embedded_resources().message_lines();
+  for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i) b.message_lines[i] = lines[i];
+}
 
 bool ensure_form_database(Session& s) {
   const std::string version = screen::resource_version_text(screen::embedded_resource_version());

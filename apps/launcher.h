@@ -16,6 +16,11 @@ std::unique_ptr<Module> make_launcher(Session& s);
 // node cache (one process owns the files, and a lock keeps a second run away).
 inline constexpr char kEngineOptions[] = "      S";
 
+// The start of every run, as the launcher does it: every file closed and the hand-over block
+// filled afresh (system prefix, today's date, display mode and video segment of the settings,
+// engine options, pool(0) "TOP", the compiled message lines).
+void fill_handover_block(Session& s);
+
 // The name of the file that records which resources ZARN-SCR.T22 was built from.
 inline constexpr char kFormDatabaseStamp[] = "ZARN-SCR.VER";
 
