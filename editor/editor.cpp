@@ -70,7 +70,7 @@ void Editor::set_cell(int r, int c, int ch, int attr) {
 void Editor::beep() { s.sound().bell(); }
 
 void Editor::tone(int frequency, double ticks) {
-  s.sound().tone(frequency, static_cast<int>(std::lround(ticks)));
+  s.sound().tone(frequency, ticks);
 }
 
 void Editor::set_cursor_shape() {

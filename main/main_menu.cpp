@@ -34,7 +34,7 @@ Text free_bytes_text(std::uintmax_t bytes) {
   return Text(11 - grouped.size(), ' ') + grouped;
 }
 
-void refusal_tone(Zarnm& m) { m.session().sound().tone(400, 1); }
+void refusal_tone(Zarnm& m) { m.session().sound().tone(400, 0.5); }
 
 namespace {
 

@@ -422,7 +422,7 @@ TEST_F(EditorFlow, HelpLinesShowWhileCtrlOrAltIsHeld) {
   keys.check([&] { EXPECT_EQ(pf.display.char_at(1, 80), 'w'); });
   run();
   ASSERT_EQ(tones().size(), 1u);
-  EXPECT_EQ(tones()[0], (Sound::Event{500, 1}));
+  EXPECT_EQ(tones()[0], (Sound::Event{500, 0.5}));
 }
 
 TEST_F(EditorFlow, HelpLinesByKeyWhereModifiersAreNotReported) {
@@ -474,7 +474,7 @@ TEST_F(EditorFlow, UnknownCtrlAndAltKeysGiveTheirTones) {
   keys.key(scan::kAltF1);
   keys.mods({});
   run();
-  std::vector<Sound::Event> want = {{400, 1}, {400, 1}, {500, 1}, {500, 1}};
+  std::vector<Sound::Event> want = {{400, 0.5}, {400, 0.5}, {500, 0.5}, {500, 0.5}};
   EXPECT_EQ(tones(), want);
   EXPECT_EQ(row(3), "");
 }

@@ -89,7 +89,7 @@ TEST_F(MainMenu, RefusedKeysGiveTheShortToneAndChangeNothing) {
   for (int k : {kHome, kUp, kDown, kEnd, kIns, kDel, kShiftF1, kCtrlF1 + 3, kCtrlLeft, kAlt1, kShiftTab}) key(k);
   run();
   ASSERT_EQ(es.pf.sound.events.size(), 11u);
-  for (auto e : es.pf.sound.events) EXPECT_EQ(e, (platform::Sound::Event{400, 1}));
+  for (auto e : es.pf.sound.events) EXPECT_EQ(e, (platform::Sound::Event{400, 0.5}));
   EXPECT_EQ(row(24), "");
   EXPECT_EQ(b.prompt_index, 19);
   // Back in the waiting loop without the conversing state, the clock runs in colour 10 on 0.
