@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "screen/coded_line.h"
+#include "screen/help.h"
 #include "screen/screen.h"
 #include "screen/video.h"
 
@@ -25,6 +26,7 @@ constexpr int kEsc = 27;
 constexpr int kNormal = 3;
 constexpr int kRulerLit = 10;
 constexpr int kCols = Display::kCols;
+constexpr int kHelpKey = scan::kF1 + 9;  // F10
 // The alternatives for the held Ctrl and Alt keys: F2 and F3 show their help lines.
 constexpr int kCtrlHelpKey = scan::kF1 + 1;
 constexpr int kAltHelpKey = scan::kF1 + 2;
@@ -287,6 +289,11 @@ bool Editor::command(const Text& key, KeyHelp help_before) {
       move_to(row, target);
       break;
     }
+    case kHelpKey:
+      // Help puts back the screen, which holds the page being edited, and the cursor.
+      scr.help_context = "SCREEN-EDIT";
+      screen::help(scr);
+      break;
     case kCtrlHelpKey:
       if (help_before != KeyHelp::Ctrl) {
         show_ctrl_help();

@@ -116,6 +116,32 @@ TEST_F(NewThought, TypedInTheEditorAndStored) {
   EXPECT_EQ(t.lines().lines, (std::vector<Text>{Text("\0\x03\x05HELLO", 8)}));
 }
 
+TEST_F(NewThought, F10InTheEditorShowsItsHelpAndComesBackToTheText) {
+  auto rm = es.new_manager();
+  screen::build_form_database(es.session, *rm, {{screen::kHelpKind, "SCREEN-EDIT", {"ABOUT THE EDITOR"}}});
+  real_editor = true;
+  f(1);
+  type("HEL");
+  f(10);
+  run();  // help waits for a key
+  EXPECT_EQ(row(3), "ABOUT THE EDITOR");
+  EXPECT_EQ(screen_text(1, 63, 17), "HELP: SCREEN-EDIT");
+
+  // Leaving help puts the editor's screen back as it was, the untyped rest of the row included,
+  // and typing goes on where it stopped.
+  f(1);
+  type("HEL");
+  f(10);
+  esc();
+  type("LO");
+  esc();
+  type("Y");
+  esc();
+  run();
+  ASSERT_FALSE(b.current_thought.empty());
+  EXPECT_EQ(thought(thought_number()).lines().lines, (std::vector<Text>{Text("\0\x03\x05HELLO", 8)}));
+}
+
 TEST_F(NewThought, CollectingMovesTheThoughtToTheEndOfTheCollection) {
   new_thought({"ONE"});
   esc();
