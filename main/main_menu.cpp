@@ -23,15 +23,25 @@ int app_drive(std::string_view app_name) {
   return letter - 64;
 }
 
-Text free_bytes_text(std::uintmax_t bytes) {
-  if (bytes > 999'999'999u) return ">999,999,999";
-  Text digits = std::to_string(bytes);
+namespace {
+
+// A count right-aligned in 11 positions with thousands commas ("###,###,###").
+Text grouped_count(std::uintmax_t n) {
+  Text digits = std::to_string(n);
   Text grouped;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
     grouped += digits[i];
   }
-  return Text(11 - grouped.size(), ' ') + grouped;
+  return grouped.size() < 11 ? Text(11 - grouped.size(), ' ') + grouped : grouped;
+}
+
+}  // namespace
+
+Text free_space_text(std::uintmax_t bytes) {
+  // Disks of today hold more than the format's nine digits: count them in megabytes then.
+  if (bytes > 999'999'999u) return grouped_count(bytes / 1'000'000) + " MB available on this disk.";
+  return grouped_count(bytes) + " bytes available on this disk.";
 }
 
 void refusal_tone(Zarnm& m) { m.session().sound().tone(400, 0.5); }
@@ -62,7 +72,7 @@ void show_whole_menu(Zarnm& m) {
   if (auto bytes = screen::free_disk_space(m.session(), app_drive(b.app_name))) {
     scr.locate(1, 25);
     scr.set_color(4, 0);
-    scr.print(free_bytes_text(*bytes) + " bytes available on this disk.\r");
+    scr.print(free_space_text(*bytes) + "\r");
   }
 }
 

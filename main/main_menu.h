@@ -25,9 +25,10 @@ class Zarnm;
 // The drive the free space is asked for: 1 for A, 2 for B, ... when app_name begins with a drive
 // letter and a colon, else 0 (the current drive).
 int app_drive(std::string_view app_name);
-// The free bytes as "###,###,###": right-aligned in 11 positions with thousands commas. A count
-// that does not fit is shown as ">999,999,999".
-Text free_bytes_text(std::uintmax_t bytes);
+// The free-space text of title row 1: the free bytes as "###,###,###" (right-aligned in 11
+// positions with thousands commas) and " bytes available on this disk."; a count that does not
+// fit nine digits is given in megabytes the same way, with " MB available on this disk.".
+Text free_space_text(std::uintmax_t bytes);
 
 // The short 400 Hz tone of a refused key. Half a clock tick is below what the tone service plays,
 // so the shortest tone it has (one tick) stands for it.

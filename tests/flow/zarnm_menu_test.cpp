@@ -58,7 +58,7 @@ TEST_F(MainMenu, FreeSpaceIsAskedOfTheApplicationsDrive) {
     SCOPED_TRACE(app);
     auto bytes = screen::free_disk_space(es.session, main::app_drive(app));
     ASSERT_TRUE(bytes);
-    Text text = main::free_bytes_text(*bytes) + " bytes available on this disk.";
+    Text text = main::free_space_text(*bytes);
     EXPECT_EQ(screen_text(1, 25, static_cast<int>(text.size())), text);
     EXPECT_EQ(es.pf.display.attr_at(1, 25), 4);
   }
@@ -77,11 +77,14 @@ TEST(MainMenuText, DriveOfTheApplication) {
 
 TEST(MainMenuText, FreeBytesFormat) {
   const std::pair<std::uintmax_t, const char*> cases[] = {
-      {0, "          0"},         {999, "        999"},         {1000, "      1,000"},
-      {123456789, "123,456,789"}, {999999999, "999,999,999"}, {1000000000, ">999,999,999"},
-      {5'000'000'000'000u, ">999,999,999"},
+      {0, "          0 bytes available on this disk."},
+      {1000, "      1,000 bytes available on this disk."},
+      {999999999, "999,999,999 bytes available on this disk."},
+      {1000000000, "      1,000 MB available on this disk."},
+      {52'345'678'901u, "     52,345 MB available on this disk."},
+      {5'000'000'000'000'000u, "5,000,000,000 MB available on this disk."},
   };
-  for (auto [n, text] : cases) EXPECT_EQ(main::free_bytes_text(n), text) << n;
+  for (auto [n, text] : cases) EXPECT_EQ(main::free_space_text(n), text) << n;
 }
 
 TEST_F(MainMenu, RefusedKeysGiveTheShortToneAndChangeNothing) {
