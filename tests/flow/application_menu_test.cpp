@@ -174,6 +174,20 @@ TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePr
   EXPECT_EQ(dictionary_record(6), Text(1, kEmptySlotMark) + Text(63, '\0'));
 }
 
+TEST_F(ApplicationMenu, SavedPrintOptionsSurviveEvenWithOption1Off) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  HandoverBlock& b = f.t.block();
+  EXPECT_EQ(b.print_options, (Text{0, 0, 1, 1, 1, 0, 0, static_cast<char>(231), 3, 1, 0, 0, 0, 66, 2, 5, 0, 0}));
+  // The user's options: option 1 off (a NUL first byte), option 2 on.
+  const Text mine = Text{0, 1, 0, 7, 0, 0, 0, 100, 0, 2, 0, 0, 0, 66, 2, 5, 0, 0};
+  b.print_options = mine;
+  b.function_code = 9;
+  keys.type(kEsc);  // the application menu: Esc on BOOKS opens it again
+  EXPECT_EQ(f.run_from(ModuleKind::O), std::nullopt);
+  EXPECT_EQ(b.print_options, mine);
+}
+
 }  // namespace
 }  // namespace zarn
 

@@ -1,0 +1,122 @@
+// The installation files and the home folder as the launcher prepares them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "apps/environment.h"
+#include "apps/launcher.h"
+#include "apps/run_lock.h"
+#include "engine/dictionary.h"
+#include "engine/layouts.h"
+#include "tests/support/flow.h"
+
+namespace zarn {
+namespace {
+
+using namespace engine::layout;
+namespace fs = std::filesystem;
+
+TEST(Dictionary, ANewDictionaryHoldsWhatTheModulesRead) {
+  test::TempDir dir;
+  platform::RandomFile f(dir.path() / "ZRN20.DB", 64);
+  engine::create_dictionary(f);
+  EXPECT_EQ(f.records(), 225);
+  EXPECT_EQ(engine::dictionary_fault(f), "");
+
+  SystemRecord sys = SystemRecord::parse(f.read(2));
+  EXPECT_EQ(sys.current_slot, 0);
+  EXPECT_EQ(sys.printer_environment, 100);
+  for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r) EXPECT_EQ(f.read(r), Text(1, 20) + Text(63, '\0')) << r;
+
+  // Printer environment 1: a plain printer that takes form feeds, no effects, no translation.
+  Text head = f.read(100);
+  EXPECT_EQ(trimmed(mid(head, 1, 12)), "PLAIN");
+  EXPECT_EQ(mid(head, 63, 1), "Y");
+  EXPECT_EQ(f.read(101), Text(64, '\0'));
+  for (int r = 102; r <= 104; ++r) EXPECT_EQ(f.read(r), Text(64, '\0'));
+  EXPECT_EQ(f.read(105), Text(63, '\0') + " ");
+  for (int r = 106; r <= 112; ++r) EXPECT_EQ(byte_at(f.read(r), 1), 0) << "no printer commands";
+
+  // Working positions of the descriptions are 0 in the dictionary.
+  for (int n : {65, 66, 67, 68, 71}) {
+    auto d = ObjectDescription::from_dictionary(n, f.read(n));
+    EXPECT_EQ(d.file_id(), 22);
+    EXPECT_EQ(d.root(), 0);
+    EXPECT_EQ(d.height(), 0);
+    EXPECT_EQ(d.leaf_cursor(), 0);
+  }
+  EXPECT_EQ(ObjectDescription::from_dictionary(22, f.read(22)).record_length(), 256);
+}
+
+TEST(Dictionary, ADamagedDictionaryIsRefusedAndLeftAsItIs) {
+  test::Flow flow;
+  const fs::path dict = flow.t.pf.home.path() / "ZRN20.DB";
+  {
+    platform::RandomFile f(dict, 64);
+    engine::create_dictionary(f);
+    f.write(67, Text(64, 'x'));  // the numeric value index's description
+  }
+  const auto before = fs::file_size(dict);
+  std::ifstream in(dict, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  try {
+    flow.run();
+    FAIL() << "the launcher went on with a damaged dictionary";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("is damaged: the description of object 67"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(fs::file_size(dict), before);
+  std::ifstream again(dict, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+}
+
+TEST(FormDatabase, BuiltOnceAndReusedUntilTheResourcesChange) {
+  test::Flow first;
+  first.run();
+  const fs::path home = first.t.pf.home.path();
+  ASSERT_TRUE(fs::exists(home / "ZARN-SCR.T22"));
+  ASSERT_TRUE(fs::exists(home / app::kFormDatabaseStamp));
+  first.t.session.close_all_files();
+
+  auto rebuilt = [&] {
+    test::TestSession t;
+    fs::copy(home, t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    app::fill_handover_block(t.session);
+    engine::open_dictionary(t.session);
+    return app::ensure_form_database(t.session);
+  };
+  EXPECT_FALSE(rebuilt());
+  // A stamp from other resources (or none, after an interrupted build) builds it again.
+  { std::ofstream(home / app::kFormDatabaseStamp) << "0123456789abcdef\r\n"; }
+  EXPECT_TRUE(rebuilt());
+  fs::remove(home / app::kFormDatabaseStamp);
+  EXPECT_TRUE(rebuilt());
+}
+
+TEST(Home, DefaultsAndFailures) {
+  EXPECT_EQ(app::default_home("/x/data", "/home/u"), fs::path("/x/data/zarn"));
+  EXPECT_EQ(app::default_home(nullptr, "/home/u"), fs::path("/home/u/.local/share/zarn"));
+  EXPECT_EQ(app::default_home("", ""), fs::path());
+
+  test::TempDir dir;
+  app::Environment env;
+  env.home = dir.path() / "new" / "home";
+  app::prepare_home(env);
+  for (const char* d : {"A", "B", "C"}) EXPECT_TRUE(fs::is_directory(env.home / d));
+
+  // A home that cannot be created: a file stands where a folder is needed.
+  std::ofstream(dir.path() / "file") << "x";
+  env.home = dir.path() / "file" / "home";
+  EXPECT_THROW(app::prepare_home(env), std::runtime_error);
+}
+
+TEST(Home, OneRunAtATime) {
+  test::TempDir dir;
+  app::RunLock first(dir.path());
+  EXPECT_THROW(app::RunLock second(dir.path()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zarn
