@@ -66,13 +66,7 @@ int ask_content_type(Zarnm& m) {
   scr.locate(24, 1);
   scr.print("NEW CATEGORY: Content is   [A]lpha-Numeric   [N]umeric   [D]ate..?");
   for (;;) {
-    screen::Field f;
-    f.row = 24;
-    f.col = 68;
-    f.length = 1;
-    f.flags = screen::kAutoAccept;
-    scr.help_context = "CONTENT-TYPE";
-    screen::field_entry(scr, f);
+    screen::Field f = screen::one_key_answer(scr, 24, 68, "CONTENT-TYPE");
     if (f.result == screen::kEscaped || f.value.empty()) {
       scr.clear_message_rows();
       return 0;

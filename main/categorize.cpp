@@ -202,13 +202,7 @@ SlotEnd categorize_slot(Zarnm& m, int k, int col) {
       scr.print("OK to remove category from current thought  (Y/N)...?");
       Text answer;
       for (;;) {
-        screen::Field q;
-        q.row = 24;
-        q.col = 55;
-        q.length = 1;
-        q.flags = screen::kAutoAccept;
-        scr.help_context = "REMOVE-CAT";
-        screen::field_entry(scr, q);
+        screen::Field q = screen::one_key_answer(scr, 24, 55, "REMOVE-CAT");
         answer = q.result == screen::kEscaped || q.value.empty() ? "N" : q.value;
         if (answer == "Y" || answer == "N") break;
         scr.bell();

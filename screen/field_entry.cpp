@@ -254,4 +254,16 @@ Text confirm(Screen& scr) {
   }
 }
 
+Field one_key_answer(Screen& scr, int row, int col, std::string_view help_context, Text initial) {
+  Field f;
+  f.value = std::move(initial);
+  f.row = row;
+  f.col = col;
+  f.length = 1;
+  f.flags = kAutoAccept;
+  scr.help_context = Text(help_context);
+  field_entry(scr, f);
+  return f;
+}
+
 }  // namespace zarn::screen

@@ -46,6 +46,10 @@ struct Field {
 
 void field_entry(Screen& scr, Field& f);
 
+// A one-character answer typed at (row, col) under the help context, taken as soon as it is typed;
+// Esc and the cursor keys leave with their result codes.
+Field one_key_answer(Screen& scr, int row, int col, std::string_view help_context, Text initial = {});
+
 // "Confirm (Y/N)...?" on row 23 with a one-character field at column 19; asks again on Esc, cursor
 // keys and (with a bell) other letters. Returns "Y" or "N". The help context is the caller's.
 Text confirm(Screen& scr);

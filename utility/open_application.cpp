@@ -105,13 +105,7 @@ void new_application_check(screen::Screen& scr) {
       scr.print(b.app_name + " is a new application.");
       scr.locate(24, 35);
       scr.print("OK to Create (Y/N)..?");
-      screen::Field f;
-      f.value = "Y";
-      f.row = 24;
-      f.col = 57;
-      f.length = 1;
-      f.flags = screen::kAutoAccept;
-      screen::field_entry(scr, f);
+      screen::Field f = screen::one_key_answer(scr, 24, 57, "CREATE", "Y");
       Text answer = f.result != screen::kAccepted ? Text("N") : f.value;
       if (answer == "N" || answer == "n") {
         rm.release();
