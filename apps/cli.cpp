@@ -108,7 +108,9 @@ int run_interactive(bool mono) {
   FilePrinter printer(settings.printer_target);
 
   platform::TerminalSession ts;
-  if (mono) ts.display().set_display_mode("M");
+  // A terminal without colours gets the monochrome screens, as a monochrome adapter would.
+  if (ts.display().color_depth() == platform::ColorDepth::none) settings.mono = true;
+  if (settings.mono) ts.display().set_display_mode("M");
   Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
   int status = run_zarn(s);
   ts.end();
