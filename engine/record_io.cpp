@@ -147,7 +147,12 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
   if (!cached) cache_->drop_records();
   switch (op) {
     case Op::Read: {
-      if (!in_file(f, r)) fail_(err::kRecordRange);
+      if (r < 1) fail_(err::kRecordRange);
+      if (r > k.records) {
+        // The file may have grown through another path: look again before refusing.
+        k.records = static_cast<int>(std::min<long>(rf.records(), 32767));
+        if (r > k.records) fail_(err::kRecordRange);
+      }
       ++reads_;
       if (cached) {
         if (const Text* rec = cache_->find(k, r)) {
