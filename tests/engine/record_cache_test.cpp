@@ -81,6 +81,21 @@ TEST(RecordCache, FileChangedBehindTheEngineIsSeen) {
   EXPECT_EQ(read_through(rm, r).substr(72, 6), "again!");
 }
 
+TEST(RecordCache, StaysRightPastItsBound) {
+  // More records than the cache keeps (a few MB): what it lets go is read from the file again.
+  EngineSession es;
+  es.trust_cache(true);
+  auto& rm = es.rm();
+  std::vector<int> recs;
+  for (int i = 0; i < 18000; ++i) recs.push_back(new_thought(rm, "n" + std::to_string(i) + "."));
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < recs.size(); i += pass == 0 ? 1 : 7) {
+      Text want = "n" + std::to_string(i) + ".";
+      ASSERT_EQ(read_through(rm, recs[i]).substr(72, want.size()), want) << i;
+    }
+  EXPECT_EQ(on_disk(es, recs.back()).substr(72, 6), "n17999");
+}
+
 // The same random index and text work with and without "S" leaves the same file, byte for byte.
 std::string random_work(bool trust) {
   EngineSession es;
