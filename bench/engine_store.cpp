@@ -21,13 +21,15 @@ constexpr int kThoughts = 300;
 constexpr int kLinesPerThought = 15;  // 60 characters each: a thought record and four continuations
 
 // A session as the launcher leaves it for the engine, on a home folder of its own: the standard
-// dictionary open on file number 1 and the application "BENCH". Updates re-read their search path
-// (no "S" in engine_options), as a run does by default.
+// dictionary open on file number 1 and the application "BENCH". With trust, engine_options has
+// "S" as its 7th letter, as the application runs (updates trust the node cache); without it,
+// updates re-read their search path.
 struct EngineSession {
-  explicit EngineSession(const fs::path& home)
+  explicit EngineSession(const fs::path& home, bool trust = true)
       : dos(home), session(platform::Platform{display, keys, dos, sound, clock, memory, printer}) {
     auto& b = session.block;
     b.system_prefix = "ZRN";
+    b.engine_options = trust ? "      S" : "";
     b.app_name = "BENCH";
     b.pool_bounds = kInitialPoolBounds;
     b.pool[0] = "TOP";
@@ -55,18 +57,18 @@ struct EngineSession {
 };
 
 // A fresh home folder for a new file: the old file goes first.
-std::unique_ptr<EngineSession> fresh_session(const fs::path& folder) {
+std::unique_ptr<EngineSession> fresh_session(const fs::path& folder, bool trust = true) {
   fs::remove(folder / "BENCH.T22");
   fs::remove(folder / "ZRN20.DB");
-  return std::make_unique<EngineSession>(folder);
+  return std::make_unique<EngineSession>(folder, trust);
 }
 
 class EngineStore : public IndexStore {
  public:
-  explicit EngineStore(const IndexShape& shape) : shape_(shape) {}
+  EngineStore(const IndexShape& shape, bool trust) : shape_(shape), trust_(trust) {}
 
   void create(const fs::path& folder) override {
-    es_ = fresh_session(folder);
+    es_ = fresh_session(folder, trust_);
     es_->rm->select_file(shape_.object);
   }
   void insert(const Key& key) override {
@@ -99,6 +101,7 @@ class EngineStore : public IndexStore {
 
  private:
   IndexShape shape_;
+  bool trust_;
   std::unique_ptr<EngineSession> es_;
 };
 
@@ -159,7 +162,9 @@ std::size_t read_thoughts(EngineSession& es, const std::vector<int>& recs) {
 
 bool engine_available() { return true; }
 
-std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape) { return std::make_unique<EngineStore>(shape); }
+std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape, bool trust) {
+  return std::make_unique<EngineStore>(shape, trust);
+}
 
 void register_text_workloads(const fs::path& folder) {
   fs::path dir = folder / "engine-texts";

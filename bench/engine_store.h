@@ -8,7 +8,8 @@
 namespace zarn::bench {
 
 bool engine_available();
-std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape);
+// trust: engine_options with "S" (the application's mode); otherwise updates re-read their path.
+std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape, bool trust = true);
 void register_text_workloads(const std::filesystem::path& folder);
 
 }  // namespace zarn::bench

@@ -1,5 +1,6 @@
 // zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints, for
-// every pair, "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time.
+// every pair, "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for
+// the engine without the "S" option).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,13 +22,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // "engine/<index>/<workload>" pairs with "sqlite/<index>/<workload>" and with each
+  // "engine[-variant]/<index>/<workload>" pairs with "sqlite/<index>/<workload>" and with each
   // "sqlite/<index>/<workload>/<mode>".
   void print_ratios() const {
     std::printf("\n");
     for (const auto& [name, engine] : seconds_) {
-      if (name.rfind("engine/", 0) != 0) continue;
-      std::string rest = name.substr(7);
+      if (name.rfind("engine", 0) != 0) continue;
+      std::size_t slash = name.find('/');
+      if (slash == std::string::npos) continue;
+      std::string store = name.substr(0, slash);
+      std::string rest = name.substr(slash + 1);
       std::string label = rest;
       for (auto& c : label)
         if (c == '/') c = ' ';
@@ -36,7 +40,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::string tail = other.substr(7 + rest.size());
         if (!tail.empty() && tail[0] != '/') continue;
         std::string mode = tail.empty() ? "" : " " + tail.substr(1);
-        std::printf("engine/sqlite %s%s: %.3g\n", label.c_str(), mode.c_str(), engine / peer);
+        std::printf("%s/sqlite %s%s: %.3g\n", store.c_str(), label.c_str(), mode.c_str(), engine / peer);
       }
     }
   }

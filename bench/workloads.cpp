@@ -49,14 +49,17 @@ std::vector<Key> random_keys(const IndexShape& shape) {
 using Maker = std::function<std::unique_ptr<IndexStore>()>;
 
 struct Store {
-  const char* name;  // "engine" or "sqlite"
+  const char* name;  // "engine" (as the application runs, "S"), "engine-plain" or "sqlite"
   const char* mode;  // SQLite's insert mode; empty for the engine
   Maker make;
 };
 
 std::vector<Store> stores(const IndexShape& shape) {
   std::vector<Store> s;
-  if (engine_available()) s.push_back({"engine", "", [shape] { return make_engine_store(shape); }});
+  if (engine_available()) {
+    s.push_back({"engine", "", [shape] { return make_engine_store(shape, true); }});
+    s.push_back({"engine-plain", "", [shape] { return make_engine_store(shape, false); }});
+  }
   s.push_back({"sqlite", "per-insert", [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsert); }});
   s.push_back({"sqlite", "one-transaction",
                [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::OneTransaction); }});
@@ -147,7 +150,9 @@ void register_workloads(const fs::path& folder) {
     for (const auto& s : stores(shape)) {
       register_inserts(folder, shape, s, ascending, "insert-ascending");
       register_inserts(folder, shape, s, random, "insert-random");
-      if (std::string(s.mode) != "per-insert") register_reads(folder, shape, s, random);
+      // Reads do not depend on the "S" option: the plain engine measures inserts only.
+      if (std::string(s.mode) != "per-insert" && std::string(s.name) != "engine-plain")
+        register_reads(folder, shape, s, random);
     }
   }
   register_text_workloads(folder);

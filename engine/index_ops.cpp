@@ -2,6 +2,8 @@
 // strings, with the last node of every level cached in the pool, the leaf cursor in the
 // description, and nothing ever merged or freed.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/engine_errors.h"
@@ -12,11 +14,43 @@ namespace zarn::engine {
 
 namespace {
 
-// Compares the first len bytes of a with the len bytes of node at 1-based position p.
+// Compares n bytes at x and y as unsigned bytes: eight at a time, read high byte first.
+int compare_bytes(const char* x, const char* y, std::size_t n) {
+  for (; n >= 8; x += 8, y += 8, n -= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, x, 8);
+    std::memcpy(&b, y, 8);
+    if (a != b) return __builtin_bswap64(a) < __builtin_bswap64(b) ? -1 : 1;
+  }
+  for (; n > 0; ++x, ++y, --n)
+    if (*x != *y) return static_cast<unsigned char>(*x) < static_cast<unsigned char>(*y) ? -1 : 1;
+  return 0;
+}
+
+// Compares the first len bytes of a with the len bytes of node at 1-based position p, in place
+// (either side cut where its text ends, the shorter one lower when they agree).
 int compare_key(const Text& a, const Text& node, int p, int len) {
-  return std::string_view(a).substr(0, static_cast<std::size_t>(len))
-      .compare(std::string_view(node).substr(static_cast<std::size_t>(p - 1),
-                                             static_cast<std::size_t>(len)));
+  const std::size_t at = std::min(static_cast<std::size_t>(p - 1), node.size());
+  const std::size_t n = static_cast<std::size_t>(len);
+  const std::size_t la = std::min(a.size(), n);
+  const std::size_t lb = std::min(node.size() - at, n);
+  if (int c = compare_bytes(a.data(), node.data() + at, std::min(la, lb))) return c;
+  return la < lb ? -1 : la > lb ? 1 : 0;
+}
+
+// The first position from p on, in steps of e and below end, whose key (len bytes) is not lower
+// than key; end or beyond when there is none.
+int seek(const Text& key, const Text& node, int p, int end, int e, int len) {
+  if (key.size() >= static_cast<std::size_t>(len)) {
+    // Entries that lie whole inside the node: compared without any cutting.
+    const int whole = static_cast<int>(node.size()) - len + 1;
+    const int stop = std::min(end, whole + 1);
+    const auto n = static_cast<std::size_t>(len);
+    while (p < stop && compare_bytes(key.data(), node.data() + (p - 1), n) > 0) p += e;
+    if (p < stop || p >= end) return p;
+  }
+  while (p < end && compare_key(key, node, p, len) > 0) p += e;
+  return p;
 }
 
 bool same_prefix(const Text& a, const Text& b, int len) {
@@ -119,7 +153,7 @@ void RecordManager::scan_leaf(const Geometry& g, const Text& key, Cross cross) {
   rec_no = 1;
   for (;;) {
     int end = end_of(leaf);
-    while (p < end && compare_key(key, leaf, p, g.key) > 0) p += g.entry;
+    p = seek(key, leaf, p, end, g.entry, g.key);
     if (p < end) {
       save_position(1, p);
       found_entry.assign(leaf, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry));
@@ -173,7 +207,7 @@ void RecordManager::search(Text& key, int mode, Cross cross) {
     int e = g.length(level);
     int end = end_of(node);
     int p = kFirstEntry;
-    while (p < end && compare_key(key, node, p, g.key) > 0) p += e;
+    p = seek(key, node, p, end, e, g.key);
     if (p >= end) p -= e;  // above every key: the last child
     save_position(level, p);
     int child = int_at(node, p + g.key);

@@ -1,13 +1,107 @@
 #include "engine/record_io.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/engine_errors.h"
 
 namespace zarn::engine {
 
-RecordIo::RecordIo(Session& s, std::function<void(int)> fail) : s_(s), fail_(std::move(fail)) {}
+// What the record managers of one session know about the files open on file numbers 1-4: the
+// record count, and for the data files the records read or written, up to a bound.
+class RecordCache {
+ public:
+  static constexpr std::size_t kMaxBytes = 4u << 20;
+
+  struct File {
+    const platform::RandomFile* file = nullptr;
+    int records = 0;
+    std::vector<Text> recs;  // by record number; empty = not cached
+    std::size_t bytes = 0;
+  };
+
+  // The entry of file number f, emptied when another file is open there now.
+  File& at(int f, const platform::RandomFile& rf) {
+    File& k = files_[static_cast<std::size_t>(f)];
+    if (k.file != &rf) {
+      forget(f);
+      k.file = &rf;
+      k.records = static_cast<int>(std::min<long>(rf.records(), 32767));
+    }
+    return k;
+  }
+
+  // Lets go of every cached record.
+  void drop_records() {
+    if (total_ == 0) return;
+    for (auto& k : files_) drop(k);
+  }
+
+  void forget(int f) {
+    File& k = files_[static_cast<std::size_t>(f)];
+    total_ -= k.bytes;
+    k = File{};
+  }
+
+  const Text* find(File& k, int r) const {
+    auto i = static_cast<std::size_t>(r);
+    return i < k.recs.size() && !k.recs[i].empty() ? &k.recs[i] : nullptr;
+  }
+
+  void store(int f, File& k, int r, const Text& rec) {
+    auto i = static_cast<std::size_t>(r);
+    if (i >= k.recs.size()) k.recs.resize(std::max(i + 1, k.recs.size() * 2));
+    Text& slot = k.recs[i];
+    if (slot.empty()) {
+      if (total_ + rec.size() > kMaxBytes) {
+        drop(k);
+        if (total_ + rec.size() > kMaxBytes) drop_all_but(f);
+      }
+      k.bytes += rec.size();
+      total_ += rec.size();
+    }
+    slot.assign(rec);
+  }
+
+ private:
+  // Empties the cached records of one file, keeping what is known of it otherwise.
+  void drop(File& k) {
+    total_ -= k.bytes;
+    k.bytes = 0;
+    for (auto& t : k.recs) Text().swap(t);
+  }
+  void drop_all_but(int f) {
+    for (int g = 0; g < static_cast<int>(files_.size()); ++g)
+      if (g != f) drop(files_[static_cast<std::size_t>(g)]);
+  }
+
+  std::array<File, 5> files_{};
+  std::size_t total_ = 0;
+};
+
+namespace {
+
+// One cache per session, shared by the record managers alive on it.
+std::shared_ptr<RecordCache> cache_of(const Session& s) {
+  static std::map<const Session*, std::weak_ptr<RecordCache>> caches;
+  for (auto i = caches.begin(); i != caches.end();) i = i->second.expired() ? caches.erase(i) : std::next(i);
+  auto& w = caches[&s];
+  auto c = w.lock();
+  if (!c) {
+    c = std::make_shared<RecordCache>();
+    w = c;
+  }
+  return c;
+}
+
+}  // namespace
+
+RecordIo::RecordIo(Session& s, std::function<void(int)> fail)
+    : s_(s), fail_(std::move(fail)), cache_(cache_of(s)) {}
+
+RecordIo::~RecordIo() = default;
 
 platform::RandomFile& RecordIo::file(int f) {
   if (f < 1 || f > 4 || !s_.files[static_cast<std::size_t>(f)]) fail_(err::kNoFileOpen);
@@ -21,20 +115,16 @@ int RecordIo::buffer_length(int f) {
 
 int RecordIo::records(int f) {
   auto& rf = file(f);
-  auto& k = known_[static_cast<std::size_t>(f)];
-  if (k.file != &rf) {
-    k.file = &rf;
-    k.records = static_cast<int>(std::min<long>(rf.records(), 32767));
-  }
-  return k.records;
+  return cache_->at(f, rf).records;
 }
 
 bool RecordIo::in_file(int f, int r) {
   if (r < 1) return false;
-  if (r <= records(f)) return true;
+  auto& rf = file(f);
+  auto& k = cache_->at(f, rf);
+  if (r <= k.records) return true;
   // The file may have grown through another path: look again before refusing.
-  auto& k = known_[static_cast<std::size_t>(f)];
-  k.records = static_cast<int>(std::min<long>(file(f).records(), 32767));
+  k.records = static_cast<int>(std::min<long>(rf.records(), 32767));
   return r <= k.records;
 }
 
@@ -47,13 +137,33 @@ void RecordIo::write(int f, int r, std::string_view data, char fill) {
 const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char fill) {
   auto& rf = file(f);
   Text& buf = s_.block.field_buffer[static_cast<std::size_t>(f)];
-  auto len = static_cast<std::size_t>(buffer_length(f));
+  int reclen = rf.record_length();
+  auto len = static_cast<std::size_t>(reclen == 256 ? 255 : reclen);
+  auto& k = cache_->at(f, rf);
+  // Without the "S" option nothing is trusted that the file may have changed behind: every read
+  // goes to the file, and what was cached before is let go.
+  const Text& opts = s_.block.engine_options;
+  const bool cached = f >= 2 && opts.size() >= 7 && opts[6] == 'S';
+  if (!cached) cache_->drop_records();
   switch (op) {
     case Op::Read: {
-      if (!in_file(f, r)) fail_(err::kRecordRange);
-      Text rec = rf.read(r);
+      if (r < 1) fail_(err::kRecordRange);
+      if (r > k.records) {
+        // The file may have grown through another path: look again before refusing.
+        k.records = static_cast<int>(std::min<long>(rf.records(), 32767));
+        if (r > k.records) fail_(err::kRecordRange);
+      }
       ++reads_;
+      if (cached) {
+        if (const Text* rec = cache_->find(k, r)) {
+          buf.assign(*rec);
+          return buf;
+        }
+      }
+      Text rec = rf.read(r);
+      ++file_reads_;
       buf.assign(rec, 0, len);
+      if (cached) cache_->store(f, k, r, buf);
       return buf;
     }
     case Op::Write: {
@@ -62,8 +172,8 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
       buf.resize(len, fill);
       rf.write(r, buf);
       ++writes_;
-      auto& k = known_[static_cast<std::size_t>(f)];
-      if (k.file == &rf) k.records = std::max(k.records, r);
+      k.records = std::max(k.records, r);
+      if (cached) cache_->store(f, k, r, buf);
       return buf;
     }
   }
@@ -72,7 +182,7 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
 }
 
 void RecordIo::forget(int f) {
-  if (f >= 0 && f <= 4) known_[static_cast<std::size_t>(f)] = Known{};
+  if (f >= 0 && f <= 4) cache_->forget(f);
 }
 
 }  // namespace zarn::engine

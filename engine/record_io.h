@@ -5,15 +5,27 @@
 // A read fills the file's record buffer field_buffer(f) (its buffer length: the record length, or
 // 255 for 256-byte records) and returns it. Record numbers below 1 or past the end of the file are
 // refused through the failure callback, as is a transfer on a file number with no file open.
+//
+// While engine_options has "S" as its 7th character (the run trusts its caches: one process owns
+// the files), records of the data files (file numbers 2-4) are kept in a bounded write-through
+// cache: a read of a record known is served from memory, every write still goes to the file at
+// once. All record managers of one session share it, so what one writes the others read. It is
+// emptied for a file number when that file is opened, closed or forgotten, and whenever the open
+// file changes behind it; without "S" it is let go and every read goes to the file, so a file
+// changed behind the engine is seen. The dictionary (file 1) is written directly by other code
+// and is never cached.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "kernel/session.h"
 
 namespace zarn::engine {
+
+class RecordCache;
 
 class RecordIo {
  public:
@@ -21,6 +33,7 @@ class RecordIo {
 
   // fail(code) must not return (it ends the module through the system-error report).
   RecordIo(Session& s, std::function<void(int code)> fail);
+  ~RecordIo();
 
   // Buffer length of file number f.
   int buffer_length(int f);
@@ -35,23 +48,21 @@ class RecordIo {
   void write(int f, int r, std::string_view data, char fill);
   // The one transfer both go through; any other op is refused with 6290.
   const Text& transfer(Op op, int f, int r, std::string_view data = {}, char fill = '\0');
-  // Forgets what is known about file f (after it was opened or closed).
+  // Forgets what is known about file f (after it was opened or closed), cached records included.
   void forget(int f);
-  // Records transferred so far (for tests and benchmarks).
+  // Records transferred so far (for tests and benchmarks); reads count cached reads too.
   long reads() const { return reads_; }
   long writes() const { return writes_; }
+  // Reads that went to the file.
+  long file_reads() const { return file_reads_; }
 
  private:
   platform::RandomFile& file(int f);
 
   Session& s_;
   std::function<void(int)> fail_;
-  struct Known {
-    const platform::RandomFile* file = nullptr;
-    int records = 0;
-  };
-  std::array<Known, 5> known_{};
-  long reads_ = 0, writes_ = 0;
+  std::shared_ptr<RecordCache> cache_;
+  long reads_ = 0, writes_ = 0, file_reads_ = 0;
 };
 
 }  // namespace zarn::engine

@@ -1,0 +1,144 @@
+// The record cache of RecordIo: what it serves is always what the file holds, writes reach the
+// file at once, and it never changes a byte the engine writes.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/record_manager.h"
+#include "platform/dos.h"
+#include "tests/support/engine_fixture.h"
+
+namespace zarn::engine {
+namespace {
+
+using test::EngineSession;
+
+constexpr int kThought = 69;
+
+// A thought record's start with a recognizable text.
+Text thought(int r, const Text& text) { return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0) + text; }
+
+int new_thought(RecordManager& rm, const Text& text) {
+  rm.select_file(kThought);
+  rm.allocate_record();
+  int r = rm.rec_no;
+  rm.rec_image = thought(r, text);
+  rm.write_record();
+  return r;
+}
+
+Text read_through(RecordManager& rm, int r) {
+  rm.select_file(kThought);
+  rm.read_record(r);
+  return rm.rec_image;
+}
+
+// Record r of the main data file read with a file of its own, past the engine.
+Text on_disk(EngineSession& es, int r) {
+  platform::RandomFile f(es.path(es.main_file()), 256);
+  return f.read(r);
+}
+
+TEST(RecordCache, WritesReachTheFileAtOnceAndReadsSeeThem) {
+  EngineSession es;
+  es.trust_cache(true);
+  auto& rm = es.rm();
+  int r = new_thought(rm, "first");
+  EXPECT_EQ(on_disk(es, r).substr(72, 5), "first");
+  EXPECT_EQ(read_through(rm, r).substr(72, 5), "first");
+  // Overwritten after it was read (and cached): the file and the engine both have the new text.
+  rm.rec_image = thought(r, "second");
+  rm.write_record();
+  EXPECT_EQ(on_disk(es, r).substr(72, 6), "second");
+  EXPECT_EQ(read_through(rm, r).substr(72, 6), "second");
+  EXPECT_EQ(rm.rec_image.substr(0, 72), thought(r, "").substr(0, 72));
+  // What one manager of the session writes, another one alive on it reads.
+  auto other = es.new_manager();
+  read_through(*other, r);
+  rm.rec_image = thought(r, "third.");
+  rm.write_record();
+  EXPECT_EQ(read_through(*other, r).substr(72, 6), "third.");
+  // The record as read through the engine is the record on disk (bytes 3 on; 1-2 are its number).
+  EXPECT_EQ(read_through(rm, r).substr(2), on_disk(es, r).substr(2, 253));
+}
+
+TEST(RecordCache, FileChangedBehindTheEngineIsSeen) {
+  EngineSession es;
+  es.trust_cache(true);
+  auto& rm = es.rm();
+  int r = new_thought(rm, "cached");
+  ASSERT_EQ(read_through(rm, r).substr(72, 6), "cached");
+  // Closing and opening the file again lets go of what was cached.
+  rm.release();
+  es.poke(es.main_file(), r, 73, "reopen");
+  EXPECT_EQ(read_through(rm, r).substr(72, 6), "reopen");
+  // Without "S" every read goes to the file, and the records cached before are let go.
+  es.trust_cache(false);
+  es.poke(es.main_file(), r, 73, "plain!");
+  EXPECT_EQ(read_through(rm, r).substr(72, 6), "plain!");
+  es.trust_cache(true);
+  es.poke(es.main_file(), r, 73, "again!");
+  EXPECT_EQ(read_through(rm, r).substr(72, 6), "again!");
+}
+
+TEST(RecordCache, StaysRightPastItsBound) {
+  // More records than the cache keeps (a few MB): what it lets go is read from the file again.
+  EngineSession es;
+  es.trust_cache(true);
+  auto& rm = es.rm();
+  std::vector<int> recs;
+  for (int i = 0; i < 18000; ++i) recs.push_back(new_thought(rm, "n" + std::to_string(i) + "."));
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < recs.size(); i += pass == 0 ? 1 : 7) {
+      Text want = "n" + std::to_string(i) + ".";
+      ASSERT_EQ(read_through(rm, recs[i]).substr(72, want.size()), want) << i;
+    }
+  EXPECT_EQ(on_disk(es, recs.back()).substr(72, 6), "n17999");
+}
+
+// The same random index and text work with and without "S" leaves the same file, byte for byte.
+std::string random_work(bool trust) {
+  EngineSession es;
+  es.trust_cache(trust);
+  auto& rm = es.rm();
+  std::mt19937 rng(5);
+  for (int i = 0; i < 1500; ++i) {
+    rm.select_file(68);
+    rm.key_text = chr(1 + static_cast<int>(rng() % 3)) + Text(12, static_cast<char>('A' + rng() % 26)) +
+                  int_text(static_cast<int>(rng() % 400));
+    int op = static_cast<int>(rng() % 6);
+    if (op < 3) rm.insert_key();
+    else if (op == 3) rm.delete_key();
+    else if (op == 4) rm.find_key();
+    else {
+      rm.match_len = -1;
+      rm.find_key();
+      for (int n = 0; n < 20 && rm.rec_no == 1; ++n) rm.next_key();
+    }
+    if (i % 50 == 0) {
+      int r = new_thought(rm, "text " + std::to_string(i));
+      auto& b = es.block();
+      for (int l = 1; l <= 12; ++l) b.pool[static_cast<std::size_t>(l)] = Text(60, static_cast<char>('a' + l));
+      b.text_first = 1;
+      b.text_last = 12;
+      rm.start_text = read_through(rm, r);
+      rm.link_pos = 71;
+      rm.text_pos = 73;
+      rm.select_file(kThought);
+      rm.write_text_lines();
+      rm.rec_image = rm.start_text;
+      rm.write_record();
+    }
+    if (i % 400 == 399) rm.release();
+  }
+  return es.file_bytes(es.main_file());
+}
+
+TEST(RecordCache, LeavesTheSameBytesAsReadingTheFile) {
+  std::string plain = random_work(false);
+  ASSERT_GT(plain.size(), 256u * 20);
+  EXPECT_TRUE(random_work(true) == plain);
+}
+
+}  // namespace
+}  // namespace zarn::engine
