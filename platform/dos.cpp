@@ -49,12 +49,19 @@ Text RandomFile::read(int n) const {
 
 void RandomFile::write(int n, std::string_view data) {
   if (n < 1) throw DosError("bad record number in " + path_.string());
-  Text buf(data.substr(0, static_cast<std::size_t>(reclen_)));
-  buf.resize(static_cast<std::size_t>(reclen_), '\0');
+  // A whole record goes out as it is; a shorter one is padded with NULs first.
+  const std::size_t len = static_cast<std::size_t>(reclen_);
+  Text padded;
+  std::string_view out = data.substr(0, len);
+  if (out.size() < len) {
+    padded = Text(out);
+    padded.resize(len, '\0');
+    out = padded;
+  }
   off_t at = static_cast<off_t>(n - 1) * reclen_;
   std::size_t done = 0;
-  while (done < buf.size()) {
-    ssize_t w = ::pwrite(fd_, buf.data() + done, buf.size() - done, at + static_cast<off_t>(done));
+  while (done < out.size()) {
+    ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done, at + static_cast<off_t>(done));
     if (w < 0) {
       if (errno == EINTR) continue;
       fail("cannot write", path_);
