@@ -363,7 +363,9 @@ Text PickList::run() {
       if (rc != 0) return p;
     }
     const Text value_key = encode_value(m_, type_, text);
-    key = chr(number_) + (type_ == 'D' ? p : value_key);
+    // Nothing typed after the "/" lists every value: an empty date encodes as "no date", whose
+    // code is above those of the earliest dates.
+    key = chr(number_) + (type_ == 'D' || p.empty() ? p : value_key);
     match_ = type_ == 'D' ? static_cast<int>(key.size()) : 1;
   }
 

@@ -390,5 +390,23 @@ TEST_F(Categorize, PickListOfValuesCountsEachValueOnce) {
   EXPECT_EQ(slots(thought_number()), (Slots{{1, "DUBLINERS"}}));
 }
 
+TEST_F(Categorize, ALoneSlashListsEveryDateOfACategory) {
+  // Early dates have codes below that of "no date" (62); the whole list still starts with them.
+  const char* type_letter = "D";
+  for (const char* v : {"1/15/1950", "1/2/1990"}) {
+    new_thought({v});
+    slot("BORN", type_letter, v);
+    type_letter = "";
+    esc();
+    type("Y");
+  }
+  new_thought({"THREE"});
+  type("BORN\r");
+  type("/\r");
+  run();  // the list waits for a choice
+  EXPECT_EQ(screen_text(9, 12, 46), chr(179) + "   1    01/15/1950             1            " + chr(179));
+  EXPECT_EQ(screen_text(10, 12, 46), chr(179) + "   2    01/02/1990             1            " + chr(179));
+}
+
 }  // namespace
 }  // namespace zarn::test
