@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/layouts.h"
 #include "platform/keyboard.h"
@@ -186,6 +187,61 @@ TEST_F(ApplicationMenu, SavedPrintOptionsSurviveEvenWithOption1Off) {
   keys.type(kEsc);  // the application menu: Esc on BOOKS opens it again
   EXPECT_EQ(f.run_from(ModuleKind::O), std::nullopt);
   EXPECT_EQ(b.print_options, mine);
+}
+
+// The two application-state records of BOOKS, part 1 and part 2, as they are on disk.
+std::pair<Text, Text> state_records(const fs::path& home) {
+  platform::RandomFile data(home / "BOOKS.T22", 256);
+  Text header = data.read(1);
+  int p1 = 0;
+  for (int pos = 9; pos + 4 <= 255 && byte_at(header, pos) != 0; pos += 5)
+    if (byte_at(header, pos) == kAppStateFile) p1 = int_at(header, pos + 3);
+  if (p1 == 0) return {};
+  Text part1 = data.read(p1).substr(0, 255);
+  return {part1, data.read(int_at(part1, 3)).substr(0, 255)};
+}
+
+TEST_F(ApplicationMenu, AFirstOpeningWritesTwoLinkedStateRecords) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  auto [part1, part2] = state_records(f.t.pf.home.path());
+  ASSERT_FALSE(part1.empty()) << "no application-state records";
+  const Text state = Text(5, '\0') + int_text(62) + int_text(62) + Text(50, '\0');
+  EXPECT_EQ(mid(part1, 1, 2), (Text{kAppStateFile, 1}));
+  EXPECT_EQ(mid(part1, 5, 59), state);
+  EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 0}, 255));
+  // The alternate key values of a new application are the launcher's.
+  EXPECT_EQ(f.t.block().alt_keys, mid(f.t.block().message_lines[3], 4));
+  EXPECT_EQ(f.t.block().alt_keys.size(), 12u);
+  EXPECT_TRUE(f.t.block().current_thought.empty());
+}
+
+TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  HandoverBlock& b = f.t.block();
+  b.state_conditions[2] = "AB";
+  b.match_texts[3] = "XYZ";
+  b.date_from = 0x1234;
+  b.date_to = 62;
+  b.left_margin = 5;
+  b.right_margin = 70;
+  b.alt_keys = "abcdefghijkl";
+  b.tab_stops = Text{8, 16};
+  b.select_index = 68;
+  b.current_thought = int_text(0x0203) + "rest of the record";
+  b.print_options = Text(17, '\1') + Text(1, '\2');
+  b.prior_list = "A";  // the IDEAprobe selection is active; the collection is parked
+  b.collected = int_text(9);
+  b.kept_list = int_text(3) + int_text(4);
+  b.function_code = 54;
+  EXPECT_EQ(f.run_from(ModuleKind::O), 0);
+  auto [part1, part2] = state_records(f.t.pf.home.path());
+  Text want = Text{kAppStateFile, 1} + mid(part1, 3, 2) + Text{0, 2, 'A', 'B', 0, 0, 0} + int_text(0x1234) +
+              int_text(62) + Text{0, 0, 3, 'X', 'Y', 'Z', 5, 70} + "abcdefghijkl" + Text{8, 16} + Text(10, '\0') +
+              Text{68, 3, 2} + Text(17, '\1') + Text(1, '\2');
+  EXPECT_EQ(part1, pad(want, 255));
+  EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 4, 3, 0, 4, 0}, 255));
 }
 
 }  // namespace
