@@ -244,6 +244,36 @@ TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
   EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 4, 3, 0, 4, 0}, 255));
 }
 
+TEST_F(ApplicationMenu, TheScreenFormDatabaseIsNoApplication) {
+  // Typed as a name it is refused, and the name field is edited again.
+  enter("ZARN-SCR");
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_TRUE(f.row_has(24, "ZARN-SCR holds the screen forms; choose another name"));
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 8);
+  EXPECT_EQ(f.t.pf.display.cursor_col(), 3);
+
+  // A slot that names it already is not opened: its thoughts would go among the screen forms.
+  test::Flow g;
+  g.run();  // builds the dictionary and ZARN-SCR.T22
+  g.t.session.close_all_files();
+  const fs::path home = g.t.pf.home.path();
+  {
+    platform::RandomFile d(home / "ZRN20.DB", 64);
+    d.write(6, pad("ZARN-SCR", 64));
+    SystemRecord sys = SystemRecord::parse(d.read(2));
+    sys.current_slot = 6;
+    d.write(2, sys.bytes());
+  }
+  const auto size = fs::file_size(home / "ZARN-SCR.T22");
+  test::Flow again;
+  fs::copy(home, again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  EXPECT_EQ(again.run(), std::nullopt);
+  EXPECT_EQ(again.t.session.module, ModuleKind::O);
+  EXPECT_TRUE(again.t.block().app_name.empty());
+  EXPECT_EQ(again.t.pf.display.cursor_row(), 8);  // the application menu
+  EXPECT_EQ(fs::file_size(again.t.pf.home.path() / "ZARN-SCR.T22"), size);
+}
+
 }  // namespace
 }  // namespace zarn
 
