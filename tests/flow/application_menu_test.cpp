@@ -244,6 +244,37 @@ TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
   EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 4, 3, 0, 4, 0}, 255));
 }
 
+TEST_F(ApplicationMenu, ADamagedLinkToPart2IsNeverWrittenThrough) {
+  // Part 1 of the state names the wrong record as its part 2: the file header, or part 1 itself.
+  for (int link : {1, 0}) {
+    test::Flow g;
+    g.keys().type("BOOKS\r\r\r\x1b\r");
+    EXPECT_EQ(g.run(), std::nullopt);
+    for (int n = 2; n <= 4; ++n) g.t.session.close_file(n);  // the data files, not the dictionary
+    const fs::path data_file = g.t.pf.home.path() / "BOOKS.T22";
+    Text before;
+    {
+      platform::RandomFile data(data_file, 256);
+      Text header = data.read(1);
+      int p1 = 0;
+      for (int pos = 9; byte_at(header, pos) != 0; pos += 5)
+        if (byte_at(header, pos) == kAppStateFile) p1 = int_at(header, pos + 3);
+      ASSERT_GT(p1, 1);
+      Text part1 = data.read(p1);
+      set_int(part1, 3, link == 0 ? p1 : link);
+      data.write(p1, part1);
+      for (int r = 1; r <= data.records(); ++r) before += data.read(r);
+    }
+    g.t.block().function_code = 54;
+    g.run_from(ModuleKind::O);
+    EXPECT_TRUE(g.row_has(24, "SYSTEM ERROR")) << link;
+    platform::RandomFile data(data_file, 256);
+    Text after;
+    for (int r = 1; r <= data.records(); ++r) after += data.read(r);
+    EXPECT_TRUE(after == before) << "the file was written through a damaged link " << link;
+  }
+}
+
 TEST_F(ApplicationMenu, TheScreenFormDatabaseIsNoApplication) {
   // Typed as a name it is refused, and the name field is edited again.
   enter("ZARN-SCR");
