@@ -106,6 +106,21 @@ void new_application_check(screen::Screen& scr) {
   engine::RecordManager& rm = scr.records;
   scr.help_context = "CREATE";
 
+  // A file that does not carry the main data file's id is not one of ours (or its header is
+  // damaged): it is left as it is and the user chooses again, here and at every later start.
+  bool foreign = false;
+  if (!protect([&] {
+        auto f = s.dos().open_random(b.app_name + ".T22", kRecordLength + 1);
+        if (f->records() == 0) return;
+        Text h = f->read(1);
+        foreign = byte_at(h, 1) != kMainDataFile &&
+                  !(f->records() == 1 && h.find_first_not_of('\0') == Text::npos);
+      }) ||
+      foreign) {
+    scr.error_line(foreign ? b.app_name + ".T22 is not a ZARN application" : Text(kDiskNotAvailable));
+    back_to_application_menu(s);
+  }
+
   Text header;
   if (!protect([&] {
         rm.file_id = kMainDataFile;

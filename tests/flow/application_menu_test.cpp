@@ -275,6 +275,30 @@ TEST_F(ApplicationMenu, ADamagedLinkToPart2IsNeverWrittenThrough) {
   }
 }
 
+TEST_F(ApplicationMenu, AFileThatIsNoApplicationLeadsBackToTheMenuUntouched) {
+  // BOOKS is current, but its file is not one of ours (or its header is damaged): the next start
+  // must reach the application menu, so that the user can choose another application.
+  create_books();
+  leave_zarn();
+  EXPECT_EQ(f.run(), 0);
+  const fs::path data_file = f.t.pf.home.path() / "BOOKS.T22";
+  {
+    platform::RandomFile data(data_file, 256);
+    Text header = data.read(1);
+    header[0] = 'x';
+    data.write(1, header);
+  }
+  const auto size = fs::file_size(data_file);
+  test::Flow again;
+  fs::copy(f.t.pf.home.path(), again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  EXPECT_EQ(again.run(), std::nullopt);
+  EXPECT_EQ(again.t.session.module, ModuleKind::O);
+  EXPECT_TRUE(again.t.block().app_name.empty());
+  EXPECT_EQ(again.t.pf.display.cursor_row(), 8);  // the application menu
+  EXPECT_EQ(byte_at(platform::RandomFile(again.t.pf.home.path() / "BOOKS.T22", 256).read(1), 1), 'x');
+  EXPECT_EQ(fs::file_size(again.t.pf.home.path() / "BOOKS.T22"), size);
+}
+
 TEST_F(ApplicationMenu, TheScreenFormDatabaseIsNoApplication) {
   // Typed as a name it is refused, and the name field is edited again.
   enter("ZARN-SCR");
