@@ -81,6 +81,14 @@ TEST_F(ApplicationMenu, NamingAndCreatingAnApplicationReachesTheMainMenu) {
   EXPECT_EQ(f.t.session.module, ModuleKind::M);
 }
 
+TEST_F(ApplicationMenu, ANameTypedIntoAnEmptySlotKeepsItsNulDriveAndDescription) {
+  enter("BOOKS");
+  keys.type(kEsc);  // in the drive field: leave on this row
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(dictionary_record(6), Text("BOOKS   ") + Text(56, '\0'));
+  EXPECT_TRUE(f.row_has(24, "BOOKS is a new application.")) << "no drive: the bare name";
+}
+
 TEST_F(ApplicationMenu, DecliningCreationLeavesTheEmptyFileAndComesBack) {
   enter("BOOKS");
   enter("");
