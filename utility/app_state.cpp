@@ -119,8 +119,8 @@ void save_application_state(screen::Screen& scr) {
   if (rm.rec_no < 1) system_error(s, 2185, rm.cur_object);
   int p1 = rm.rec_no;
   st.part2 = int_at(rm.rec_image, 3);
-  // Part 2 must be a part 2 before either part is written: a damaged link could name the file
-  // header, part 1 itself or a record of another object.
+  // The record linked as part 2 must be one before either part is written: a damaged link could
+  // name the file header, part 1 itself or a record of another object.
   Text old2 = rm.read_raw(st.part2);
   if (st.part2 == p1 || byte_at(old2, 1) != kAppStateFile || byte_at(old2, 2) != 2)
     system_error(s, engine::err::kWrongObject, kAppStateFile);

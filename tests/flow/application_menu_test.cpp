@@ -253,7 +253,7 @@ TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
 }
 
 TEST_F(ApplicationMenu, ADamagedLinkToPart2IsNeverWrittenThrough) {
-  // Part 1 of the state names the wrong record as its part 2: the file header, or part 1 itself.
+  // The first state record links the wrong record as its second: the file header, or itself.
   for (int link : {1, 0}) {
     test::Flow g;
     g.keys().type("BOOKS\r\r\r\x1b\r");
