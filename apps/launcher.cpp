@@ -49,6 +49,7 @@ class Launcher : public Module {
 void fill_handover_block(Session& s) {
   // The launcher starts a run: nothing of an earlier one is kept.
   s.close_all_files();
+  s.application_open = false;
   HandoverBlock& b = s.block;
   b = HandoverBlock{};
   b.system_prefix = "ZRN";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/engine_errors.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "kernel/system_error.h"
@@ -118,10 +119,14 @@ void save_application_state(screen::Screen& scr) {
   if (rm.rec_no < 1) system_error(s, 2185, rm.cur_object);
   int p1 = rm.rec_no;
   st.part2 = int_at(rm.rec_image, 3);
+  // The record linked as part 2 must be one before either part is written: a damaged link could
+  // name the file header, part 1 itself or a record of another object.
+  Text old2 = rm.read_raw(st.part2);
+  if (st.part2 == p1 || byte_at(old2, 1) != kAppStateFile || byte_at(old2, 2) != 2)
+    system_error(s, engine::err::kWrongObject, kAppStateFile);
   rm.write_raw(p1, st.bytes());
 
   Text collection = b.kept_list.substr(0, std::min(b.kept_list.size(), kCollectionBytes));
-  rm.read_record(st.part2);
   rm.write_raw(st.part2, Text{kAppStateFile, 2, static_cast<char>(collection.size())} + collection);
 
   rm.release();

@@ -20,6 +20,7 @@ constexpr int kFirstRow = 8, kLastRow = 19;      // slot k is shown on row k + 7
 constexpr int kNameCol = 3, kDriveCol = 15, kDescCol = 23;
 constexpr int kNameLen = 8, kDriveLen = 1, kDescLen = 53;
 constexpr int kSlotAttribute = 10;
+constexpr char kFormDatabaseTaken[] = "ZARN-SCR holds the screen forms; choose another name";
 
 struct SlotField {
   int col, length, pos;  // screen column, field length, first byte in the slot record
@@ -81,6 +82,14 @@ class Menu {
           char d = v[0];
           if (d != 'A' && d != 'a' && d != 'B' && d != 'b' && !drive_probe(scr_, d)) continue;
           if (static_cast<unsigned char>(d) > 90 && d >= 'a' && d <= 'z') v[0] = static_cast<char>(d - 32);
+        }
+      }
+      if (f.pos == kName.pos && !trimmed(v).empty()) {
+        Text named = empty ? Text(64, '\0') : slot;
+        put(named, f.pos, pad(v, static_cast<std::size_t>(f.length)));
+        if (is_form_database(s_, slot_app_name(named))) {
+          scr_.error_line(kFormDatabaseTaken);
+          continue;
         }
       }
       if (v != old) {

@@ -1,11 +1,15 @@
 #include "utility/open_application.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "kernel/module.h"
 #include "kernel/system_error.h"
 #include "screen/field_entry.h"
+#include "screen/form_database.h"
 #include "screen/forms.h"
 #include "utility/app_state.h"
 
@@ -57,6 +61,17 @@ Text slot_app_name(const Text& slot_record) {
   return drive.empty() ? name : drive + ":" + name;
 }
 
+bool is_form_database(Session& s, const Text& app_name) {
+  std::filesystem::path app, forms;
+  if (!protect([&] {
+        app = s.dos().resolve(app_name + ".T22");
+        forms = s.dos().resolve(Text(screen::kFormDatabaseName) + ".T22");
+      }))
+    return false;  // a name DOS refuses is no file at all; opening it fails on its own
+  std::error_code ec;
+  return app == forms || std::filesystem::equivalent(app, forms, ec);
+}
+
 void open_application(screen::Screen& scr) {
   Session& s = scr.session;
   HandoverBlock& b = s.block;
@@ -66,6 +81,7 @@ void open_application(screen::Screen& scr) {
   if (r < kFirstAppSlot || r > kLastAppSlot) back_to_application_menu(s);
   Text slot = engine::read_dictionary(s, r);
   if (AppSlot::parse(slot).empty()) back_to_application_menu(s);
+  if (is_form_database(s, slot_app_name(slot))) back_to_application_menu(s);
   b.app_name = slot_app_name(slot);
   if (b.app_name.size() > 1 && b.app_name[1] == ':' && (b.app_name[0] == 'A' || b.app_name[0] == 'B'))
     mount_prompt(scr);
@@ -89,6 +105,21 @@ void new_application_check(screen::Screen& scr) {
   HandoverBlock& b = s.block;
   engine::RecordManager& rm = scr.records;
   scr.help_context = "CREATE";
+
+  // A file that does not carry the main data file's id is not one of ours (or its header is
+  // damaged): it is left as it is and the user chooses again, here and at every later start.
+  bool foreign = false;
+  if (!protect([&] {
+        auto f = s.dos().open_random(b.app_name + ".T22", kRecordLength + 1);
+        if (f->records() == 0) return;
+        Text h = f->read(1);
+        foreign = byte_at(h, 1) != kMainDataFile &&
+                  !(f->records() == 1 && h.find_first_not_of('\0') == Text::npos);
+      }) ||
+      foreign) {
+    scr.error_line(foreign ? b.app_name + ".T22 is not a ZARN application" : Text(kDiskNotAvailable));
+    back_to_application_menu(s);
+  }
 
   Text header;
   if (!protect([&] {

@@ -17,6 +17,10 @@ void open_application(screen::Screen& scr);
 // front when the slot has one.
 Text slot_app_name(const Text& slot_record);
 
+// True when the application name names the screen-form database's own file: such an application
+// would write thoughts among the screen forms, and lose them when that file is built again.
+bool is_form_database(Session& s, const Text& app_name);
+
 // True when drive letter d exists and can be written (a scratch file ERR.TTT is created, closed and
 // deleted on it). On failure the recovery message is on the error line.
 bool drive_probe(screen::Screen& scr, char d);

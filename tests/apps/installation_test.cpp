@@ -95,6 +95,17 @@ TEST(FormDatabase, BuiltOnceAndReusedUntilTheResourcesChange) {
   EXPECT_TRUE(rebuilt());
 }
 
+TEST(Launcher, ANewRunKeepsNothingOfAnEarlierOne) {
+  // A run restarted through the launcher (as the reorganizer does) has no application open yet:
+  // leaving before one is opened must not save a state that was never loaded.
+  test::TestSession t;
+  t.block().app_name = "BOOKS";
+  t.session.application_open = true;
+  app::fill_handover_block(t.session);
+  EXPECT_TRUE(t.block().app_name.empty());
+  EXPECT_FALSE(t.session.application_open);
+}
+
 TEST(Home, DefaultsAndFailures) {
   EXPECT_EQ(app::default_home("/x/data", "/home/u"), fs::path("/x/data/zarn"));
   EXPECT_EQ(app::default_home(nullptr, "/home/u"), fs::path("/home/u/.local/share/zarn"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/layouts.h"
 #include "platform/keyboard.h"
@@ -78,6 +79,14 @@ TEST_F(ApplicationMenu, NamingAndCreatingAnApplicationReachesTheMainMenu) {
   EXPECT_EQ(f.t.block().right_margin, 80);
   EXPECT_EQ(f.t.block().tab_stops, (Text{10, 20, 30, 40, 50, 60, 70}));
   EXPECT_EQ(f.t.session.module, ModuleKind::M);
+}
+
+TEST_F(ApplicationMenu, ANameTypedIntoAnEmptySlotKeepsItsNulDriveAndDescription) {
+  enter("BOOKS");
+  keys.type(kEsc);  // in the drive field: leave on this row
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(dictionary_record(6), Text("BOOKS   ") + Text(56, '\0'));
+  EXPECT_TRUE(f.row_has(24, "BOOKS is a new application.")) << "no drive: the bare name";
 }
 
 TEST_F(ApplicationMenu, DecliningCreationLeavesTheEmptyFileAndComesBack) {
@@ -186,6 +195,146 @@ TEST_F(ApplicationMenu, SavedPrintOptionsSurviveEvenWithOption1Off) {
   keys.type(kEsc);  // the application menu: Esc on BOOKS opens it again
   EXPECT_EQ(f.run_from(ModuleKind::O), std::nullopt);
   EXPECT_EQ(b.print_options, mine);
+}
+
+// The two application-state records of BOOKS, part 1 and part 2, as they are on disk.
+std::pair<Text, Text> state_records(const fs::path& home) {
+  platform::RandomFile data(home / "BOOKS.T22", 256);
+  Text header = data.read(1);
+  int p1 = 0;
+  for (int pos = 9; pos + 4 <= 255 && byte_at(header, pos) != 0; pos += 5)
+    if (byte_at(header, pos) == kAppStateFile) p1 = int_at(header, pos + 3);
+  if (p1 == 0) return {};
+  Text part1 = data.read(p1).substr(0, 255);
+  return {part1, data.read(int_at(part1, 3)).substr(0, 255)};
+}
+
+TEST_F(ApplicationMenu, AFirstOpeningWritesTwoLinkedStateRecords) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  auto [part1, part2] = state_records(f.t.pf.home.path());
+  ASSERT_FALSE(part1.empty()) << "no application-state records";
+  const Text state = Text(5, '\0') + int_text(62) + int_text(62) + Text(50, '\0');
+  EXPECT_EQ(mid(part1, 1, 2), (Text{kAppStateFile, 1}));
+  EXPECT_EQ(mid(part1, 5, 59), state);
+  EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 0}, 255));
+  // The alternate key values of a new application are the launcher's.
+  EXPECT_EQ(f.t.block().alt_keys, mid(f.t.block().message_lines[3], 4));
+  EXPECT_EQ(f.t.block().alt_keys.size(), 12u);
+  EXPECT_TRUE(f.t.block().current_thought.empty());
+}
+
+TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  HandoverBlock& b = f.t.block();
+  b.state_conditions[2] = "AB";
+  b.match_texts[3] = "XYZ";
+  b.date_from = 0x1234;
+  b.date_to = 62;
+  b.left_margin = 5;
+  b.right_margin = 70;
+  b.alt_keys = "abcdefghijkl";
+  b.tab_stops = Text{8, 16};
+  b.select_index = 68;
+  b.current_thought = int_text(0x0203) + "rest of the record";
+  b.print_options = Text(17, '\1') + Text(1, '\2');
+  b.prior_list = "A";  // the IDEAprobe selection is active; the collection is parked
+  b.collected = int_text(9);
+  b.kept_list = int_text(3) + int_text(4);
+  b.function_code = 54;
+  EXPECT_EQ(f.run_from(ModuleKind::O), 0);
+  auto [part1, part2] = state_records(f.t.pf.home.path());
+  Text want = Text{kAppStateFile, 1} + mid(part1, 3, 2) + Text{0, 2, 'A', 'B', 0, 0, 0} + int_text(0x1234) +
+              int_text(62) + Text{0, 0, 3, 'X', 'Y', 'Z', 5, 70} + "abcdefghijkl" + Text{8, 16} + Text(10, '\0') +
+              Text{68, 3, 2} + Text(17, '\1') + Text(1, '\2');
+  EXPECT_EQ(part1, pad(want, 255));
+  EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 4, 3, 0, 4, 0}, 255));
+}
+
+TEST_F(ApplicationMenu, ADamagedLinkToPart2IsNeverWrittenThrough) {
+  // The first state record links the wrong record as its second: the file header, or itself.
+  for (int link : {1, 0}) {
+    test::Flow g;
+    g.keys().type("BOOKS\r\r\r\x1b\r");
+    EXPECT_EQ(g.run(), std::nullopt);
+    for (int n = 2; n <= 4; ++n) g.t.session.close_file(n);  // the data files, not the dictionary
+    const fs::path data_file = g.t.pf.home.path() / "BOOKS.T22";
+    Text before;
+    {
+      platform::RandomFile data(data_file, 256);
+      Text header = data.read(1);
+      int p1 = 0;
+      for (int pos = 9; byte_at(header, pos) != 0; pos += 5)
+        if (byte_at(header, pos) == kAppStateFile) p1 = int_at(header, pos + 3);
+      ASSERT_GT(p1, 1);
+      Text part1 = data.read(p1);
+      set_int(part1, 3, link == 0 ? p1 : link);
+      data.write(p1, part1);
+      for (int r = 1; r <= data.records(); ++r) before += data.read(r);
+    }
+    g.t.block().function_code = 54;
+    g.run_from(ModuleKind::O);
+    EXPECT_TRUE(g.row_has(24, "SYSTEM ERROR")) << link;
+    platform::RandomFile data(data_file, 256);
+    Text after;
+    for (int r = 1; r <= data.records(); ++r) after += data.read(r);
+    EXPECT_TRUE(after == before) << "the file was written through a damaged link " << link;
+  }
+}
+
+TEST_F(ApplicationMenu, AFileThatIsNoApplicationLeadsBackToTheMenuUntouched) {
+  // BOOKS is current, but its file is not one of ours (or its header is damaged): the next start
+  // must reach the application menu, so that the user can choose another application.
+  create_books();
+  leave_zarn();
+  EXPECT_EQ(f.run(), 0);
+  const fs::path data_file = f.t.pf.home.path() / "BOOKS.T22";
+  {
+    platform::RandomFile data(data_file, 256);
+    Text header = data.read(1);
+    header[0] = 'x';
+    data.write(1, header);
+  }
+  const auto size = fs::file_size(data_file);
+  test::Flow again;
+  fs::copy(f.t.pf.home.path(), again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  EXPECT_EQ(again.run(), std::nullopt);
+  EXPECT_EQ(again.t.session.module, ModuleKind::O);
+  EXPECT_TRUE(again.t.block().app_name.empty());
+  EXPECT_EQ(again.t.pf.display.cursor_row(), 8);  // the application menu
+  EXPECT_EQ(byte_at(platform::RandomFile(again.t.pf.home.path() / "BOOKS.T22", 256).read(1), 1), 'x');
+  EXPECT_EQ(fs::file_size(again.t.pf.home.path() / "BOOKS.T22"), size);
+}
+
+TEST_F(ApplicationMenu, TheScreenFormDatabaseIsNoApplication) {
+  // Typed as a name it is refused, and the name field is edited again.
+  enter("ZARN-SCR");
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_TRUE(f.row_has(24, "ZARN-SCR holds the screen forms; choose another name"));
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 8);
+  EXPECT_EQ(f.t.pf.display.cursor_col(), 3);
+
+  // A slot that names it already is not opened: its thoughts would go among the screen forms.
+  test::Flow g;
+  g.run();  // builds the dictionary and ZARN-SCR.T22
+  g.t.session.close_all_files();
+  const fs::path home = g.t.pf.home.path();
+  {
+    platform::RandomFile d(home / "ZRN20.DB", 64);
+    d.write(6, pad("ZARN-SCR", 64));
+    SystemRecord sys = SystemRecord::parse(d.read(2));
+    sys.current_slot = 6;
+    d.write(2, sys.bytes());
+  }
+  const auto size = fs::file_size(home / "ZARN-SCR.T22");
+  test::Flow again;
+  fs::copy(home, again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  EXPECT_EQ(again.run(), std::nullopt);
+  EXPECT_EQ(again.t.session.module, ModuleKind::O);
+  EXPECT_TRUE(again.t.block().app_name.empty());
+  EXPECT_EQ(again.t.pf.display.cursor_row(), 8);  // the application menu
+  EXPECT_EQ(fs::file_size(again.t.pf.home.path() / "ZARN-SCR.T22"), size);
 }
 
 }  // namespace
