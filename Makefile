@@ -32,7 +32,8 @@ test-asan: build-asan
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
 test-e2e: build
-	cd build && ctest --output-on-failure -j $(JOBS) -L e2e
+	# One at a time: they drive real terminals and wait on what they show.
+	cd build && ctest --output-on-failure -j 1 -L e2e
 
 test: build build-asan
 	@$(MAKE) --no-print-directory test-unit test-asan test-e2e

@@ -1,5 +1,6 @@
 #include "engine/dictionary.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "engine/layouts.h"
@@ -61,9 +62,19 @@ std::string dictionary_fault(const platform::RandomFile& f) {
 
 void open_dictionary(Session& s) {
   const std::string name = dictionary_name(s.block.system_prefix);
-  bool existed = s.dos().exists(name);
+  if (!s.dos().exists(name)) {
+    // Built under another name and put in place whole, so that a run stopped half-way leaves no
+    // half-made dictionary that the next start would refuse as damaged.
+    const std::string draft = s.block.system_prefix + "20.NEW";
+    {
+      auto d = s.dos().open_random(draft, layout::kDictionaryRecordLength);
+      create_dictionary(*d);
+    }
+    std::error_code ec;
+    std::filesystem::rename(s.dos().resolve(draft), s.dos().resolve(name), ec);
+    if (ec) throw platform::DosError("cannot create the dictionary " + name + ": " + ec.message());
+  }
   auto f = s.dos().open_random(name, layout::kDictionaryRecordLength);
-  if (!existed) create_dictionary(*f);
   if (std::string fault = dictionary_fault(*f); !fault.empty())
     throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
                              ". It was left as it is.");
