@@ -431,17 +431,24 @@ void RecordManager::insert_key() {
   finish_update(entry, level, last_written, mode);
 }
 
+std::optional<Text> RecordManager::search_for_update(const Geometry& g, int& mode) {
+  if (!trusts_cache()) set_byte(desc(), pos::kHeight, 0);
+  mode = match_len;
+  search(key_text, mode, Cross::None);
+  if (found_entry.empty() || !same_prefix(found_entry, key_text, g.key)) {
+    not_found();
+    return std::nullopt;
+  }
+  return key_text;
+}
+
 void RecordManager::replace_key() {
   ensure_open();
   Geometry g = geometry();
-  if (!trusts_cache()) set_byte(desc(), pos::kHeight, 0);
-  int mode = match_len;
-  search(key_text, mode, Cross::None);
-  const Text entry = key_text;
-  if (found_entry.empty() || !same_prefix(found_entry, entry, g.key)) {
-    not_found();
-    return;
-  }
+  int mode = 0;
+  const auto found = search_for_update(g, mode);
+  if (!found) return;
+  const Text& entry = *found;
   Text& leaf = node_cache(1);
   int p = impl_->pos;
   leaf.replace(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry),
@@ -455,14 +462,10 @@ void RecordManager::delete_key() {
   if (s_.module == ModuleKind::O) fail(err::kNoDelete);
   ensure_open();
   Geometry g = geometry();
-  if (!trusts_cache()) set_byte(desc(), pos::kHeight, 0);
-  int mode = match_len;
-  search(key_text, mode, Cross::None);
-  const Text entry = key_text;
-  if (found_entry.empty() || !same_prefix(found_entry, entry, g.key)) {
-    not_found();
-    return;
-  }
+  int mode = 0;
+  const auto found = search_for_update(g, mode);
+  if (!found) return;
+  const Text& entry = *found;
   const int height = byte_at(desc(), pos::kHeight);
   Text& leaf = node_cache(1);
   int p = impl_->pos;

@@ -154,6 +154,10 @@ class RecordManager {
   void find(Cross cross, int mode);
   void found();
   void not_found();
+  // The search replace and delete start with: the path read again unless "S" trusts the cache,
+  // then the key's leaf position. Gives the entry argument as padded and the caller's mode, or
+  // nothing (after not_found) when the key is absent.
+  std::optional<Text> search_for_update(const Geometry& g, int& mode);
   void finish_update(const Text& entry, int level, int last_written, int mode);
   bool trusts_cache() const;
 
