@@ -632,21 +632,22 @@ void Editor::place_cursor() {
 
 // ---- key help ----
 
-void Editor::show_ctrl_help() {
+// Two message lines on the message rows 24 and 25.
+void Editor::draw_help_lines(int first, int second) {
   scr.row = 24;
   scr.col = 1;
-  screen::draw_coded_line(scr, b.message_lines[79]);
+  screen::draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(first)]);
   scr.row = 25;
-  screen::draw_coded_line(scr, b.message_lines[80]);
+  screen::draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(second)]);
+}
+
+void Editor::show_ctrl_help() {
+  draw_help_lines(79, 80);
   help = KeyHelp::Ctrl;
 }
 
 void Editor::show_alt_help() {
-  scr.row = 24;
-  scr.col = 1;
-  screen::draw_coded_line(scr, b.message_lines[76]);
-  scr.row = 25;
-  screen::draw_coded_line(scr, b.message_lines[77]);
+  draw_help_lines(76, 77);
   // The alternate key values, value k at column 15 + 5k, in the attribute of the help line there.
   for (int k = 1; k <= 12 && k <= static_cast<int>(b.alt_keys.size()); ++k)
     screen::write_screen_byte(s.display(), Display::offset(25, 15 + 5 * k), byte_at(b.alt_keys, k));

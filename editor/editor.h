@@ -109,6 +109,7 @@ class Editor {
   enum class Wrap { Refused, Moved, Swallowed };
   Wrap wrap(int ch);
   // Key help on rows 24-25.
+  void draw_help_lines(int first, int second);
   void show_ctrl_help();
   void show_alt_help();
   void clear_key_help();
