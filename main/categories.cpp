@@ -118,6 +118,8 @@ bool give_number(Zarnm& m, Text& e, int k) {
     if (b.category_table[static_cast<std::size_t>(i)].empty()) n = i;
   if (!n) {
     m.scr.error_line("NEW CATEGORY CAN NOT BE USED LIMIT IS 255 CATEGORIES");
+    // Storing goes on and returns to the menu: the refusal must outlast the menu's redraw.
+    m.message_standing = true;
     return false;
   }
   set_byte(e, 15, n);

@@ -63,7 +63,8 @@ bool table_holds(const HandoverBlock& b, int n, std::string_view name);
 bool resolve_category(Zarnm& m, std::string_view name, int k);
 
 // Gives definition e of slot k the lowest free category number, and the same number to the later
-// work-list slots with the same name. False (with the error line) when all 255 are in use.
+// work-list slots with the same name. False when all 255 are in use: the error line says so and
+// is left standing for the main menu, since storing goes on and returns there.
 bool give_number(Zarnm& m, Text& e, int k);
 
 // A categorization e of slot k of thought t is stored in place of o: e gets a number if it needs

@@ -214,7 +214,7 @@ void main_menu(Zarnm& m) {
         conversing(m);
         break;
       case Next::Prompts:
-        prompt_pair(m);
+        if (!m.message_standing) prompt_pair(m);
         conversing(m);
         break;
       case Next::Conversing:
@@ -223,7 +223,9 @@ void main_menu(Zarnm& m) {
       case Next::Wait:
         break;
     }
-    next = handle_key(m, wait_for_key(m));
+    const Text key = wait_for_key(m);
+    m.message_standing = false;
+    next = handle_key(m, key);
   }
 }
 

@@ -38,6 +38,9 @@ class Zarnm : public Module {
   std::array<int, 6> stored_numbers{};
   // Set when the categorization area of the summary has been drawn.
   bool summary_shown = false;
+  // Set by a function that leaves a message on the message rows when it returns: the main menu
+  // then draws no prompt pair over it, so the message stays until the user's next key.
+  bool message_standing = false;
 
   // Runs the editor on the line store (text_first, text_last, edit_top, text_limit, mode_title)
   // until Esc. Defaults to the real editor; tests may put a scripted one in its place.

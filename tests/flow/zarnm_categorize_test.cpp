@@ -302,17 +302,39 @@ TEST_F(Categorize, IndexFailuresEndTheModuleWithTheirCodes) {
   EXPECT_NE(row(24).find("CODE = 11140   MR = 71"), std::string::npos);
 }
 
-TEST_F(Categorize, ANewCategoryBeyondTheLimitIsDropped) {
+TEST_F(Categorize, ANewCategoryBeyondTheLimitIsDroppedAndSaysSoUntilTheNextKey) {
   for (int n = 1; n <= 255; ++n)
     b.category_table[static_cast<std::size_t>(n)] = main::new_definition("C" + std::to_string(n), 'D');
-  new_thought({"ONE"});
+  // Right after a new thought, and from the menu's F7 on a thought without categorizations.
+  for (bool from_menu : {false, true}) {
+    SCOPED_TRACE(from_menu ? "F7" : "new thought");
+    es.pf.sound.events.clear();
+    if (from_menu) {
+      new_thought({"TWO"});
+      esc();
+      f(7);
+    } else {
+      new_thought({"ONE"});
+    }
+    slot("NEW", "A", "V");
+    esc();
+    type("Y");
+    run();  // back in the menu, waiting for a key
+    EXPECT_EQ(slots(thought_number()), Slots{});
+    EXPECT_FALSE(category("NEW"));
+    EXPECT_TRUE(entries(kAlphaValueIndex).empty());
+    EXPECT_EQ(row(24), "ERROR >>> NEW CATEGORY CAN NOT BE USED LIMIT IS 255 CATEGORIES");
+    EXPECT_EQ(row(25), "");
+    EXPECT_EQ(es.pf.sound.bells(), 1);
+    EXPECT_EQ(screen_text(23, 1, 4), "CONV");
+  }
+  // The next key acts as it always does: a letter shows the next prompt pair over the message.
+  new_thought({"THREE"});
   slot("NEW", "A", "V");
   esc();
-  type("Y");
+  type("Yx");
   run();
-  EXPECT_EQ(slots(thought_number()), Slots{});
-  EXPECT_FALSE(category("NEW"));
-  EXPECT_TRUE(entries(kAlphaValueIndex).empty());
+  EXPECT_EQ(row(24), "PROMPT 10");
 }
 
 TEST_F(Categorize, NumericAndDateValues) {
