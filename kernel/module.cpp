@@ -72,7 +72,7 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make) {
           // once the terminal is restored.
           s.close_all_files();
           if (s.settings.zarng_command.empty())
-            s.end_message = t.program + " is not installed: set ZARN_ZARNG to the command that runs it.";
+            s.end_message = kZarngNotInstalled;
           else
             s.exec_after = s.settings.zarng_command;
           return 0;

@@ -46,6 +46,8 @@ class Module {
 [[noreturn]] void hand_over(ModuleKind m);
 // Start program p ("ZARN.EXE", "ZARNG"): nothing kept.
 [[noreturn]] void start_program(std::string_view p);
+// What the user is told when ZARNG is asked for and no command is configured for it.
+inline constexpr char kZarngNotInstalled[] = "ZARNG is not installed: set ZARN_ZARNG to the command that runs it.";
 // End the run (back to DOS) with an exit status and a message for the restored terminal.
 [[noreturn]] void end_run(int status = 0, std::string message = {});
 

@@ -135,13 +135,23 @@ void run_function_key(Zarnm& m, int code) {
   }
 }
 
+// Alt-F7: ZARNG runs with nothing of this run kept, so the application state is saved first, as
+// leaving the system does. Without a ZARNG to run the user is told so and stays in the menu.
+void start_zarng(Zarnm& m) {
+  if (m.session().settings.zarng_command.empty()) {
+    m.scr.error_line(kZarngNotInstalled);
+    return;
+  }
+  if (m.save_application_state) m.save_application_state(m.scr);
+  m.scr.cursor_to_row1();
+  start_program("ZARNG");
+}
+
 void run_alt_function_key(Zarnm& m, int position) {
   switch (position) {
     case 3: delete_thought(m); break;
     case 6: to_utility(m, "IM/EXPORT");
-    case 7:
-      m.scr.cursor_to_row1();
-      start_program("ZARNG");
+    case 7: start_zarng(m); break;
     case 8: to_utility(m, "ENVIRONMENT");
     case 9:
       m.scr.clear_screen();

@@ -5,8 +5,9 @@
 // run on row 23: the wait blocks on the keyboard and wakes once a second to redraw them. Every
 // function is a function key: F1-F10 run the thought functions of this module, hand over to ZARNO
 // (F8 printing, F9 application menu) or show help; Alt-F3 deletes, Alt-F6/F8/F9 hand over to
-// ZARNO (import/export, printer environment, close), Alt-F7 starts ZARNG; PgUp, PgDn, Left and
-// Right review and browse. Return and Esc show the whole menu again; any other character shows the
+// ZARNO (import/export, printer environment, close), Alt-F7 starts ZARNG with the application
+// state saved first (without a ZARNG configured it says so and stays); PgUp, PgDn, Left and Right
+// review and browse. Return and Esc show the whole menu again; any other character shows the
 // next pair of prompt lines. Refused keys give a short 400 Hz tone.
 #pragma once
 

@@ -32,6 +32,10 @@ void Zarnm::body() {
   main_menu(*this);
 }
 
-std::unique_ptr<Module> make_zarnm(Session& s) { return std::make_unique<Zarnm>(s); }
+std::unique_ptr<Module> make_zarnm(Session& s, std::function<void(screen::Screen&)> save_application_state) {
+  auto m = std::make_unique<Zarnm>(s);
+  m->save_application_state = std::move(save_application_state);
+  return m;
+}
 
 }  // namespace zarn::main

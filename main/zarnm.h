@@ -46,11 +46,17 @@ class Zarnm : public Module {
   // until Esc. Defaults to the real editor; tests may put a scripted one in its place.
   std::function<void(Zarnm&)> edit;
 
+  // Saves the open application's state (collection, selection conditions, editor settings, current
+  // thought, print options) as leaving the system does; run before another program starts, since
+  // nothing of the run is kept then. The utility module owns the saving, so whoever builds this
+  // module hands it in; empty saves nothing.
+  std::function<void(screen::Screen&)> save_application_state;
+
  protected:
   void body() override;
 };
 
-// The factory the application's driver uses for ModuleKind::M.
-std::unique_ptr<Module> make_zarnm(Session& s);
+// The factory the application's driver uses for ModuleKind::M, with the saving of the state.
+std::unique_ptr<Module> make_zarnm(Session& s, std::function<void(screen::Screen&)> save_application_state = {});
 
 }  // namespace zarn::main

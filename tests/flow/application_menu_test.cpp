@@ -252,6 +252,25 @@ TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
   EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 4, 3, 0, 4, 0}, 255));
 }
 
+TEST_F(ApplicationMenu, StartingZarngSavesTheStateFirst) {
+  f.t.session.settings.zarng_command = "zarng";
+  create_books();
+  keys.key(platform::scan::kF1);  // a new thought in the editor, stored without categorizations
+  keys.type("IDEA");
+  keys.type(kEsc);
+  keys.type("Y");
+  keys.type(kEsc);
+  keys.key(platform::scan::kF1 + 4);  // F5: collected
+  keys.key(platform::scan::kAltF1 + 6);
+  EXPECT_EQ(f.run(), 0);
+  EXPECT_EQ(f.t.session.exec_after, "zarng");
+  const Text thought = mid(f.t.block().current_thought, 1, 2);
+  ASSERT_EQ(thought.size(), 2u);
+  auto [part1, part2] = state_records(f.t.pf.home.path());
+  EXPECT_EQ(mid(part2, 3, 3), chr(2) + thought);  // the collection
+  EXPECT_EQ(AppStatePart1::parse(part1).current_thought, int_at(thought, 1));
+}
+
 TEST_F(ApplicationMenu, ADamagedLinkToPart2IsNeverWrittenThrough) {
   // The first state record links the wrong record as its second: the file header, or itself.
   for (int link : {1, 0}) {

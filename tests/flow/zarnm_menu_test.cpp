@@ -155,13 +155,33 @@ TEST_F(MainMenu, AltF9ClosesThroughTheUtilityModule) {
   EXPECT_EQ(row(2), "");
 }
 
+TEST_F(MainMenu, AltF7WithoutZarngSaysSoAndStaysInTheMenu) {
+  alt_f(7);
+  run();
+  EXPECT_EQ(status, -1);  // still waiting for a key in the menu
+  EXPECT_EQ(row(24), std::string("ERROR >>> ") + kZarngNotInstalled);
+  EXPECT_EQ(row(25), "");
+  EXPECT_EQ(es.pf.sound.bells(), 1);
+  EXPECT_EQ(row(3), "MENU FORM LINE 1");
+  EXPECT_EQ(screen_text(23, 1, 4), "CONV");
+  EXPECT_TRUE(es.session.end_message.empty());
+  EXPECT_TRUE(es.session.exec_after.empty());
+  // The menu goes on serving keys.
+  alt_f(7);
+  type("x");
+  run();
+  EXPECT_EQ(row(24), "PROMPT 10");
+}
+
 TEST_F(MainMenu, AltF7StartsZarngWithTheCursorOnRow1) {
+  es.session.settings.zarng_command = "zarng --now";
   alt_f(7);
   run();
   EXPECT_TRUE(handed.empty());
   EXPECT_EQ(status, 0);
   EXPECT_EQ(es.pf.display.cursor_row(), 1);
-  EXPECT_NE(es.session.end_message.find("ZARNG"), std::string::npos);
+  EXPECT_EQ(es.session.exec_after, "zarng --now");
+  EXPECT_TRUE(es.session.end_message.empty());
 }
 
 TEST_F(MainMenu, HelpOnTheConversingLineAndOnTheAltKeys) {
