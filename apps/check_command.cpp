@@ -7,6 +7,7 @@
 #include "apps/environment.h"
 #include "engine/checker.h"
 #include "engine/object_descriptions.h"
+#include "platform/console_text.h"
 
 namespace zarn::app {
 
@@ -41,7 +42,7 @@ int run_check_command(const std::string& file, std::ostream& out, std::ostream& 
     try {
       descriptions = engine::load_descriptions(*dict);
     } catch (const std::runtime_error& e) {
-      err << "zarn: " << e.what() << "\n";
+      err << platform::error_message(e.what());
       return 2;
     }
   } else {
@@ -49,12 +50,12 @@ int run_check_command(const std::string& file, std::ostream& out, std::ostream& 
   }
   engine::CheckReport report = engine::check_data_file(file, descriptions);
   if (!report.readable) {
-    err << "zarn: " << report.summary() << "\n";
+    err << platform::error_message(report.summary());
     return 2;
   }
-  for (const auto& f : report.faults) out << f << "\n";
+  for (const auto& f : report.faults) out << platform::escape_controls(f) << "\n";
   if (report.more_faults) out << "... and " << report.more_faults << " more faults\n";
-  out << report.summary() << "\n";
+  out << platform::escape_controls(report.summary()) << "\n";
   return report.sound() ? 0 : 1;
 }
 

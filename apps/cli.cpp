@@ -18,6 +18,7 @@
 #include "apps/screen_test_command.h"
 #include "engine/dictionary.h"
 #include "kernel/session.h"
+#include "platform/console_text.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
 
@@ -114,7 +115,7 @@ int run_interactive(bool mono) {
   Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
   int status = run_zarn(s);
   ts.end();
-  if (!s.end_message.empty()) std::fprintf(stderr, "zarn: %s\n", s.end_message.c_str());
+  if (!s.end_message.empty()) platform::print_error(s.end_message);
   if (!s.exec_after.empty()) {
     int rc = std::system(s.exec_after.c_str());
     if (rc != 0) status = 1;
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
     if (a == "--show-help") return run_resource_view_command(ResourceView::Help, i + 1 < argc ? argv[i + 1] : nullptr, mono);
     if (a == "--check") {
       if (i + 1 >= argc) {
-        std::fprintf(stderr, "zarn: --check needs a file name (try zarn --help)\n");
+        platform::print_error("--check needs a file name (try zarn --help)");
         return 2;
       }
       return run_check_command(argv[i + 1]);
@@ -154,13 +155,13 @@ int main(int argc, char** argv) {
       mono = true;
       continue;
     }
-    std::fprintf(stderr, "zarn: unknown option %s (try zarn --help)\n", argv[i]);
+    platform::print_error("unknown option " + a + " (try zarn --help)");
     return 2;
   }
   try {
     return run_interactive(mono);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zarn: %s\n", e.what());
+    platform::print_error(e.what());
     return 1;
   }
 }

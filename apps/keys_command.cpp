@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/key_decoder.h"
+#include "platform/console_text.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_signals.h"
 
@@ -19,7 +20,7 @@ namespace {
 using platform::KeyEvent;
 
 void say(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
+  std::fputs(platform::escape_controls(line).c_str(), stdout);
   std::fputs("\n", stdout);
   std::fflush(stdout);
 }
@@ -35,13 +36,13 @@ std::string describe_key(const KeyEvent& e) {
 
 int run_keys_command() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs("zarn: --keys needs a terminal\n", stderr);
+    platform::print_error("--keys needs a terminal");
     return 1;
   }
   std::setlocale(LC_ALL, "");
   termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) {
-    std::fputs("zarn: cannot read the terminal's settings\n", stderr);
+    platform::print_error("cannot read the terminal's settings");
     return 1;
   }
   platform::terminal_guard::arm(STDOUT_FILENO);

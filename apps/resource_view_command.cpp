@@ -1,6 +1,5 @@
 #include "apps/resource_view_command.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "engine/dictionary.h"
 #include "engine/record_manager.h"
 #include "kernel/module.h"
+#include "platform/console_text.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
 #include "screen/form_database.h"
@@ -104,9 +104,8 @@ int run_resource_view(Session& s, ResourceView view, std::string_view name) {
 
 int run_resource_view_command(ResourceView view, const char* name, bool mono) {
   if (name == nullptr || *name == '\0') {
-    std::fprintf(stderr, "zarn: %s needs %s (try zarn --help)\n",
-                 view == ResourceView::Form ? "--show-form" : "--show-help",
-                 view == ResourceView::Form ? "a form name" : "a help topic");
+    platform::print_error(view == ResourceView::Form ? "--show-form needs a form name (try zarn --help)"
+                                                     : "--show-help needs a help topic (try zarn --help)");
     return 2;
   }
   try {
@@ -128,10 +127,10 @@ int run_resource_view_command(ResourceView view, const char* name, bool mono) {
       status = run_resource_view(s, view, name);
       message = s.end_message;
     }
-    if (!message.empty()) std::fprintf(stderr, "zarn: %s\n", message.c_str());
+    if (!message.empty()) platform::print_error(message);
     return status;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "zarn: %s\n", e.what());
+    platform::print_error(e.what());
     return 1;
   }
 }

@@ -1,7 +1,6 @@
 #include "apps/screen_test_command.h"
 
-#include <cstdio>
-
+#include "platform/console_text.h"
 #include "platform/terminal_session.h"
 
 namespace zarn::app {
@@ -48,7 +47,7 @@ int run_screen_test_command(std::string_view display_mode) {
       if (key && *key == "\x1b") break;
     }
   } catch (const platform::NotATerminal& e) {
-    std::fprintf(stderr, "zarn: %s\n", e.what());
+    platform::print_error(e.what());
     return 1;
   } catch (const platform::TerminalClosed&) {
     return 1;

@@ -64,6 +64,14 @@ TEST_F(CheckCommand, WithoutADictionaryTheStandardDescriptionsServe) {
   EXPECT_EQ(run(data_file(DataFileHeader::fresh(22).bytes())), 0) << out.str() << err.str();
 }
 
+TEST_F(CheckCommand, TheFileNameIsPrintedWithItsControlBytesEscaped) {
+  const fs::path p = home.path() / "BOOKS\x1b]2;OWNED\x07.T22";
+  fs::rename(data_file(DataFileHeader::fresh(22).bytes()), p);
+  EXPECT_EQ(run(p), 0) << err.str();
+  EXPECT_NE(out.str().find("BOOKS\\x1b]2;OWNED\\x07.T22: sound"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+}
+
 TEST_F(CheckCommand, UnreadableFileExitsTwo) {
   EXPECT_EQ(run(home.path() / "NONE.T22"), 2);
   EXPECT_NE(err.str().find("cannot be read: no such file"), std::string::npos) << err.str();
