@@ -153,18 +153,7 @@ void update_thought(Zarnm& m) {
     show_thought_record(m, t);
     return;
   }
-  m.rm.select_file(kThoughtFile);
-  m.rm.start_text = b.current_thought;
-  m.rm.link_pos = engine::layout::kThoughtLinkPos;
-  m.rm.text_pos = engine::layout::kThoughtTextPos;
-  m.rm.release_flag = false;
-  b.text_first = 1;
-  m.rm.write_text_lines();
-  // Following the chain leaves another current object; the record is written as the thought's.
-  m.rm.select_file(kThoughtFile);
-  m.rm.rec_image = m.rm.start_text;
-  m.rm.write_record();
-  b.current_thought = m.rm.rec_image;
+  store_thought_text(m, b.current_thought);
   m.rm.release();
 }
 
