@@ -30,23 +30,31 @@ Text value_entry(int number, std::string_view value_key, int thought) {
   return chr(number) + Text(value_key) + int_text(thought);
 }
 
-Text decode_value(Zarnm& m, int type_code, std::string_view value_key) {
-  m.rm.type_letter = static_cast<char>(type_code);
-  m.rm.stored_value = Text(value_key);
-  m.rm.decode_value();
-  return m.rm.display_text;
+Text decode_value(engine::RecordManager& rm, int type_code, std::string_view value_key) {
+  rm.type_letter = static_cast<char>(type_code);
+  rm.stored_value = Text(value_key);
+  rm.decode_value();
+  return rm.display_text;
 }
 
-Text encode_value(Zarnm& m, int type_code, std::string_view text) {
-  m.rm.type_letter = static_cast<char>(type_code);
-  m.rm.display_text = Text(text);
-  m.rm.validate_flag = 0;
-  m.rm.encode_value();
-  return m.rm.stored_value;
+Text encode_value(engine::RecordManager& rm, int type_code, std::string_view text) {
+  rm.type_letter = static_cast<char>(type_code);
+  rm.display_text = Text(text);
+  rm.validate_flag = 0;
+  rm.encode_value();
+  return rm.stored_value;
 }
+
+Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value) {
+  return encode_value(rm, type_code, decode_value(rm, type_code, mid(slot_value, 1, value_width(type_code))));
+}
+
+Text decode_value(Zarnm& m, int type_code, std::string_view value_key) { return decode_value(m.rm, type_code, value_key); }
+
+Text encode_value(Zarnm& m, int type_code, std::string_view text) { return encode_value(m.rm, type_code, text); }
 
 Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value) {
-  return encode_value(m, type_code, decode_value(m, type_code, mid(slot_value, 1, value_width(type_code))));
+  return value_key_of_slot(m.rm, type_code, slot_value);
 }
 
 bool table_holds(const HandoverBlock& b, int n, std::string_view name) {

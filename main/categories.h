@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "engine/layouts.h"
+#include "engine/record_manager.h"
 #include "kernel/bytes.h"
 #include "kernel/handover.h"
 
@@ -47,9 +48,12 @@ int type_code_of_letter(int letter);
 Text value_entry(int number, std::string_view value_key, int thought);
 
 // Value conversions through the record manager (no date check in encode).
+Text decode_value(engine::RecordManager& rm, int type_code, std::string_view value_key);
+Text encode_value(engine::RecordManager& rm, int type_code, std::string_view text);
 Text decode_value(Zarnm& m, int type_code, std::string_view value_key);
 Text encode_value(Zarnm& m, int type_code, std::string_view text);
 // A stored slot value (12 bytes, blank filled) brought to its value key: decoded, encoded again.
+Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value);
 Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value);
 
 // True when the category table holds a definition with the given name under number n.

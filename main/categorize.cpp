@@ -318,14 +318,18 @@ void show_categorization_area(Zarnm& m) {
   if (b.text_last > kLinesShown || !m.rm.continuation.empty()) draw_at(m, chr(25), 13, 41);
 }
 
-void categorize(Zarnm& m) {
+void draw_summary_lines(Zarnm& m) {
   HandoverBlock& b = m.block();
-  m.scr.screen_label = " CATEGORIZE";
-  screen::draw_title_rows(m.scr);
   for (int i = 0; i < kLinesShown; ++i) {
     const int line = b.edit_top + i;
     draw_line(m, line >= 0 && line <= 500 ? b.pool[static_cast<std::size_t>(line)] : Text(), 3 + i);
   }
+}
+
+void categorize(Zarnm& m) {
+  m.scr.screen_label = " CATEGORIZE";
+  screen::draw_title_rows(m.scr);
+  draw_summary_lines(m);
   show_categorization_area(m);
 }
 

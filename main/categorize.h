@@ -27,6 +27,8 @@ void show_thought(Zarnm& m);
 // Show thought of record r.
 void show_thought_record(Zarnm& m, int r);
 void show_categorization_area(Zarnm& m);
+// Line store entries top line to top line + 9 on rows 3-12, as the summary shows them.
+void draw_summary_lines(Zarnm& m);
 // Categorize from the main menu (function code 7): draws the thought and its categorization area,
 // then lets the user categorize it.
 void categorize(Zarnm& m);

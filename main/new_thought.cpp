@@ -24,6 +24,22 @@ void drop_trailing_empty_lines(Zarnm& m) {
   while (b.text_last > 0 && b.pool[static_cast<std::size_t>(b.text_last)].empty()) --b.text_last;
 }
 
+void store_thought_text(Zarnm& m, const Text& record) {
+  HandoverBlock& b = m.block();
+  m.rm.select_file(kThoughtFile);
+  m.rm.start_text = record;
+  m.rm.link_pos = engine::layout::kThoughtLinkPos;
+  m.rm.text_pos = engine::layout::kThoughtTextPos;
+  m.rm.release_flag = false;
+  b.text_first = 1;
+  m.rm.write_text_lines();
+  // Following the chain leaves another current object; the record is written as the thought's.
+  m.rm.select_file(kThoughtFile);
+  m.rm.rec_image = m.rm.start_text;
+  m.rm.write_record();
+  b.current_thought = m.rm.rec_image;
+}
+
 void new_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   screen::Screen& scr = m.scr;
@@ -49,17 +65,7 @@ void new_thought(Zarnm& m) {
   m.rm.select_file(kThoughtFile);
   m.rm.allocate_record();
   const int r = m.rm.rec_no;
-  m.rm.start_text = int_text(r) + chr(0) + int_text(b.today) + Text(65, '\0') + int_text(0);
-  m.rm.link_pos = engine::layout::kThoughtLinkPos;
-  m.rm.text_pos = engine::layout::kThoughtTextPos;
-  m.rm.release_flag = false;
-  b.text_first = 1;
-  m.rm.write_text_lines();
-  // Following the chain leaves another current object; the record is written as the thought's.
-  m.rm.select_file(kThoughtFile);
-  m.rm.rec_image = m.rm.start_text;
-  m.rm.write_record();
-  b.current_thought = m.rm.rec_image;
+  store_thought_text(m, int_text(r) + chr(0) + int_text(b.today) + Text(65, '\0') + int_text(0));
 
   if (auto label = list_switch(m.session(), "G")) scr.screen_label = *label;
 

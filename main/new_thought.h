@@ -12,6 +12,8 @@
 // list position does not change.
 #pragma once
 
+#include "kernel/bytes.h"
+
 namespace zarn::main {
 
 class Zarnm;
@@ -21,5 +23,10 @@ void collect(Zarnm& m);
 
 // Lowers text_last past the empty lines at the end of the line store (0 for an empty text).
 void drop_trailing_empty_lines(Zarnm& m);
+
+// Writes lines 1 to text_last of the line store into the thought record `record` (bytes 1-2 its
+// record number; its continuation records reused, emptied or added as needed) and writes the
+// record, which becomes the current thought.
+void store_thought_text(Zarnm& m, const Text& record);
 
 }  // namespace zarn::main

@@ -28,6 +28,8 @@ void Zarnm::body() {
     // Read again, so that current_thought holds its whole first record; nothing is shown.
     b.function_code = 0;
     show_thought(*this);
+    // None of its text is on the screen: the first PgDn shows its first page, as after a summary.
+    summary_shown = true;
   }
   main_menu(*this);
 }

@@ -36,7 +36,8 @@ class Zarnm : public Module {
   // category numbers of the slots as stored when the categorization area was drawn.
   std::array<Text, 6> work_list;
   std::array<int, 6> stored_numbers{};
-  // Set when the categorization area of the summary has been drawn.
+  // Set when the categorization area of the summary has been drawn (and at start-up, when the
+  // current thought is read but not shown): the next PgDn shows the page at the top line.
   bool summary_shown = false;
   // Set by a function that leaves a message on the message rows when it returns: the main menu
   // then draws no prompt pair over it, so the message stays until the user's next key.

@@ -5,7 +5,6 @@
 
 #include <set>
 
-#include "engine/checker.h"
 #include "main/categories.h"
 #include "tests/flow/zarnm_flow.h"
 
@@ -15,22 +14,6 @@ namespace {
 using engine::layout::kCategoryIndex;
 
 struct Consistency : ZarnmFlow {
-  // The checker's faults and any disagreement of the category table with the category index.
-  std::string faults() {
-    auto r = engine::check_data_file(es.path(es.main_file()), engine::load_descriptions(es.path("ZRN20.DB")));
-    std::string s;
-    for (const auto& f : r.faults) s += f + "\n";
-    int in_index = 0;
-    for (const Text& e : entries(kCategoryIndex)) {
-      ++in_index;
-      if (main::def_head(table(main::def_number(e))) != main::def_head(e))
-        s += "table entry " + std::to_string(main::def_number(e)) + " differs from the index\n";
-    }
-    int in_table = 0;
-    for (int n = 1; n <= 255; ++n) in_table += table(n).empty() ? 0 : 1;
-    if (in_table != in_index) s += "the table holds " + std::to_string(in_table) + " categories\n";
-    return s;
-  }
   int stored_slots() const {
     int n = 0;
     for (const auto& sl : thought(thought_number()).slots) {

@@ -10,8 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/checker.h"
 #include "engine/layouts.h"
 #include "kernel/dates.h"
+#include "main/categories.h"
 #include "main/zarnm.h"
 #include "screen/form_database.h"
 #include "tests/support/engine_fixture.h"
@@ -137,6 +139,23 @@ struct ZarnmFlow : ::testing::Test {
     return all;
   }
   const Text& table(int n) const { return b.category_table[static_cast<std::size_t>(n)]; }
+  // The checker's faults in the application file and any disagreement of the category table with
+  // the category index; empty when everything is sound.
+  std::string faults() {
+    auto r = engine::check_data_file(es.path(es.main_file()), engine::load_descriptions(es.path("ZRN20.DB")));
+    std::string s;
+    for (const auto& f : r.faults) s += f + "\n";
+    int in_index = 0;
+    for (const Text& e : entries(engine::layout::kCategoryIndex)) {
+      ++in_index;
+      if (main::def_head(table(main::def_number(e))) != main::def_head(e))
+        s += "table entry " + std::to_string(main::def_number(e)) + " differs from the index\n";
+    }
+    int in_table = 0;
+    for (int n = 1; n <= 255; ++n) in_table += table(n).empty() ? 0 : 1;
+    if (in_table != in_index) s += "the table holds " + std::to_string(in_table) + " categories\n";
+    return s;
+  }
 };
 
 }  // namespace zarn::test

@@ -1,0 +1,117 @@
+#include "main/erase_thought.h"
+
+#include <unordered_set>
+
+#include "engine/engine_errors.h"
+#include "engine/layouts.h"
+#include "kernel/system_error.h"
+#include "main/categories.h"
+#include "main/thought_lists.h"
+
+namespace zarn::main {
+
+namespace {
+
+namespace layout = engine::layout;
+
+// The use of category c with the stored slot value, in thought t, goes: its value-index entry, one
+// count, and the category itself with its last use.
+void remove_categorization(Session& s, engine::RecordManager& rm, int c, const Text& slot_value, int t) {
+  HandoverBlock& b = s.block;
+  Text& d = b.category_table[static_cast<std::size_t>(c)];
+  // A category the table no longer holds has no value index to remove the entry from.
+  if (d.empty()) system_error(s, kValueKeyNotDeleted, rm.cur_object);
+  const int type = def_type(d);
+
+  rm.select_file(type);
+  rm.key_text = value_entry(c, value_key_of_slot(rm, type, slot_value), t);
+  rm.delete_key();
+  if (rm.rec_no < 1) system_error(s, kValueKeyNotDeleted, rm.cur_object);
+
+  Text updated = d;
+  const int uses = def_uses(updated) - 1;
+  set_int(updated, 13, uses);
+  rm.select_file(kCategoryIndex);
+  rm.key_text = updated;
+  if (uses > 0) {
+    rm.replace_key();
+    if (rm.rec_no < 1) system_error(s, kCategoryNotDeleted, rm.cur_object);
+    d = updated;
+    return;
+  }
+  rm.delete_key();
+  if (rm.rec_no < 1) system_error(s, kCategoryNotDeleted, rm.cur_object);
+  d.clear();
+  for (int i = 1; i <= 5; ++i) {
+    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) != c) continue;
+    for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
+    // A scan position in the category's value index means nothing once the criteria are gone.
+    b.select_index = 0;
+    b.select_key.clear();
+    break;
+  }
+}
+
+// Bytes 1-2 of record r become 1, 0; the rest stays as it is on disk.
+void mark_abandoned(engine::RecordManager& rm, int r) {
+  Text rec = rm.read_raw(r);
+  set_byte(rec, 1, layout::kAbandonedMark);
+  set_byte(rec, 2, 0);
+  rm.write_raw(r, rec);
+}
+
+// The thought record and every record of its text chain, emptied ones included (they stay linked).
+void abandon_records(Session& s, engine::RecordManager& rm, int t, int link) {
+  rm.select_file(layout::kThoughtFile);
+  mark_abandoned(rm, t);
+  std::unordered_set<int> seen{t};
+  while (link != 0) {
+    // A damaged link must not abandon a record of another structure, nor walk a loop for ever.
+    if (!seen.insert(link).second) system_error(s, engine::err::kTextLoop, rm.cur_object);
+    const Text rec = rm.read_raw(link);
+    if (byte_at(rec, 1) != 0) system_error(s, engine::err::kNotContinuation, rm.cur_object);
+    const int next = int_at(rec, layout::kContinuationLinkPos);
+    mark_abandoned(rm, link);
+    link = next;
+  }
+}
+
+// The first entry t of a list (not the marker of an active list) becomes a tombstone.
+void bury(Text& list, const Text& t) {
+  if (list == kMarker) return;
+  for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+    if (list.compare(i, 2, t) == 0) {
+      list[i] = list[i + 1] = '\0';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void erase_thought(Session& s, engine::RecordManager& rm, const Text& thought) {
+  HandoverBlock& b = s.block;
+  const layout::ThoughtRecord rec = layout::ThoughtRecord::parse(thought);
+  const int t = rec.head;
+
+  for (const layout::CategorizationSlot& slot : rec.slots) {
+    if (slot.category == 0) break;
+    remove_categorization(s, rm, slot.category, slot.value, t);
+  }
+
+  abandon_records(s, rm, t, rec.link);
+
+  rm.select_file(layout::kDateIndex);
+  rm.key_text = int_hi_text(rec.date) + int_text(t);
+  rm.delete_key();
+  if (rm.rec_no < 1) system_error(s, kDateKeyNotDeleted, rm.cur_object);
+
+  // Every list that names the thought, the active one included; with no list active the parked
+  // selection must not keep it either.
+  const Text entry = int_text(t);
+  bury(b.prior_list, entry);
+  bury(b.kept_list, entry);
+  bury(b.collected, entry);
+}
+
+}  // namespace zarn::main
