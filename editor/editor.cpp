@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/commands.h"
+#include "editor/key_stand_ins.h"
 #include "editor/line_store.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -27,12 +28,6 @@ constexpr int kNormal = 3;
 constexpr int kRulerLit = 10;
 constexpr int kCols = Display::kCols;
 constexpr int kHelpKey = scan::kF1 + 9;  // F10
-// The alternatives for the held Ctrl and Alt keys: F2 and F3 show their help lines.
-constexpr int kCtrlHelpKey = scan::kF1 + 1;
-constexpr int kAltHelpKey = scan::kF1 + 2;
-// The keys that stand in for Ctrl-I and Ctrl-M where those arrive as Tab and Return.
-constexpr int kCtrlIAlternative = 14;  // Ctrl-N
-constexpr int kCtrlMAlternative = 5;   // Ctrl-E
 // While the keyboard reports modifier state, the wait wakes this often, so that Ctrl or Alt pressed
 // or released on its own shows or hides its help even when the device sends no report for it.
 constexpr int kModifierWatchMs = 200;
@@ -104,9 +99,9 @@ void Editor::edit() {
       // A pending wrap belongs to the character just typed at the margin; after a Ctrl command
       // (which moves the cursor or changes rows or the mode) it would break the wrong row.
       wrap_pending = false;
-      if (*key == chr(kCtrlIAlternative)) {
+      if (*key == chr(kCtrlIStandIn)) {
         ctrl_command(*this, chr(kTab));
-      } else if (*key == chr(kCtrlMAlternative)) {
+      } else if (*key == chr(kCtrlMStandIn)) {
         ctrl_command(*this, chr(kReturn));
       } else {
         ctrl_command(*this, *key);
