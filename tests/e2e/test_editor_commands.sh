@@ -2,7 +2,7 @@
 # The editor's Ctrl and Alt commands through a real terminal (tmux, its extended keys on and off):
 # a paragraph typed as short lines is joined with Ctrl-P; Alt-D sets alternate key 3 to code 196
 # through the chart, and Alt-3 then types it; Ctrl-N (for Ctrl-I) inserts lines, Ctrl-D deletes
-# them; Ctrl-K switches to insert mode; Ctrl-T sets a tab stop on the ruler.
+# them; Ctrl-S asks for its line count; Ctrl-K switches to insert mode; Ctrl-T sets a tab stop.
 source "$(dirname "$0")/lib.sh"
 zt_init "$1"
 
@@ -60,6 +60,12 @@ run_pass() {
   zt_wait_for "DELETE:  How many lines? 2"
   zt_send 1 Enter
   zt_wait_row 4 "A paragraph typed on short lines.  It ends here─"
+
+  # Ctrl-S reaches the editor (no flow control while ZARN owns the terminal); Esc cancels it.
+  zt_send C-s
+  zt_wait_for "SAVE:  How many lines?"
+  zt_send Escape
+  zt_wait_cursor 3 1 "the cursor back after SAVE"
 
   # Ctrl-K: insert mode; Ctrl-T: a tab stop at column 5 (↑ on the ruler).
   zt_send C-k
