@@ -19,6 +19,8 @@
 #   zt_expect_row N TEXT                 fails unless row N shows TEXT (trailing blanks aside)
 #   zt_wait_row N TEXT                   waits until row N shows TEXT (10 s), else fails
 #   zt_type TEXT                         types TEXT one key at a time, as a user would
+#   zt_new_application                   on a fresh home's application menu: creates BOOKS ("My
+#                                        books") in the first slot and waits for the main menu
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
@@ -112,6 +114,16 @@ zt_wait_row() {
 zt_type() {
   local text=$1 i
   for ((i = 0; i < ${#text}; i++)); do zt_send -l "${text:i:1}"; done
+}
+
+zt_new_application() {
+  zt_wait_for "APPLICATIONS"
+  zt_send B O O K S Enter Enter
+  zt_type "My books"
+  zt_send Enter Escape
+  zt_wait_for "OK to Create (Y/N)..?"
+  zt_send Enter
+  zt_wait_for "MAIN MENU"
 }
 
 zt_wait_cursor() {

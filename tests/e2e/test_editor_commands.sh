@@ -9,13 +9,7 @@ zt_init "$1"
 run_pass() {
   local ext=$1
   zt_start -k "$ext"
-  zt_wait_for "APPLICATIONS"
-  zt_send B O O K S Enter Enter
-  zt_type "My books"
-  zt_send Enter Escape
-  zt_wait_for "OK to Create (Y/N)..?"
-  zt_send Enter
-  zt_wait_for "MAIN MENU"
+  zt_new_application
 
   zt_send F1
   zt_wait_for "Mode:<EDIT>"

@@ -33,13 +33,7 @@ LINE3="and a third."
 
 # ---- an application, as in the first run ----
 zt_start
-zt_wait_for "APPLICATIONS"
-zt_send B O O K S Enter Enter
-zt_type "My books"
-zt_send Enter Escape
-zt_wait_for "OK to Create (Y/N)..?"
-zt_send Enter
-zt_wait_for "MAIN MENU"
+zt_new_application
 
 # ---- F1: the editor on an empty text ----
 zt_send F1
