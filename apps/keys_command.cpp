@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/key_stand_ins.h"
 #include "platform/key_decoder.h"
 #include "platform/console_text.h"
 #include "platform/terminal_keyboard.h"
@@ -61,6 +62,9 @@ int run_keys_command() {
     try {
       keys.start();
       platform::terminal_guard::set_undo_bytes(keys.undo_bytes());
+      say("In the editor these keys stand in for others, in every terminal:");
+      for (const auto& k : editor::kKeyStandIns)
+        say("  " + std::string(k.key) + std::string(8 - k.key.size(), ' ') + std::string(k.stands_for));
       say("Press keys to see their key reports; Ctrl-C ends.");
       say(keys.kitty_protocol() ? "This terminal reports the modifier state (kitty keyboard protocol)."
                                 : "This terminal does not report the modifier state.");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/commands.h"
+#include "editor/key_stand_ins.h"
 #include "editor/line_store.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -27,24 +28,13 @@ constexpr int kNormal = 3;
 constexpr int kRulerLit = 10;
 constexpr int kCols = Display::kCols;
 constexpr int kHelpKey = scan::kF1 + 9;  // F10
-// The alternatives for the held Ctrl and Alt keys: F2 and F3 show their help lines.
-constexpr int kCtrlHelpKey = scan::kF1 + 1;
-constexpr int kAltHelpKey = scan::kF1 + 2;
-// The keys that stand in for Ctrl-I and Ctrl-M where those arrive as Tab and Return.
-constexpr int kCtrlIAlternative = 14;  // Ctrl-N
-constexpr int kCtrlMAlternative = 5;   // Ctrl-E
 // While the keyboard reports modifier state, the wait wakes this often, so that Ctrl or Alt pressed
 // or released on its own shows or hides its help even when the device sends no report for it.
 constexpr int kModifierWatchMs = 200;
 // Rows 4-22 up one row, and rows 3-21 down one row (copied from their last bytes).
 constexpr int kRow4 = 480, kRow3 = 320, kRow21End = 3359, kRow22End = 3519, kNineteenRows = 3040;
 
-bool blank(int ch) { return ch == 0 || ch == ' '; }
-
 bool break_char(int ch) { return ch == 0 || std::string_view(" ,./?;:!").find(static_cast<char>(ch)) != std::string_view::npos; }
-
-// The scan code of an extended key report, or -1 for a character.
-int scan_code(const Text& key) { return key.size() == 2 && byte_at(key, 1) == 0 ? byte_at(key, 2) : -1; }
 
 }  // namespace
 
@@ -106,9 +96,12 @@ void Editor::edit() {
         leave();
         return;
       }
-      if (*key == chr(kCtrlIAlternative)) {
+      // A pending wrap belongs to the character just typed at the margin; after a Ctrl command
+      // (which moves the cursor or changes rows or the mode) it would break the wrong row.
+      wrap_pending = false;
+      if (*key == chr(kCtrlIStandIn)) {
         ctrl_command(*this, chr(kTab));
-      } else if (*key == chr(kCtrlMAlternative)) {
+      } else if (*key == chr(kCtrlMStandIn)) {
         ctrl_command(*this, chr(kReturn));
       } else {
         ctrl_command(*this, *key);
@@ -332,7 +325,7 @@ void Editor::type_char(int ch) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     // The shift pushes column 80 out of the row, so it must be empty too (text can lie right of
     // the margin in mode "W").
-    if (blank(char_at(row, limit)) && blank(char_at(row, kCols))) {
+    if (blank_cell(char_at(row, limit)) && blank_cell(char_at(row, kCols))) {
       for (int c = kCols - 1; c >= col; --c) set_cell(row, c + 1, char_at(row, c), attr_at(row, c));
       write_char(ch);
       return;
@@ -363,22 +356,17 @@ void Editor::write_char(int ch) {
   }
 }
 
-Editor::Wrap Editor::wrap(int ch) {
+int Editor::wrap_break_point(int ch, int at) const {
   const int rm = right_margin();
-  const int limit = std::max(1, rm - 20);
-  int bp = 0;
-  if (wrap_pending && ch == ' ') {
-    bp = rm + 1;
-  } else if (blank(char_at(row, rm))) {
-    bp = col + 1;
-  } else {
-    for (int c = rm; c >= limit; --c) {
-      if (break_char(char_at(row, c))) {
-        bp = c + 1;
-        break;
-      }
-    }
-  }
+  if (wrap_pending && ch == ' ') return rm + 1;
+  if (blank_cell(char_at(row, rm))) return at + 1;
+  for (int c = rm; c >= std::max(1, rm - 20); --c)
+    if (break_char(char_at(row, c))) return c + 1;
+  return 0;
+}
+
+Editor::Wrap Editor::wrap(int ch) {
+  const int bp = wrap_break_point(ch, col);
   if (bp == 0) {
     beep();
     return Wrap::Refused;
@@ -405,7 +393,7 @@ int Editor::break_line(int bp) {
   }
   int last = 0;
   for (int c = kCols; c >= bp; --c) {
-    if (!blank(char_at(row, c))) {
+    if (!blank_cell(char_at(row, c))) {
       last = c;
       break;
     }

@@ -53,6 +53,12 @@ inline constexpr int kProtectedAttr = 120;  // cells the cursor does not rest on
 // Which key help is on the message rows.
 enum class KeyHelp { None, Ctrl, Alt };
 
+// The scan code of an extended key report (NUL and the code), or -1 for a character.
+inline int scan_code(const Text& key) { return key.size() == 2 && byte_at(key, 1) == 0 ? byte_at(key, 2) : -1; }
+
+// The blank test of wrapping, word motion and reformatting: an empty cell (NUL) and a blank alike.
+inline bool blank_cell(int ch) { return ch == 0 || ch == ' '; }
+
 class Editor {
  public:
   Editor(Session& s, screen::Screen& scr);
@@ -99,6 +105,8 @@ class Editor {
   void delete_lines(int n);
   // Redraws rows from r to 22 from the line store.
   void redisplay_from(int r);
+  // Draws line `line` of the store at screen row r (a line outside the store draws empty).
+  void draw_line(int r, int line);
   // A typed character: overstrike or insert, with wrapping at the right margin in mode "W".
   void type_char(int ch);
   // Wraps the cursor row for the character ch typed after the right margin (also used with the
@@ -108,6 +116,11 @@ class Editor {
   // wrapped is swallowed.
   enum class Wrap { Refused, Moved, Swallowed };
   Wrap wrap(int ch);
+  // Where wrap breaks the cursor row for the character ch typed with the cursor at column at: the
+  // column after the right margin for a blank typed while a wrap is pending, the column after the
+  // cursor when the margin cell is blank, else the column after the last blank or punctuation
+  // within 20 columns left of the margin; 0 when there is none.
+  int wrap_break_point(int ch, int at) const;
   // Key help on rows 24-25.
   void draw_help_lines(int first, int second);
   void show_ctrl_help();
@@ -118,6 +131,8 @@ class Editor {
   void tone(int frequency, double ticks);
   // Cursor shape of the insert state (overstrike or insert) on this display.
   void set_cursor_shape();
+  // The corner cell (row 1, column 80) is drawn again at the next idle step.
+  void redraw_corner() { corner_letter_ = corner_attr_ = -1; }
 
   int top() const { return b.edit_top; }
   int left_margin() const;
@@ -154,7 +169,6 @@ class Editor {
   bool command(const Text& key, KeyHelp help_before);
   Held held(const std::optional<Text>& key) const;
   void write_char(int ch);
-  void draw_line(int r, int line);
   void show_position();
   void show_corner();
   void skip_protected();

@@ -16,6 +16,13 @@
 #   zt_screen                            the visible pane, one line per row
 #   zt_history                           the pane with its scrollback
 #   zt_row N                             row N (1-based) of the visible pane
+#   zt_expect_row N TEXT                 fails unless row N shows TEXT (trailing blanks aside)
+#   zt_wait_row N TEXT                   waits until row N shows TEXT (10 s), else fails
+#   zt_type TEXT                         types TEXT one key at a time, as a user would
+#   zt_new_application                   on a fresh home's application menu: creates BOOKS ("My
+#                                        books") in the first slot and waits for the main menu
+#   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
+#                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
 #   zt_fail MESSAGE                      prints the message and the pane, exits 1
 set -euo pipefail
@@ -87,6 +94,47 @@ zt_history() { zt_tmux capture-pane -p -S - -t zt; }
 zt_row() { zt_screen | sed -n "${1}p"; }
 
 zt_format() { zt_tmux display-message -p -t zt "$1"; }
+
+zt_expect_row() {
+  local n=$1 want=$2 got
+  got=$(zt_row "$n" | sed 's/ *$//')
+  [ "$got" = "$want" ] || zt_fail "row $n shows \"$got\", not \"$want\""
+}
+
+zt_wait_row() {
+  local n=$1 want=$2 i=0
+  while [ "$i" -lt 200 ]; do
+    [ "$(zt_row "$n" | sed 's/ *$//')" = "$want" ] && return 0
+    sleep 0.05
+    i=$((i + 1))
+  done
+  zt_expect_row "$n" "$want"
+}
+
+zt_type() {
+  local text=$1 i
+  for ((i = 0; i < ${#text}; i++)); do zt_send -l "${text:i:1}"; done
+}
+
+zt_new_application() {
+  zt_wait_for "APPLICATIONS"
+  zt_send B O O K S Enter Enter
+  zt_type "My books"
+  zt_send Enter Escape
+  zt_wait_for "OK to Create (Y/N)..?"
+  zt_send Enter
+  zt_wait_for "MAIN MENU"
+}
+
+zt_wait_cursor() {
+  local row=$1 col=$2 what=$3 i=0
+  while [ "$i" -lt 200 ]; do
+    [ "$(zt_format '#{cursor_y},#{cursor_x}')" = "$((row - 1)),$((col - 1))" ] && return 0
+    sleep 0.05
+    i=$((i + 1))
+  done
+  zt_fail "the cursor is not at row $row, column $col ($what): $(zt_format '#{cursor_y},#{cursor_x}') (0-based)"
+}
 
 zt_fail() {
   echo "FAIL: $*" >&2

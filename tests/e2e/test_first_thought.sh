@@ -9,34 +9,11 @@
 source "$(dirname "$0")/lib.sh"
 zt_init "$1"
 
-# Types a text one key at a time, as a user would.
-type_text() {
-  local text=$1 i
-  for ((i = 0; i < ${#text}; i++)); do zt_send -l "${text:i:1}"; done
-}
-
-# Waits until the cursor stands at ROW, COL (1-based), else fails naming WHAT it waited for.
-wait_cursor() {
-  local row=$1 col=$2 what=$3 i=0
-  while [ "$i" -lt 200 ]; do
-    [ "$(zt_format '#{cursor_y},#{cursor_x}')" = "$((row - 1)),$((col - 1))" ] && return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  zt_fail "the cursor is not at row $row, column $col ($what): $(zt_format '#{cursor_y},#{cursor_x}') (0-based)"
-}
-
 # Row N, columns FROM..TO (characters, not bytes: the frame is drawn in box characters).
 row_cut() {
   local line
   line=$(zt_row "$1")
   printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}" | sed 's/ *$//'
-}
-
-expect_row() {
-  local n=$1 want=$2 got
-  got=$(zt_row "$n" | sed 's/ *$//')
-  [ "$got" = "$want" ] || zt_fail "row $n shows \"$got\", not \"$want\""
 }
 
 # Rows 16 and 19 of the categorization area: the category and the value of slots 1 and 2.
@@ -56,42 +33,36 @@ LINE3="and a third."
 
 # ---- an application, as in the first run ----
 zt_start
-zt_wait_for "APPLICATIONS"
-zt_send B O O K S Enter Enter
-type_text "My books"
-zt_send Enter Escape
-zt_wait_for "OK to Create (Y/N)..?"
-zt_send Enter
-zt_wait_for "MAIN MENU"
+zt_new_application
 
 # ---- F1: the editor on an empty text ----
 zt_send F1
 zt_wait_for "Mode:<EDIT>"
 zt_wait_for "NEW-THOUGHT"
-wait_cursor 3 1 "the editor's first line"
+zt_wait_cursor 3 1 "the editor's first line"
 
 # The first line: "long" ends at column 74, so "enough" does not fit before column 80 and moves
 # with the word being typed to a new line.
-type_text "$LINE1"
+zt_type "$LINE1"
 zt_wait_for "L 2   C 7"
-expect_row 3 "$LINE1_ROW3"
-expect_row 4 "$LINE1_ROW4"
+zt_expect_row 3 "$LINE1_ROW3"
+zt_expect_row 4 "$LINE1_ROW4"
 
 # Help in the middle of the text, and back to it.
 zt_send F10
 zt_wait_for "HELP: SCREEN-EDIT"
 zt_send Escape
 zt_wait_gone "HELP: SCREEN-EDIT"
-expect_row 3 "$LINE1_ROW3"
-wait_cursor 4 7 "back from help"
+zt_expect_row 3 "$LINE1_ROW3"
+zt_wait_cursor 4 7 "back from help"
 
 # The rest of line 4 (a blank first: the line goes on), then a third line.
-type_text " $LINE2"
+zt_type " $LINE2"
 zt_send Enter
-type_text "$LINE3"
+zt_type "$LINE3"
 zt_wait_for "L 3   C 13"
-expect_row 4 "$LINE1_ROW4 $LINE2"
-expect_row 5 "$LINE3"
+zt_expect_row 4 "$LINE1_ROW4 $LINE2"
+zt_expect_row 5 "$LINE3"
 
 # ---- Esc, and the confirmation ----
 zt_send Escape
@@ -102,34 +73,34 @@ zt_send Y
 zt_wait_for "CATEGORIZATIONS"
 zt_wait_for "A category or value;"
 zt_row 1 | grep -q "COLLECTED" || zt_fail "the screen label is not COLLECTED"
-expect_row 3 "$LINE1_ROW3"
-expect_row 5 "$LINE3"
-wait_cursor 16 6 "the category of slot 1"
+zt_expect_row 3 "$LINE1_ROW3"
+zt_expect_row 5 "$LINE3"
+zt_wait_cursor 16 6 "the category of slot 1"
 
 # Slot 1: a new alpha-numeric category.
-type_text "author"
+zt_type "author"
 zt_send Enter
 zt_wait_for "NEW CATEGORY: Content is   [A]lpha-Numeric   [N]umeric   [D]ate..?"
-wait_cursor 24 68 "the content-type question"
+zt_wait_cursor 24 68 "the content-type question"
 zt_send A
 zt_wait_gone "NEW CATEGORY:"
-wait_cursor 19 6 "the value of slot 1"
-type_text "Tolstoy"
+zt_wait_cursor 19 6 "the value of slot 1"
+zt_type "Tolstoy"
 zt_send Enter
 
 # Slot 2: a new numeric category.
-wait_cursor 16 21 "the category of slot 2"
-type_text "PAGES"
+zt_wait_cursor 16 21 "the category of slot 2"
+zt_type "PAGES"
 zt_send Enter
 zt_wait_for "NEW CATEGORY: Content is"
 zt_send N
 zt_wait_gone "NEW CATEGORY:"
-wait_cursor 19 21 "the value of slot 2"
-type_text "1225"
+zt_wait_cursor 19 21 "the value of slot 2"
+zt_type "1225"
 zt_send Enter
 
 # Slot 3 left empty: Return finishes, and the categorizations are confirmed.
-wait_cursor 16 36 "the category of slot 3"
+zt_wait_cursor 16 36 "the category of slot 3"
 zt_send Enter
 zt_wait_for "Confirm (Y/N)...?"
 zt_send Y
@@ -153,11 +124,11 @@ zt_wait_for "MAIN MENU"
 zt_send F7
 zt_wait_for "CATEGORIZE"
 zt_wait_for "CATEGORIZATIONS"
-expect_row 3 "$LINE1_ROW3"
-expect_row 4 "$LINE1_ROW4 $LINE2"
-expect_row 5 "$LINE3"
+zt_expect_row 3 "$LINE1_ROW3"
+zt_expect_row 4 "$LINE1_ROW4 $LINE2"
+zt_expect_row 5 "$LINE3"
 expect_slots "after a new start"
-wait_cursor 16 6 "the category of slot 1 after a new start"
+zt_wait_cursor 16 6 "the category of slot 1 after a new start"
 # Esc in the first category field changes nothing and asks nothing.
 zt_send Escape
 zt_wait_for "Press a function key, or any letter for hints."

@@ -26,6 +26,18 @@ class FlowKeyboard : public platform::Keyboard {
   }
   void key(int scan_code) { push(platform::ext_key(scan_code)); }
   void mods(platform::Modifiers m) { script_.emplace_back(m); }
+  // A key pressed with Ctrl (or Alt), as a terminal reports a key whose sequence names its
+  // modifiers: known with that key, unknown again after it.
+  void ctrl(Text report) {
+    mods({.known = true, .ctrl = true});
+    push(std::move(report));
+    mods({});
+  }
+  void alt(int scan_code) {
+    mods({.known = true, .alt = true});
+    key(scan_code);
+    mods({});
+  }
   // A wait that finds no key.
   void pause() { script_.emplace_back(Text()); }
   // Runs when the editor next waits for a key, on the screen as it then is.
@@ -100,6 +112,12 @@ struct EditorHarness {
   void set_lines(int from, int to) {
     for (int i = from; i <= to; ++i) b.pool[static_cast<std::size_t>(i)] = "line " + std::to_string(i);
     b.text_last = to;
+  }
+  // Lines from..to of the line store.
+  std::vector<Text> lines(int from, int to) const {
+    std::vector<Text> t;
+    for (int i = from; i <= to; ++i) t.push_back(b.pool[static_cast<std::size_t>(i)]);
+    return t;
   }
   std::vector<platform::Sound::Event> tones() const {
     std::vector<platform::Sound::Event> t;
