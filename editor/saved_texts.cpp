@@ -371,24 +371,31 @@ void show_unsave_result(Editor& ed, const Text& text) {
   ed.scr.print(pad(text, width));
 }
 
-}  // namespace
-
-void save_lines(Editor& ed, int n) {
+// Save and Load: the file-name prompt, then the command for a saved text or for a host text file
+// at the cursor line; a file the prompt could not open is told with the verb. The rows from the
+// cursor row on are redisplayed afterwards.
+template <class SavedText, class TextFile>
+void on_named_file(Editor& ed, std::string_view verb, SavedText saved_text, TextFile text_file) {
   BorrowedRecordManager borrowed(ed);
   const int c = ed.cursor_line();
   const Prompted p = file_name_prompt(ed);
   if (p.state == Prompted::State::Refused) {
-    file_error(ed, "CANNOT WRITE", p.name, p.problem);
+    file_error(ed, verb, p.name, p.problem);
   } else if (p.state == Prompted::State::Ready) {
-    // The lines from the cursor line to the end of the text at most.
-    n = std::clamp(std::min(n, ed.b.text_last - c + 1), 0, kLineLimit - c + 1);
-    if (p.saved_text) {
-      save_to_saved_text(ed, p.name, c, n);
-    } else {
-      save_to_text_file(ed, p.name, c, n);
-    }
+    p.saved_text ? saved_text(p.name, c) : text_file(p.name, c);
   }
   ed.redisplay_from(ed.row);
+}
+
+}  // namespace
+
+void save_lines(Editor& ed, int n) {
+  // The lines from the cursor line to the end of the text at most.
+  const int c = ed.cursor_line();
+  n = std::clamp(std::min(n, ed.b.text_last - c + 1), 0, kLineLimit - c + 1);
+  on_named_file(
+      ed, "CANNOT WRITE", [&](const Text& name, int at) { save_to_saved_text(ed, name, at, n); },
+      [&](const Text& name, int at) { save_to_text_file(ed, name, at, n); });
 }
 
 void load_text(Editor& ed) {
@@ -400,19 +407,9 @@ void load_text(Editor& ed) {
   scr.set_color(7, 0);
   scr.clear_message_rows();
   scr.print("LOAD:");
-  BorrowedRecordManager borrowed(ed);
-  const int c = ed.cursor_line();
-  const Prompted p = file_name_prompt(ed);
-  if (p.state == Prompted::State::Refused) {
-    file_error(ed, "CANNOT READ", p.name, p.problem);
-  } else if (p.state == Prompted::State::Ready) {
-    if (p.saved_text) {
-      load_saved_text(ed, p.name, c);
-    } else {
-      load_text_file(ed, p.name, c);
-    }
-  }
-  ed.redisplay_from(ed.row);
+  on_named_file(
+      ed, "CANNOT READ", [&](const Text& name, int at) { load_saved_text(ed, name, at); },
+      [&](const Text& name, int at) { load_text_file(ed, name, at); });
 }
 
 void delete_saved_texts(Editor& ed) {
