@@ -53,6 +53,10 @@ const char* kHelp =
     "                 created on first run)\n"
     "  ZARN_ZARNG     the command Alt-F7 in the main menu starts\n"
     "  ZARN_PRINTER   where printing goes: a file name, or |command (default ZARN_HOME/LPT1.PRN)\n"
+    "  ZARN_TEXT_ENCODING\n"
+    "                 how the plain text files ZARN writes are encoded: cp437, the PC's\n"
+    "                 own characters as DOS wrote them (the default), or utf-8; lines end\n"
+    "                 in CR LF either way. Reading tells the two apart by itself\n"
     "  NO_COLOR       show the screen without colours\n"
     "\n"
     "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
@@ -86,7 +90,17 @@ class FilePrinter : public platform::Printer {
   bool pipe_ = false;
 };
 
+// ZARN_TEXT_ENCODING, checked before anything is touched.
+platform::TextEncoding text_encoding_setting() {
+  const char* v = std::getenv("ZARN_TEXT_ENCODING");
+  if (!v || !*v) return platform::TextEncoding::Cp437;
+  auto enc = platform::text_encoding_named(v);
+  if (!enc) throw std::runtime_error(std::string("ZARN_TEXT_ENCODING must be cp437 or utf-8, not ") + v);
+  return *enc;
+}
+
 int run_interactive(bool mono) {
+  const platform::TextEncoding text_encoding = text_encoding_setting();
   Environment env = read_environment();
   prepare_home(env);
   RunLock lock(env.home);
@@ -105,6 +119,7 @@ int run_interactive(bool mono) {
   settings.zarng_command = env.zarng_command;
   settings.printer_target =
       env.printer_target.empty() ? (env.home / "LPT1.PRN").string() : env.printer_target;
+  settings.text_encoding = text_encoding;
   platform::SystemClock clock;
   platform::Memory memory;
   FilePrinter printer(settings.printer_target);

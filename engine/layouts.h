@@ -46,6 +46,15 @@ inline constexpr int kSlotCount = 5, kSlotLength = 13, kFirstSlotPos = 6;
 inline constexpr int kNodeEntriesPos = 7;
 inline constexpr int kAbandonedMark = 1;  // bytes 1-2 of a deleted thought's records: 1, 0
 
+// Record 1 of a saved-text file (file id 25): the data file's header in bytes 1-14, then the
+// 26-byte editor settings block (EditorSettings; a left margin of 0 marks a file never saved
+// into), the number of lines saved (int), the link to the first continuation record (int; 0 =
+// none) and the first packed lines. Its continuation records carry owner 0.
+inline constexpr int kSavedHeaderBytes = 14;
+inline constexpr int kSavedSettingsPos = 15, kSavedSettingsLength = 26;
+inline constexpr int kSavedCountPos = 41;
+inline constexpr int kSavedLinkPos = 43, kSavedTextPos = 45;
+
 // ---- dictionary ----
 
 // Dictionary record 2.

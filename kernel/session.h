@@ -10,6 +10,7 @@
 
 #include "kernel/handover.h"
 #include "kernel/transfer.h"
+#include "platform/host_text.h"
 #include "platform/platform.h"
 
 namespace zarn {
@@ -19,6 +20,8 @@ struct Settings {
   bool mono = false;           // --mono: display_mode "M"
   std::string zarng_command;   // ZARN_ZARNG: what "start ZARNG" runs; empty = not installed
   std::string printer_target;  // ZARN_PRINTER: file or |command for "LPT1:"
+  // ZARN_TEXT_ENCODING: how the text files the system writes are encoded (reading tells by itself)
+  platform::TextEncoding text_encoding = platform::TextEncoding::Cp437;
 };
 
 class Session {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace zarn::platform {
 
@@ -14,11 +15,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& p) {
-  throw DosError(what + " " + p.string() + ": " + std::strerror(errno));
+[[noreturn]] void fail(const std::string& what, const fs::path& p, int e = errno) {
+  throw DosError(what + " " + p.string() + ": " + std::strerror(e), e);
 }
 
 }  // namespace
+
+std::string dos_error_words(const DosError& e) {
+  switch (e.error) {
+    case ENOENT: return "NO SUCH FILE";
+    case ENOTDIR: return "NO SUCH FOLDER";
+    case EACCES:
+    case EPERM: return "NO PERMISSION";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return "DISK FULL";
+    case EROFS: return "WRITE PROTECTED";
+    case EISDIR: return "NOT A FILE";
+    case ENODEV: return "DRIVE NOT AVAILABLE";
+    case EINVAL:
+    case ENAMETOOLONG: return "BAD FILE NAME";
+    case EIO: return "DISK ERROR";
+    default: break;
+  }
+  std::string words = e.error != 0 ? std::strerror(e.error) : "DISK ERROR";
+  for (char& c : words) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return words;
+}
 
 RandomFile::RandomFile(const fs::path& path, int record_length) : path_(path), reclen_(record_length) {
   if (reclen_ < 1) throw DosError("bad record length for " + path.string());
@@ -85,62 +108,93 @@ TextInput::~TextInput() {
   if (f_) std::fclose(f_);
 }
 
-int TextInput::fill() {
-  int c = std::fgetc(f_);
-  if (c != EOF) std::ungetc(c, f_);
-  return c;
+void TextInput::fill() {
+  char buf[1 << 16];
+  while (!next_) {
+    next_ = lines_.next();
+    if (next_ || lines_.ended()) return;
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f_);
+    if (n > 0) lines_.feed(std::string_view(buf, n));
+    if (n < sizeof buf) {
+      if (std::ferror(f_)) {
+        const int e = errno != 0 ? errno : EIO;
+        throw DosError(std::string("cannot read a text file: ") + std::strerror(e), e);
+      }
+      if (std::feof(f_)) lines_.finish();
+    }
+  }
 }
 
 bool TextInput::eof() {
-  int c = fill();
-  // A DOS end-of-file mark (Ctrl-Z) ends the text as well.
-  return c == EOF || c == 26;
+  fill();
+  return !next_;
 }
 
 Text TextInput::read_line() {
-  Text line;
-  for (;;) {
-    int c = std::fgetc(f_);
-    if (c == EOF || c == '\n') break;
-    if (c == 26) {
-      std::ungetc(c, f_);
-      break;
-    }
-    if (c == '\r') {
-      int d = std::fgetc(f_);
-      if (d != '\n' && d != EOF) std::ungetc(d, f_);
-      break;
-    }
-    line += static_cast<char>(c);
-  }
+  fill();
+  Text line = next_ ? std::move(*next_) : Text();
+  next_.reset();
   return line;
 }
 
-TextOutput::TextOutput(const fs::path& path, bool append) {
-  f_ = std::fopen(path.c_str(), append ? "abe" : "wbe");
-  if (!f_) fail("cannot open", path);
+TextOutput::TextOutput(const fs::path& path, bool append) : target_(path) {
+  if (append) {
+    f_ = std::fopen(path.c_str(), "abe");
+    if (!f_) fail("cannot open", path);
+    return;
+  }
+  // Written through a link to the file it names, under a draft name in the same folder.
+  std::error_code ec;
+  if (fs::is_symlink(path, ec)) {
+    fs::path real = fs::canonical(path, ec);
+    if (!ec) target_ = real;
+  }
+  std::string draft = (target_.parent_path() / ("." + target_.filename().string() + ".zarn-XXXXXX")).string();
+  const int fd = ::mkstemp(draft.data());
+  if (fd < 0) fail("cannot create", path);
+  draft_ = draft;
+  // The file keeps its permissions; a new one gets those any new file would get.
+  struct stat st{};
+  if (::stat(target_.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  f_ = ::fdopen(fd, "wb");
+  if (!f_) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(draft_.c_str());
+    fail("cannot open", path, e);
+  }
 }
 
 TextOutput::~TextOutput() {
   if (f_) std::fclose(f_);
+  if (!draft_.empty()) ::unlink(draft_.c_str());
 }
 
 void TextOutput::write(std::string_view bytes) {
-  if (!f_) throw DosError("file is closed");
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) throw DosError("cannot write");
+  if (!f_) throw DosError("file is closed", EBADF);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) fail("cannot write", target_);
 }
 
 void TextOutput::write_line(std::string_view line) {
   write(line);
-  write("\r\n");
+  write(kLineEnd);
 }
 
 void TextOutput::close() {
-  if (f_ && std::fclose(f_) != 0) {
-    f_ = nullptr;
-    throw DosError("cannot close");
-  }
-  f_ = nullptr;
+  if (!f_) return;
+  std::FILE* f = std::exchange(f_, nullptr);
+  int e = 0;
+  if (std::fflush(f) != 0 || (!draft_.empty() && ::fsync(::fileno(f)) != 0)) e = errno;
+  if (std::fclose(f) != 0 && e == 0) e = errno;
+  if (e == 0 && !draft_.empty() && ::rename(draft_.c_str(), target_.c_str()) != 0) e = errno;
+  if (e != 0) fail("cannot write", target_, e);  // the destructor removes the draft
+  draft_.clear();
 }
 
 Dos::Dos(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {
@@ -161,25 +215,25 @@ fs::path Dos::resolve(std::string_view name) const {
   fs::path base = home_;
   if (name.size() >= 2 && name[1] == ':') {
     auto folder = drive_folder(name[0]);
-    if (!folder) throw DosError("drive " + std::string(1, name[0]) + ": is not available");
+    if (!folder) throw DosError("drive " + std::string(1, name[0]) + ": is not available", ENODEV);
     base = *folder;
     name.remove_prefix(2);
   }
-  if (name.empty()) throw DosError("empty file name");
+  if (name.empty()) throw DosError("empty file name", EINVAL);
   fs::path rel;
   std::string part;
   auto flush = [&] {
-    if (part == "..") throw DosError("bad file name");
+    if (part == "..") throw DosError("bad file name", EINVAL);
     if (!part.empty() && part != ".") rel /= part;
     part.clear();
   };
   for (char c : name) {
-    if (c == '\0' || c == '/') throw DosError("bad file name");
+    if (c == '\0' || c == '/') throw DosError("bad file name", EINVAL);
     if (c == '\\') flush();
     else part += c;
   }
   flush();
-  if (rel.empty()) throw DosError("bad file name");
+  if (rel.empty()) throw DosError("bad file name", EINVAL);
   return base / rel;
 }
 

@@ -5,24 +5,32 @@
 // home folder (the current drive and directory). Drive X is the folder given for it, else the
 // folder X inside the home folder when that exists; any other letter is a drive DOS does not know.
 // Backslashes separate folders; names that climb out of their drive are refused.
-// Every failure is thrown as DosError.
+// Every failure is thrown as DosError, with the host's error number when it has one.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "kernel/bytes.h"
+#include "platform/host_text.h"
 
 namespace zarn::platform {
 
 struct DosError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit DosError(const std::string& what, int error_number = 0)
+      : std::runtime_error(what), error(error_number) {}
+  int error;  // errno of the failure; ENODEV for a drive DOS does not know, EINVAL for a bad name
 };
+
+// What went wrong, in the few upper-case words of an error line ("DISK FULL", "NO SUCH FILE").
+std::string dos_error_words(const DosError& e);
 
 // A file of fixed-length records numbered from 1. Records past the end read as NUL bytes;
 // writing past the end extends the file.
@@ -48,7 +56,8 @@ class RandomFile {
   int fd_ = -1;
 };
 
-// A sequential text file opened for input: lines end in CR LF or a bare LF.
+// A sequential text file opened for input, read as raw lines: CR LF, LF or a lone CR ends a
+// line, Ctrl-Z ends the text (platform/host_text.h converts the characters).
 class TextInput {
  public:
   explicit TextInput(const std::filesystem::path& path);
@@ -60,11 +69,18 @@ class TextInput {
   Text read_line();
 
  private:
-  int fill();
+  // Reads on until a line is waiting or the text has ended.
+  void fill();
   std::FILE* f_ = nullptr;
+  LineSplitter lines_;
+  std::optional<Text> next_;
 };
 
 // A sequential text file opened for output: every line is written with CR LF.
+//
+// A new file (not append) is written beside its name and put in place by close() in one step,
+// so a write that fails (a full disk) leaves the file as it was; until close() succeeds the
+// file is unchanged, and a TextOutput destroyed without close() changes nothing.
 class TextOutput {
  public:
   explicit TextOutput(const std::filesystem::path& path, bool append = false);
@@ -77,6 +93,8 @@ class TextOutput {
 
  private:
   std::FILE* f_ = nullptr;
+  std::filesystem::path target_;  // where close() puts the file written
+  std::filesystem::path draft_;   // the file being written; empty when writing in place
 };
 
 class Dos {
