@@ -31,6 +31,9 @@ class Session {
   HandoverBlock block;
   // The random-access file open on each file number 1-4 (index 0 unused).
   std::array<std::unique_ptr<platform::RandomFile>, 5> files;
+  // The DOS name the record manager opened each data file under, so that it can tell whether the
+  // file open on a number is still the one its description names.
+  std::array<Text, 5> file_names;
   platform::Platform pf;
   Settings settings;
   // The module now running; selects the per-module variants of shared routines.
