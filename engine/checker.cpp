@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/app_state_rules.h"
 #include "kernel/dates.h"
 
 namespace zarn::engine {
@@ -657,9 +658,6 @@ class Checker {
     use(p1) = Use::State;
     auto a = AppStatePart1::parse(rec(p1));
     if (!a.fault.empty()) fault("application state: part 1 (record " + num(p1) + "): " + a.fault);
-    if (a.current_thought != 0 && !live_thought(a.current_thought))
-      fault("application state: the current thought is record " + num(a.current_thought) + ", which is " +
-            (abandoned(a.current_thought) ? std::string("a deleted thought") : what_is(a.current_thought)));
     const int p2 = a.part2;
     if (!in_range(p2) || use(p2) != Use::None || b1(p2) != kAppStateFile || b2(p2) != 2) {
       fault("application state: part 1 links to record " + num(p2) + ", which is not part 2 but " + what_is(p2));
@@ -668,15 +666,12 @@ class Checker {
     use(p2) = Use::State;
     auto b = AppStatePart2::parse(rec(p2));
     if (!b.fault.empty()) fault("application state: part 2 (record " + num(p2) + "): " + b.fault);
-    const int len = static_cast<int>(b.collection.size());
-    if (len > 200) fault("application state: the collection holds " + num(len) + " bytes, more than 200");
-    if (len % 2) fault("application state: the collection has an odd length " + num(len));
-    for (int p = 1; p + 1 <= len; p += 2) {
-      int t = int_at(b.collection, p);
-      if (t != 0 && !live_thought(t))
-        fault("application state: the collection lists record " + num(t) + ", which is " +
-              (abandoned(t) ? std::string("a deleted thought") : what_is(t)));
-    }
+    // Every value that opening the application would replace by its default.
+    for (const auto& r : repair_app_state(a, b.collection, [&](int t) -> std::string {
+           if (live_thought(t)) return {};
+           return "which is " + (abandoned(t) ? std::string("a deleted thought") : what_is(t));
+         }))
+      fault("application state: " + r.sentence());
   }
 
   // ---- owners and record counts ----
