@@ -928,4 +928,26 @@ CheckReport check_data_file(const fs::path& file, const Descriptions& descriptio
   return Checker(descriptions, options).run(file);
 }
 
+std::string opening_fault(const platform::RandomFile& f, int file_id) {
+  std::error_code ec;
+  const auto bytes = fs::file_size(f.path(), ec);
+  if (ec || bytes == 0) return {};  // a file just created (a size that cannot be read fails later)
+  const long records = f.records();
+  if (records == 0) return "is cut short inside its header";
+  const Text h = f.read(1);
+  if (byte_at(h, 1) != file_id) {
+    if (records == 1 && h.find_first_not_of('\0') == Text::npos) return {};
+    return "is not a ZARN application";
+  }
+  const DataFileHeader header = DataFileHeader::parse(h);
+  if (header.high_water < 0) return "is damaged: its header is not readable";
+  if (header.high_water == 0) {
+    if (records > 1 || header.free_head != 0 || !header.entries.empty())
+      return "is damaged: records its header does not count";
+    return {};
+  }
+  if (header.high_water > records) return "is cut short: its header counts " + num(header.high_water) + " records";
+  return {};
+}
+
 }  // namespace zarn::engine

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/layouts.h"
+#include "platform/dos.h"
 
 namespace zarn::engine {
 
@@ -75,5 +76,12 @@ struct CheckReport {
 
 CheckReport check_data_file(const std::filesystem::path& file, const Descriptions& descriptions,
                             const CheckOptions& options = {});
+
+// The quick check made before a data file of file id `file_id` is opened by the record manager,
+// which would write a new header over a file it does not know. Why the file cannot be used as it
+// is, as a clause after its name ("is not a ZARN application", "is cut short: ..."), or empty. An
+// empty file (or one whose only record is all NUL, a header not yet written) is new; a file that
+// holds anything else is never taken for a new one.
+std::string opening_fault(const platform::RandomFile& f, int file_id);
 
 }  // namespace zarn::engine

@@ -41,6 +41,11 @@ class Session {
   // True from loading an application's state until it is saved again: only then is there a state
   // to save when the system is left.
   bool application_open = false;
+  // Why the application chosen could not be opened, for the application menu that the hand-over
+  // brings back and that would otherwise draw over it: the error line's message and a second
+  // line for row 25. The menu shows them once it is drawn, and empties them.
+  Text notice_error;
+  Text notice_detail;
   // Set when the run ends: a message for the restored terminal, and a command to run after it.
   std::string end_message;
   std::string exec_after;
