@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace zarn::platform {
@@ -141,6 +142,23 @@ void TextOutput::close() {
     throw DosError("cannot close");
   }
   f_ = nullptr;
+}
+
+std::string shell_word(const fs::path& p) {
+  std::string s = p.string(), prefix;
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string h = std::string(home) + "/";
+    if (s.rfind(h, 0) == 0 && s.size() > h.size()) {
+      prefix = "~/";
+      s = s.substr(h.size());
+    }
+  }
+  bool plain = !s.empty();
+  for (unsigned char c : s) plain = plain && (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+');
+  if (plain) return prefix + s;
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return prefix + q + "'";
 }
 
 Dos::Dos(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {

@@ -1,8 +1,6 @@
 #include "utility/open_application.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -54,31 +52,11 @@ void mount_prompt(screen::Screen& scr) {
 
 constexpr std::size_t kRowWidth = 79;  // the message rows, short of the last column
 
-// A host path as the user types it in a shell: the home folder as "~", and quoted when it holds
-// anything a shell would take apart.
-Text shell_path(const fs::path& p) {
-  std::string s = p.string(), prefix;
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    const std::string h = std::string(home) + "/";
-    if (s.rfind(h, 0) == 0) {
-      prefix = "~/";
-      s = s.substr(h.size());
-    }
-  }
-  const bool plain = std::all_of(s.begin(), s.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+';
-  });
-  if (plain) return prefix + s;
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return prefix + q + "'";
-}
-
 // "How to see what is wrong" for a file refused as it is, cut to the row: a path too long loses
 // its beginning.
 Text check_hint(const fs::path& file) {
   const Text lead = "Nothing was changed. To see why: zarn --check ";
-  Text path = shell_path(file);
+  Text path = platform::shell_word(file);
   if (lead.size() + path.size() > kRowWidth) path = "..." + path.substr(path.size() - (kRowWidth - lead.size() - 3));
   return lead + path;
 }
@@ -93,7 +71,7 @@ Text unavailable_detail(Session& s, const Text& dos_name, const std::string& fai
     if (!folder)
       why = Text("Drive ") + d + ": is not known here: ZARN_DRIVE_" + d + " names its folder";
     else if (!fs::is_directory(*folder, ec))
-      why = Text("Drive ") + d + ": is the folder " + shell_path(*folder) + ", which is not there";
+      why = Text("Drive ") + d + ": is the folder " + platform::shell_word(*folder) + ", which is not there";
   }
   if (why == failure && !protect([&] { s.dos().resolve(dos_name); }))
     why = "\"" + dos_name + "\" cannot be the name of a file";
