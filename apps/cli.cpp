@@ -94,8 +94,7 @@ int run_interactive(bool mono) {
   if (dos.exists(dict)) {
     auto f = dos.open_random(dict, engine::layout::kDictionaryRecordLength);
     if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
-      throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
-                               ". It was left as it is.");
+      throw std::runtime_error(engine::dictionary_refusal(f->path(), fault));
   }
 
   Settings settings;

@@ -65,11 +65,55 @@ TEST(Dictionary, ADamagedDictionaryIsRefusedAndLeftAsItIs) {
     flow.run();
     FAIL() << "the launcher went on with a damaged dictionary";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("is damaged: the description of object 67"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("cannot be used: its description of the numeric value index (record 67)"),
+              std::string::npos)
+        << e.what();
   }
   EXPECT_EQ(fs::file_size(dict), before);
   std::ifstream again(dict, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+}
+
+TEST(Dictionary, DescriptionsThatDifferFromZarnsAreRefusedAndLeftAsTheyAre) {
+  // Each would pass a looser check and then end every start in a system error (7830, 9330).
+  struct Case {
+    const char* what;
+    int record, pos, value;  // the change made to a new dictionary; record 0: the fixture
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a node capacity of 0 (the fixture)", 0, 0, 0,
+       "its description of the category index (record 65) is not this ZARN's: node capacity 0, not 255"},
+      {"a level limit of 1", kDateIndex, 23, 1, "the date index (record 71) is not this ZARN's: level limit 1, not 5"},
+      {"a cached root", kAlphaValueIndex, 25, 7, "the alpha value index (record 68) is not this ZARN's: cached root 7, not 0"},
+      {"another initial allocation", kMainDataFile, 23, 10,
+       "the main data file (record 22) is not this ZARN's: initial allocation 10, not 40"},
+  };
+  for (const auto& c : cases) {
+    test::Flow flow;
+    const fs::path dict = flow.t.pf.home.path() / "ZRN20.DB";
+    if (c.record == 0) {
+      fs::copy_file(test::fixture("capacity-zero.DB"), dict);
+    } else {
+      platform::RandomFile f(dict, 64);
+      engine::create_dictionary(f);
+      Text r = f.read(c.record);
+      set_byte(r, c.pos, c.value);
+      f.write(c.record, r);
+    }
+    std::ifstream in(dict, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    try {
+      flow.run();
+      ADD_FAILURE() << c.what << ": the launcher went on";
+    } catch (const std::runtime_error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(c.says), std::string::npos) << c.what << ": " << m;
+      EXPECT_NE(m.find("It was left as it is"), std::string::npos) << m;
+    }
+    std::ifstream again(dict, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), {}) == bytes) << c.what << ": it was written";
+  }
 }
 
 TEST(FormDatabase, BuiltOnceAndReusedUntilTheResourcesChange) {
