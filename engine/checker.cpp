@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "engine/app_state_rules.h"
+#include "engine/dictionary.h"
+#include "engine/object_descriptions.h"
 #include "kernel/dates.h"
 
 namespace zarn::engine {
@@ -309,6 +311,7 @@ class Checker {
     switch (opt_.kind) {
       case FileKind::Application: screen_ = false; break;
       case FileKind::ScreenForms: screen_ = true; break;
+      case FileKind::Dictionary:  // check_data_file hands dictionaries to check_dictionary
       case FileKind::Automatic:
         screen_ = screen_form_name(file) ||
                   (!header_.find(kCategoryIndex) && !header_.find(kDateIndex) && header_.find(kAlphaValueIndex));
@@ -888,7 +891,10 @@ class Checker {
       auto e = StoredTextEntry::parse(entry);
       const std::string who = "form and help index: the entry " + key_shown(kAlphaValueIndex, entry);
       if (e.kind != 1 && e.kind != 2) fault(who + " has the kind " + num(e.kind) + ", neither 1 (form) nor 2 (help)");
-      if (!live_thought(e.record)) fault(who + " points at record " + num(e.record) + ", which is " + what_is(e.record));
+      if (!live_thought(e.record))
+        fault(who + " points at record " + num(e.record) + ", which is " + what_is(e.record));
+      else
+        rep_.stored_texts.push_back(std::string(entry.substr(0, 13)));
     }
   }
 };
@@ -917,6 +923,9 @@ std::string CheckReport::summary() const {
     s += "sound";
   else
     s += count_of(fault_count(), "fault", "faults");
+  if (kind == FileKind::Dictionary)
+    return s + " (a dictionary of " + count_of(records, "record", "records") + ", " +
+           count_of(applications, "application", "applications") + ")";
   s += " (" + count_of(records, "record", "records") + ", " +
        (kind == FileKind::ScreenForms ? count_of(thoughts, "text", "texts") : count_of(thoughts, "thought", "thoughts")) +
        ", " + num(deleted) + " deleted, " + num(free_records) + " free; " + count_of(indexes, "index", "indexes") +
@@ -925,7 +934,51 @@ std::string CheckReport::summary() const {
 }
 
 CheckReport check_data_file(const fs::path& file, const Descriptions& descriptions, const CheckOptions& options) {
+  if (options.kind == FileKind::Dictionary) return check_dictionary(file);
   return Checker(descriptions, options).run(file);
+}
+
+CheckReport check_dictionary(const fs::path& file) {
+  CheckReport rep;
+  rep.file = file.string();
+  rep.kind = FileKind::Dictionary;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    rep.error = fs::exists(file, ec) ? "it is not a regular file" : "no such file";
+    return rep;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    rep.error = "it cannot be opened";
+    return rep;
+  }
+  std::string data((std::istreambuf_iterator<char>(in)), {});
+  rep.readable = true;
+  rep.records = static_cast<int>(data.size() / kDictionaryRecordLength);
+  rep.faults = dictionary_faults(data);
+  if (rep.records < kDictionaryRecords) return rep;
+  for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r) {
+    const std::string_view rec = std::string_view(data).substr(static_cast<std::size_t>(r - 1) * kDictionaryRecordLength,
+                                                               kDictionaryRecordLength);
+    const AppSlot slot = AppSlot::parse(rec);
+    const std::string who = "application slot " + num(r - kFirstAppSlot + 1) + " (record " + num(r) + ")";
+    if (slot.empty()) {
+      if (rec.substr(1).find_first_not_of('\0') != std::string_view::npos)
+        rep.faults.push_back(who + " is marked empty but holds more than NUL bytes");
+      continue;
+    }
+    ++rep.applications;
+    if (trimmed(slot.name).empty()) rep.faults.push_back(who + " has a blank name");
+    if (slot.drive != ' ' && slot.drive != 0 && (slot.drive < 'A' || slot.drive > 'Z'))
+      rep.faults.push_back(who + " has the drive " + shown(chr(slot.drive)) + ", not a letter A to Z or a blank");
+  }
+  return rep;
+}
+
+Descriptions standard_description_set() {
+  Descriptions d;
+  for (const auto& [n, record] : standard_descriptions()) d.add(ObjectDescription::from_dictionary(n, record));
+  return d;
 }
 
 std::string opening_fault(const platform::RandomFile& f, int file_id) {
