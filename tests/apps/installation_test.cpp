@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "apps/environment.h"
 #include "apps/launcher.h"
@@ -137,6 +139,52 @@ TEST(FormDatabase, BuiltOnceAndReusedUntilTheResourcesChange) {
   EXPECT_TRUE(rebuilt());
   fs::remove(home / app::kFormDatabaseStamp);
   EXPECT_TRUE(rebuilt());
+}
+
+TEST(FormDatabase, ADamagedFileIsBuiltAgainThoughItsStampMatches) {
+  // Each damage left a blank menu, no help or a system error at every start, until the file
+  // was deleted by hand.
+  auto first_record = [](const fs::path& file, int object) {
+    const DataFileHeader h = DataFileHeader::parse(platform::RandomFile(file, 256).read(1));
+    const HeaderEntry* e = h.find(object);
+    return e ? e->first : 0;
+  };
+  auto poke = [](const fs::path& file, int r, int pos, int value) {
+    platform::RandomFile f(file, 256);
+    Text rec = f.read(r);
+    set_byte(rec, pos, value);
+    f.write(r, rec);
+  };
+  const std::pair<const char*, std::function<void(const fs::path&)>> damages[] = {
+      {"only a header", [](const fs::path& p) { fs::copy_file(test::fixture("forms-header-only.T22"), p,
+                                                               fs::copy_options::overwrite_existing); }},
+      {"an index root of level 9", [&](const fs::path& p) { poke(p, first_record(p, kAlphaValueIndex), 3, 9); }},
+      {"a text record of another object", [&](const fs::path& p) { poke(p, first_record(p, kThoughtFile), 1, 65); }},
+  };
+  for (const auto& [what, damage] : damages) {
+    test::Flow flow;
+    flow.run();
+    flow.t.session.close_all_files();
+    const fs::path forms = flow.t.pf.home.path() / "ZARN-SCR.T22";
+    damage(forms);
+    auto start = [&] {
+      test::TestSession t;
+      fs::copy(flow.t.pf.home.path(), t.pf.home.path(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      app::fill_handover_block(t.session);
+      engine::open_dictionary(t.session);
+      bool built = app::ensure_form_database(t.session);
+      t.session.close_all_files();
+      fs::copy(t.pf.home.path(), flow.t.pf.home.path(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      return built;
+    };
+    EXPECT_TRUE(start()) << what;
+    EXPECT_FALSE(start()) << what << ": built again although sound";
+    flow.keys().key(platform::scan::kF1 + 9);
+    flow.run();
+    EXPECT_TRUE(flow.row_has(1, "HELP: APPLICATION")) << what << ": the help of the application menu";
+  }
 }
 
 TEST(Launcher, ANewRunKeepsNothingOfAnEarlierOne) {
