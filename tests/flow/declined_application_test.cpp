@@ -88,12 +88,7 @@ TEST_P(DeclinedAfterHelp, TheMenuHelpAndTheNextApplicationsThoughtsStayWhereThey
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DeclinedAfterHelp, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) {
-                           std::string n;
-                           for (char c : std::string(info.param.name))
-                             if (std::isalnum(static_cast<unsigned char>(c))) n += c;
-                           return n;
-                         });
+                         [](const auto& info) { return test::case_name(info.param.name); });
 
 }  // namespace
 }  // namespace zarn

@@ -91,12 +91,8 @@ TEST_P(Refused, TheMenuSaysWhyAndTheFileIsLeftAsItIs) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Applications, Refused, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n;
-  for (char ch : std::string(info.param.what))
-    if (std::isalnum(static_cast<unsigned char>(ch))) n += ch;
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Applications, Refused, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return test::case_name(info.param.what); });
 
 }  // namespace
 }  // namespace zarn
