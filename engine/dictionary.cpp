@@ -1,7 +1,7 @@
 #include "engine/dictionary.h"
 
-#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <stdexcept>
 
@@ -124,8 +124,11 @@ std::vector<std::string> dictionary_faults(std::string_view data) {
 }
 
 std::string dictionary_fault(const platform::RandomFile& f) {
-  std::string data;
-  for (int r = 1; r <= std::min<long>(f.records(), kDictionaryRecords); ++r) data += f.read(r);
+  // The records the modules read, at once: this runs at every start.
+  std::ifstream in(f.path(), std::ios::binary);
+  std::string data(static_cast<std::size_t>(kDictionaryRecords) * layout::kDictionaryRecordLength, '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(in.gcount()));
   auto faults = dictionary_faults(data);
   return faults.empty() ? std::string() : faults.front();
 }
