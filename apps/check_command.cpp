@@ -1,12 +1,13 @@
 #include "apps/check_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 
 #include "apps/environment.h"
 #include "engine/checker.h"
-#include "engine/object_descriptions.h"
 #include "platform/console_text.h"
 
 namespace zarn::app {
@@ -26,37 +27,40 @@ std::optional<fs::path> installed_dictionary() {
   return std::nullopt;
 }
 
-// The descriptions the system writes into a new dictionary.
-engine::Descriptions builtin_descriptions() {
-  engine::Descriptions d;
-  for (const auto& [n, record] : engine::standard_descriptions())
-    d.add(engine::layout::ObjectDescription::from_dictionary(n, record));
-  return d;
+// A dictionary by its name: ZRN20.DB, or any name ending in ".DB".
+bool dictionary_name(const fs::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return ext == ".DB";
+}
+
+int report(const engine::CheckReport& r, std::ostream& out, std::ostream& err) {
+  if (!r.readable) {
+    err << platform::error_message(r.summary());
+    return 2;
+  }
+  for (const auto& f : r.faults) out << platform::escape_controls(f) << "\n";
+  if (r.more_faults) out << "... and " << r.more_faults << " more faults\n";
+  out << platform::escape_controls(r.summary()) << "\n";
+  return r.sound() ? 0 : 1;
 }
 
 }  // namespace
 
 int run_check_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  engine::Descriptions descriptions;
+  if (dictionary_name(file)) return report(engine::check_dictionary(file), out, err);
+  // ZARN runs only with a dictionary that describes every object as it does, so its data files are
+  // checked with those descriptions; a dictionary that differs is reported, not used.
   if (auto dict = installed_dictionary()) {
-    try {
-      descriptions = engine::load_descriptions(*dict);
-    } catch (const std::runtime_error& e) {
-      err << platform::error_message(e.what());
-      return 2;
-    }
-  } else {
-    descriptions = builtin_descriptions();
+    auto d = engine::check_dictionary(*dict);
+    if (!d.sound())
+      err << platform::escape_controls("zarn: note: " + dict->string() + " cannot be used (" +
+                                       (d.readable ? d.faults.front() : d.error) + "); zarn --check " +
+                                       dict->string() + " lists its faults. " + file +
+                                       " is checked with ZARN's own descriptions.")
+          << "\n";
   }
-  engine::CheckReport report = engine::check_data_file(file, descriptions);
-  if (!report.readable) {
-    err << platform::error_message(report.summary());
-    return 2;
-  }
-  for (const auto& f : report.faults) out << platform::escape_controls(f) << "\n";
-  if (report.more_faults) out << "... and " << report.more_faults << " more faults\n";
-  out << platform::escape_controls(report.summary()) << "\n";
-  return report.sound() ? 0 : 1;
+  return report(engine::check_data_file(file, engine::standard_description_set()), out, err);
 }
 
 int run_check_command(const std::string& file) { return run_check_command(file, std::cout, std::cerr); }

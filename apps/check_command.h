@@ -1,10 +1,12 @@
-// `zarn --check FILE`: checks a data file and prints what the checker finds.
+// `zarn --check FILE`: checks a data file, or a dictionary (a name ending in ".DB"), and prints
+// what the checker finds.
 //
-// The object descriptions come from the dictionary ZRN20.DB in the home folder (ZARN_HOME, default
-// $XDG_DATA_HOME/zarn, else ~/.local/share/zarn), or from the descriptions the system installs when
-// there is no dictionary there. Each fault is printed on a line of its own, then one summary line.
-// The result is the exit status: 0 for a sound file, 1 for a faulty one, 2 when the file or the
-// dictionary cannot be read. Nothing is written to either file.
+// A data file is checked with the object descriptions the system installs, which are the only
+// ones it runs with; when the dictionary ZRN20.DB in the home folder (ZARN_HOME, default
+// $XDG_DATA_HOME/zarn, else ~/.local/share/zarn) differs from them, a note says so on the error
+// stream. Each fault is printed on a line of its own, then one summary line. The result is the
+// exit status: 0 for a sound file, 1 for a faulty one, 2 when the file cannot be read. Nothing is
+// written to any file.
 #pragma once
 
 #include <iosfwd>

@@ -34,7 +34,8 @@ const char* kHelp =
     "  --mono         use the monochrome screen variants\n"
     "  --keys         list the editor's stand-in keys, then show the key reports the terminal\n"
     "                 sends, one line per key (Ctrl-C ends)\n"
-    "  --check FILE   verify a data file (an application's .T22 file); exit status 0 when sound\n"
+    "  --check FILE   verify a data file (an application's .T22 file, ZARN-SCR.T22) or the\n"
+    "                 dictionary ZRN20.DB; exit status 0 when sound\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -110,8 +111,7 @@ int run_interactive(bool mono) {
   if (dos.exists(dict)) {
     auto f = dos.open_random(dict, engine::layout::kDictionaryRecordLength);
     if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
-      throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
-                               ". It was left as it is.");
+      throw std::runtime_error(engine::dictionary_refusal(f->path(), fault));
   }
 
   Settings settings;

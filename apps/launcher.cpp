@@ -1,5 +1,11 @@
 #include "apps/launcher.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
@@ -16,6 +22,13 @@ namespace {
 using namespace engine::layout;
 
 const char kFormFile[] = "ZARN-SCR.T22";
+
+// The resources compiled into the binary, compiled once per process: every start reads its
+// message lines and checks the screen-form database against its texts.
+const screen::ResourceSet& embedded_resources() {
+  static const screen::ResourceSet set = screen::compile_embedded_resources();
+  return set;
+}
 
 class Launcher : public Module {
  public:
@@ -60,23 +73,43 @@ void fill_handover_block(Session& s) {
   b.video_segment = s.settings.mono ? 0xB000 : 0xB800;
   b.engine_options = kEngineOptions;
   b.pool[0] = "TOP";
-  auto lines = screen::compile_embedded_resources().message_lines();
+  auto lines = embedded_resources().message_lines();
   for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i) b.message_lines[i] = lines[i];
 }
 
+namespace {
+
+// The quick check of ZARN-SCR.T22 at every start: its structures are sound (the data-file
+// checker) and it files every form and help text of the resources.
+bool form_database_sound(Session& s, const std::vector<screen::StoredText>& texts) {
+  engine::CheckOptions options;
+  options.kind = engine::FileKind::ScreenForms;
+  options.file_id = kMainDataFile;
+  options.max_faults = 1;
+  const auto report = engine::check_data_file(s.dos().resolve(kFormFile), engine::standard_description_set(), options);
+  if (!report.sound()) return false;
+  const std::set<std::string> filed(report.stored_texts.begin(), report.stored_texts.end());
+  return std::all_of(texts.begin(), texts.end(),
+                     [&](const screen::StoredText& t) { return filed.count(chr(t.kind) + pad(t.name, 12)) > 0; });
+}
+
+}  // namespace
+
 bool ensure_form_database(Session& s) {
   const std::string version = screen::resource_version_text(screen::embedded_resource_version());
+  const std::vector<screen::StoredText> texts = embedded_resources().stored_texts();
   platform::Dos& dos = s.dos();
   if (dos.exists(kFormFile) && dos.exists(kFormDatabaseStamp)) {
     auto in = dos.open_input(kFormDatabaseStamp);
-    if (in->read_line() == version) return false;
+    // Derived data: a file that fails the check is built again rather than shown broken.
+    if (in->read_line() == version && form_database_sound(s, texts)) return false;
   }
   // Build afresh: a file left half-built by an interrupted run has no matching stamp and is built
   // again at the next start, so the stamp is written last.
   if (dos.exists(kFormFile)) dos.remove(kFormFile);
   if (dos.exists(kFormDatabaseStamp)) dos.remove(kFormDatabaseStamp);
   engine::RecordManager rm(s);
-  screen::build_form_database(s, rm, screen::compile_embedded_resources().stored_texts());
+  screen::build_form_database(s, rm, texts);
   auto out = dos.open_output(kFormDatabaseStamp);
   out->write_line(version);
   out->close();

@@ -24,8 +24,9 @@ void fill_handover_block(Session& s);
 // The name of the file that records which resources ZARN-SCR.T22 was built from.
 inline constexpr char kFormDatabaseStamp[] = "ZARN-SCR.VER";
 
-// Builds ZARN-SCR.T22 from the compiled resources when it is missing or was built from other
-// resources; leaves it open. Returns true when it was (re)built.
+// Builds ZARN-SCR.T22 from the compiled resources when it is missing, was built from other
+// resources, fails the data-file checker or lacks a form or help text of the resources; leaves
+// it open. Returns true when it was (re)built.
 bool ensure_form_database(Session& s);
 
 }  // namespace zarn::app

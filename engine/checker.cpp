@@ -7,6 +7,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/app_state_rules.h"
+#include "engine/dictionary.h"
+#include "engine/object_descriptions.h"
 #include "kernel/dates.h"
 
 namespace zarn::engine {
@@ -308,6 +311,7 @@ class Checker {
     switch (opt_.kind) {
       case FileKind::Application: screen_ = false; break;
       case FileKind::ScreenForms: screen_ = true; break;
+      case FileKind::Dictionary:  // check_data_file hands dictionaries to check_dictionary
       case FileKind::Automatic:
         screen_ = screen_form_name(file) ||
                   (!header_.find(kCategoryIndex) && !header_.find(kDateIndex) && header_.find(kAlphaValueIndex));
@@ -657,9 +661,6 @@ class Checker {
     use(p1) = Use::State;
     auto a = AppStatePart1::parse(rec(p1));
     if (!a.fault.empty()) fault("application state: part 1 (record " + num(p1) + "): " + a.fault);
-    if (a.current_thought != 0 && !live_thought(a.current_thought))
-      fault("application state: the current thought is record " + num(a.current_thought) + ", which is " +
-            (abandoned(a.current_thought) ? std::string("a deleted thought") : what_is(a.current_thought)));
     const int p2 = a.part2;
     if (!in_range(p2) || use(p2) != Use::None || b1(p2) != kAppStateFile || b2(p2) != 2) {
       fault("application state: part 1 links to record " + num(p2) + ", which is not part 2 but " + what_is(p2));
@@ -668,15 +669,12 @@ class Checker {
     use(p2) = Use::State;
     auto b = AppStatePart2::parse(rec(p2));
     if (!b.fault.empty()) fault("application state: part 2 (record " + num(p2) + "): " + b.fault);
-    const int len = static_cast<int>(b.collection.size());
-    if (len > 200) fault("application state: the collection holds " + num(len) + " bytes, more than 200");
-    if (len % 2) fault("application state: the collection has an odd length " + num(len));
-    for (int p = 1; p + 1 <= len; p += 2) {
-      int t = int_at(b.collection, p);
-      if (t != 0 && !live_thought(t))
-        fault("application state: the collection lists record " + num(t) + ", which is " +
-              (abandoned(t) ? std::string("a deleted thought") : what_is(t)));
-    }
+    // Every value that opening the application would replace by its default.
+    for (const auto& r : repair_app_state(a, b.collection, [&](int t) -> std::string {
+           if (live_thought(t)) return {};
+           return "which is " + (abandoned(t) ? std::string("a deleted thought") : what_is(t));
+         }))
+      fault("application state: " + r.sentence());
   }
 
   // ---- owners and record counts ----
@@ -893,7 +891,10 @@ class Checker {
       auto e = StoredTextEntry::parse(entry);
       const std::string who = "form and help index: the entry " + key_shown(kAlphaValueIndex, entry);
       if (e.kind != 1 && e.kind != 2) fault(who + " has the kind " + num(e.kind) + ", neither 1 (form) nor 2 (help)");
-      if (!live_thought(e.record)) fault(who + " points at record " + num(e.record) + ", which is " + what_is(e.record));
+      if (!live_thought(e.record))
+        fault(who + " points at record " + num(e.record) + ", which is " + what_is(e.record));
+      else
+        rep_.stored_texts.push_back(std::string(entry.substr(0, 13)));
     }
   }
 };
@@ -922,6 +923,9 @@ std::string CheckReport::summary() const {
     s += "sound";
   else
     s += count_of(fault_count(), "fault", "faults");
+  if (kind == FileKind::Dictionary)
+    return s + " (a dictionary of " + count_of(records, "record", "records") + ", " +
+           count_of(applications, "application", "applications") + ")";
   s += " (" + count_of(records, "record", "records") + ", " +
        (kind == FileKind::ScreenForms ? count_of(thoughts, "text", "texts") : count_of(thoughts, "thought", "thoughts")) +
        ", " + num(deleted) + " deleted, " + num(free_records) + " free; " + count_of(indexes, "index", "indexes") +
@@ -930,7 +934,73 @@ std::string CheckReport::summary() const {
 }
 
 CheckReport check_data_file(const fs::path& file, const Descriptions& descriptions, const CheckOptions& options) {
+  if (options.kind == FileKind::Dictionary) return check_dictionary(file);
   return Checker(descriptions, options).run(file);
+}
+
+CheckReport check_dictionary(const fs::path& file) {
+  CheckReport rep;
+  rep.file = file.string();
+  rep.kind = FileKind::Dictionary;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    rep.error = fs::exists(file, ec) ? "it is not a regular file" : "no such file";
+    return rep;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    rep.error = "it cannot be opened";
+    return rep;
+  }
+  std::string data((std::istreambuf_iterator<char>(in)), {});
+  rep.readable = true;
+  rep.records = static_cast<int>(data.size() / kDictionaryRecordLength);
+  rep.faults = dictionary_faults(data);
+  if (rep.records < kDictionaryRecords) return rep;
+  for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r) {
+    const std::string_view rec = std::string_view(data).substr(static_cast<std::size_t>(r - 1) * kDictionaryRecordLength,
+                                                               kDictionaryRecordLength);
+    const AppSlot slot = AppSlot::parse(rec);
+    const std::string who = "application slot " + num(r - kFirstAppSlot + 1) + " (record " + num(r) + ")";
+    if (slot.empty()) {
+      if (rec.substr(1).find_first_not_of('\0') != std::string_view::npos)
+        rep.faults.push_back(who + " is marked empty but holds more than NUL bytes");
+      continue;
+    }
+    ++rep.applications;
+    if (trimmed(slot.name).empty()) rep.faults.push_back(who + " has a blank name");
+    if (slot.drive != ' ' && slot.drive != 0 && (slot.drive < 'A' || slot.drive > 'Z'))
+      rep.faults.push_back(who + " has the drive " + shown(chr(slot.drive)) + ", not a letter A to Z or a blank");
+  }
+  return rep;
+}
+
+Descriptions standard_description_set() {
+  Descriptions d;
+  for (const auto& [n, record] : standard_descriptions()) d.add(ObjectDescription::from_dictionary(n, record));
+  return d;
+}
+
+std::string opening_fault(const platform::RandomFile& f, int file_id) {
+  std::error_code ec;
+  const auto bytes = fs::file_size(f.path(), ec);
+  if (ec || bytes == 0) return {};  // a file just created (a size that cannot be read fails later)
+  const long records = f.records();
+  if (records == 0) return "is cut short inside its header";
+  const Text h = f.read(1);
+  if (byte_at(h, 1) != file_id) {
+    if (records == 1 && h.find_first_not_of('\0') == Text::npos) return {};
+    return "is not a ZARN application";
+  }
+  const DataFileHeader header = DataFileHeader::parse(h);
+  if (header.high_water < 0) return "is damaged: its header is not readable";
+  if (header.high_water == 0) {
+    if (records > 1 || header.free_head != 0 || !header.entries.empty())
+      return "is damaged: records its header does not count";
+    return {};
+  }
+  if (header.high_water > records) return "is cut short: its header counts " + num(header.high_water) + " records";
+  return {};
 }
 
 }  // namespace zarn::engine

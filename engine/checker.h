@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/layouts.h"
+#include "platform/dos.h"
 
 namespace zarn::engine {
 
@@ -42,6 +43,7 @@ enum class FileKind {
                 // no date index; an application otherwise
   Application,
   ScreenForms,
+  Dictionary,   // ZRN20.DB (check_dictionary)
 };
 
 struct CheckOptions {
@@ -66,6 +68,10 @@ struct CheckReport {
   int deleted = 0;     // abandoned records
   int indexes = 0;
   int index_entries = 0;
+  int applications = 0;  // a dictionary's named application slots
+  // The screen-form database: the index entry (kind byte and name, blank padded to 12) of every
+  // text that can be read.
+  std::vector<std::string> stored_texts;
 
   bool sound() const { return readable && faults.empty() && more_faults == 0; }
   std::size_t fault_count() const { return faults.size() + more_faults; }
@@ -75,5 +81,20 @@ struct CheckReport {
 
 CheckReport check_data_file(const std::filesystem::path& file, const Descriptions& descriptions,
                             const CheckOptions& options = {});
+
+// Checks a dictionary as the system reads it: its size, the system record, the twelve application
+// slots and every object description against this system's.
+CheckReport check_dictionary(const std::filesystem::path& file);
+
+// The descriptions this system installs in a new dictionary, which every dictionary it accepts
+// holds.
+Descriptions standard_description_set();
+
+// The quick check made before a data file of file id `file_id` is opened by the record manager,
+// which would write a new header over a file it does not know. Why the file cannot be used as it
+// is, as a clause after its name ("is not a ZARN application", "is cut short: ..."), or empty. An
+// empty file (or one whose only record is all NUL, a header not yet written) is new; a file that
+// holds anything else is never taken for a new one.
+std::string opening_fault(const platform::RandomFile& f, int file_id);
 
 }  // namespace zarn::engine

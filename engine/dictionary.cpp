@@ -1,6 +1,8 @@
 #include "engine/dictionary.h"
 
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <stdexcept>
 
 #include "engine/layouts.h"
@@ -41,23 +43,101 @@ void create_dictionary(platform::RandomFile& f) {
   write_plain_printer(f);
 }
 
-std::string dictionary_fault(const platform::RandomFile& f) {
-  if (f.records() < kDictionaryRecords)
-    return "it has " + std::to_string(f.records()) + " records where " +
-           std::to_string(kDictionaryRecords) + " are needed";
-  SystemRecord sys = SystemRecord::parse(f.read(layout::kSystemRecord));
+namespace {
+
+std::string num(int v) { return std::to_string(v); }
+
+std::string object_name(int n) {
+  switch (n) {
+    case layout::kMainDataFile: return "the main data file";
+    case layout::kSavedTextFile: return "the saved-text file";
+    case layout::kCategoryIndex: return "the category index";
+    case layout::kDateValueIndex: return "the date value index";
+    case layout::kNumericValueIndex: return "the numeric value index";
+    case layout::kAlphaValueIndex: return "the alpha value index";
+    case layout::kThoughtFile: return "the thought file";
+    case layout::kFlagValueIndex: return "value index 70";
+    case layout::kDateIndex: return "the date index";
+    case layout::kAppStateFile: return "the application-state file";
+    default: return "object " + num(n);
+  }
+}
+
+// How a dictionary's description of object n differs from this system's, in the positions the
+// engine reads; empty when it does not.
+std::string description_difference(int n, const layout::ObjectDescription& want,
+                                   const layout::ObjectDescription& have) {
+  struct Field {
+    const char* name;
+    int pos;
+    bool word;   // an int at pos, pos + 1
+    bool zero;   // a working position: 0 in the dictionary
+  };
+  static constexpr Field kDataFile[] = {{"record length", 21, true, false},
+                                        {"initial allocation", 23, true, false},
+                                        {"extension size", 25, true, false},
+                                        {"open file number", 27, false, true}};
+  static constexpr Field kLogical[] = {{"record mark", 2, false, false},
+                                       {"data file", 16, false, false},
+                                       {"node capacity", 20, false, false},
+                                       {"leaf entry length", 21, false, false},
+                                       {"key length", 22, false, false},
+                                       {"level limit", 23, false, false},
+                                       {"cached root", 25, true, true},
+                                       {"cached leaf position", 29, false, true},
+                                       {"cached height", 30, false, true}};
+  const bool data_file = n == layout::kMainDataFile || n == layout::kSavedTextFile;
+  std::string diff;
+  for (const Field& f : data_file ? std::span<const Field>(kDataFile) : std::span<const Field>(kLogical)) {
+    auto at = [&](const layout::ObjectDescription& d) { return f.word ? int_at(d.record, f.pos) : byte_at(d.record, f.pos); };
+    const int w = f.zero ? 0 : at(want), h = at(have);
+    if (w == h) continue;
+    if (!diff.empty()) diff += ", ";
+    diff += std::string(f.name) + " " + num(h) + ", not " + num(w);
+  }
+  return diff;
+}
+
+}  // namespace
+
+std::vector<std::string> dictionary_faults(std::string_view data) {
+  std::vector<std::string> faults;
+  const int records = static_cast<int>(data.size() / layout::kDictionaryRecordLength);
+  if (data.size() % layout::kDictionaryRecordLength != 0)
+    faults.push_back("it ends inside record " + num(records + 1) + ": that record is cut short");
+  if (records < kDictionaryRecords) {
+    faults.push_back("it has " + num(records) + " records where " + num(kDictionaryRecords) + " are needed");
+    return faults;
+  }
+  auto rec = [&](int n) { return data.substr(static_cast<std::size_t>(n - 1) * layout::kDictionaryRecordLength,
+                                             layout::kDictionaryRecordLength); };
+  SystemRecord sys = SystemRecord::parse(rec(layout::kSystemRecord));
   if (sys.current_slot != 0 && (sys.current_slot < layout::kFirstAppSlot || sys.current_slot > layout::kLastAppSlot))
-    return "its system record names application slot " + std::to_string(sys.current_slot);
+    faults.push_back("its system record names application slot " + num(sys.current_slot));
   for (const auto& [n, record] : standard_descriptions()) {
     auto want = layout::ObjectDescription::from_dictionary(n, record);
-    auto have = layout::ObjectDescription::from_dictionary(n, f.read(n));
-    bool same = n == layout::kMainDataFile || n == layout::kSavedTextFile
-                    ? have.record_length() == want.record_length()
-                    : have.file_id() == want.file_id() && have.key_length() == want.key_length() &&
-                          have.leaf_entry_length() == want.leaf_entry_length();
-    if (!same) return "the description of object " + std::to_string(n) + " is not ZARN's";
+    auto have = layout::ObjectDescription::from_dictionary(n, rec(n));
+    if (std::string diff = description_difference(n, want, have); !diff.empty())
+      faults.push_back("its description of " + object_name(n) + " (record " + num(n) + ") is not this ZARN's: " + diff);
   }
-  return {};
+  return faults;
+}
+
+std::string dictionary_fault(const platform::RandomFile& f) {
+  // The records the modules read, at once: this runs at every start.
+  std::ifstream in(f.path(), std::ios::binary);
+  std::string data(static_cast<std::size_t>(kDictionaryRecords) * layout::kDictionaryRecordLength, '\0');
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(in.gcount()));
+  auto faults = dictionary_faults(data);
+  return faults.empty() ? std::string() : faults.front();
+}
+
+std::string dictionary_refusal(const std::filesystem::path& path, const std::string& fault) {
+  return "the dictionary " + path.string() + " cannot be used: " + fault +
+         ". It was left as it is: it holds your application slots and printer environments. Restore it "
+         "from a backup, or move it away to get a new one (then name your applications again; their files "
+         "stay as they are)";
 }
 
 void open_dictionary(Session& s) {
@@ -75,9 +155,7 @@ void open_dictionary(Session& s) {
     if (ec) throw platform::DosError("cannot create the dictionary " + name + ": " + ec.message());
   }
   auto f = s.dos().open_random(name, layout::kDictionaryRecordLength);
-  if (std::string fault = dictionary_fault(*f); !fault.empty())
-    throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
-                             ". It was left as it is.");
+  if (std::string fault = dictionary_fault(*f); !fault.empty()) throw std::runtime_error(dictionary_refusal(f->path(), fault));
   s.files[kDictionaryFile] = std::move(f);
   s.block.slot_table[kDictionaryFile] = 1;
   s.block.field_buffer[kDictionaryFile] = Text(layout::kDictionaryRecordLength, '\0');

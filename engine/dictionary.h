@@ -3,7 +3,10 @@
 // (100-225). It is open on file number 1 for the whole run.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/object_descriptions.h"
 #include "kernel/session.h"
@@ -21,10 +24,17 @@ std::string dictionary_name(const Text& system_prefix);
 // plain printer.
 void create_dictionary(platform::RandomFile& f);
 
-// Why an existing dictionary cannot be used (a plain sentence), or empty when it is sound: it
-// must be a whole number of 64-byte records, hold every record the modules read, carry the
-// descriptions of the objects, and name a current application slot of 0 or 6-17.
+// Why a dictionary cannot be used, every fault in a plain sentence, from the bytes of the whole
+// file: it must hold every record the modules read, name a current application slot of 0 or
+// 6-17, and describe every object exactly as this system does in every position the engine
+// reads (a node capacity of 0 or a level limit of 1 would end every start in a system error).
+// A dictionary that differs is never rewritten: it holds the user's slots and printer
+// environments.
+std::vector<std::string> dictionary_faults(std::string_view data);
+// The first of them for an open dictionary file, or empty when it is sound.
 std::string dictionary_fault(const platform::RandomFile& f);
+// The message that refuses a dictionary for that fault, and says what the user can do.
+std::string dictionary_refusal(const std::filesystem::path& path, const std::string& fault);
 
 // Opens the dictionary on file number 1 as the modules expect it: the file in session.files[1],
 // slot_table(1) marked in use. Creates it first when it does not exist. Throws DosError when the

@@ -27,6 +27,8 @@ inline constexpr int kLinePastRecord = 5840;  // a packed line runs past its rec
 inline constexpr int kLineTooLong = 5850;     // a line of 249 or more characters cannot be stored
 inline constexpr int kRecordRange = 6060;     // a record number below 1 (2 for writes) or past the end
 inline constexpr int kNoFileOpen = 6650;      // a record transfer with no file open on the number
+inline constexpr int kForeignFile = 6660;     // a write to a file that is not the data file of the
+                                              // object written (another file, or one named before)
 inline constexpr int kFileFull = 6830;        // the data file has used every record number
 inline constexpr int kFreeList = 6890;        // the free list or high-water mark is inconsistent
 inline constexpr int kDescriptionLocked = 7050;  // ZARNR: a description load after preloading

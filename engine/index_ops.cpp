@@ -105,7 +105,7 @@ void RecordManager::read_node(int r, int level, const Geometry& g) {
 }
 
 void RecordManager::write_node(Text& node) {
-  int f = slot();
+  int f = write_slot();
   int r = int_at(node, 1);
   if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
   const Text& d = desc();

@@ -150,8 +150,9 @@ void RecordManager::ensure_open() {
 
   int reclen = int_at(d, 21);
   if (reclen < 255) fail(err::kBadDescription);
-  Text name = i == kSavedTextFileId ? trimmed(b_.aux_file_name) : b_.app_name + ".T" + std::to_string(i);
+  Text name = data_file_name(i);
   files[static_cast<std::size_t>(f)] = s_.dos().open_random(name, reclen);
+  s_.file_names[static_cast<std::size_t>(f)] = name;
   impl_->io.forget(f);
 
   // A file that has no header yet (just created) gets one; a file whose header does not carry
@@ -165,7 +166,7 @@ void RecordManager::ensure_open() {
   }
   if (!has_id) {
     if (!fresh) {
-      files[static_cast<std::size_t>(f)].reset();
+      s_.close_file(f);
       impl_->io.forget(f);
       fail(err::kHeaderId);
     }
@@ -177,47 +178,93 @@ void RecordManager::ensure_open() {
 }
 
 void RecordManager::release() {
-  auto close = [&](int f) {
-    s_.close_file(f);
-    impl_->io.forget(f);
-  };
-  if (s_.module == ModuleKind::M) {
-    // The file of the current object's data file; cached roots and heights stay valid.
-    if (file_id < 1) return;
-    Text& d = file_desc();
-    int f = byte_at(d, pos::kCacheOffset);
-    if (f == 0) return;
-    if (f > 4) fail(err::kCloseNumber);
-    if (f < 2) return;  // the dictionary is never released
-    close(f);
+  // The file released is the one open for the current object's data file, found through that
+  // file's description: whatever file number another selection (help reading the screen-form
+  // database, say) used in between, the caller's own file is closed.
+  if (file_id < 1) return;
+  const int didx = impl_->base + file_id;
+  Text& d = file_desc();
+  int f = byte_at(d, pos::kCacheOffset);
+  if (f == 0) return;
+  if (f > 4) fail(err::kCloseNumber);
+  if (f < 2) return;  // the dictionary is never released
+  if (b_.slot_table[static_cast<std::size_t>(f)] != didx) {
+    // The file was closed behind the record manager: only the stale number goes.
     set_byte(d, pos::kCacheOffset, 0);
-    b_.slot_table[static_cast<std::size_t>(f)] = 0;
     return;
   }
-  int f = b_.current_slot;
-  if (f > 4) fail(err::kCloseNumber);
-  if (f < 2 || b_.slot_table[static_cast<std::size_t>(f)] == 0) return;
-  int didx = b_.slot_table[static_cast<std::size_t>(f)];
-  if (didx < 1 || didx > kLastPoolIndex) fail(err::kBadDescription);
-  Text& d = b_.pool[static_cast<std::size_t>(didx)];
-  int id = byte_at(d, pos::kObject);
-  close(f);
-  int base = b_.descriptor_base();
-  for (int n = 64; n <= 164; ++n) {
-    int idx = base + n;
-    if (idx > kLastPoolIndex) break;
-    Text& o = b_.pool[static_cast<std::size_t>(idx)];
-    if (o.empty() || byte_at(o, pos::kFileId) != id) continue;
-    set_int(o, pos::kRoot, 0);
-    set_byte(o, pos::kHeight, 0);
-    if (s_.module == ModuleKind::R) {
-      int first = byte_at(o, pos::kCacheOffset) + b_.pool_bounds[kNodeCacheBase];
-      for (int e = 0; e <= byte_at(o, pos::kLevels) && first + e <= kLastPoolIndex; ++e)
-        b_.pool[static_cast<std::size_t>(first + e)].clear();
+  s_.close_file(f);
+  impl_->io.forget(f);
+  if (s_.module != ModuleKind::M) {
+    // ZARNO and ZARNR look the roots and heights of the objects in this file up again at their
+    // next use (ZARNM keeps them: roots never move); ZARNR also empties their node caches.
+    const int id = byte_at(d, pos::kObject);
+    for (int n = 64; n <= 164; ++n) {
+      int idx = impl_->base + n;
+      if (idx > kLastPoolIndex) break;
+      Text& o = b_.pool[static_cast<std::size_t>(idx)];
+      if (o.empty() || byte_at(o, pos::kFileId) != id) continue;
+      set_int(o, pos::kRoot, 0);
+      set_byte(o, pos::kHeight, 0);
+      if (s_.module == ModuleKind::R) {
+        int first = byte_at(o, pos::kCacheOffset) + b_.pool_bounds[kNodeCacheBase];
+        for (int e = 0; e <= byte_at(o, pos::kLevels) && first + e <= kLastPoolIndex; ++e)
+          b_.pool[static_cast<std::size_t>(first + e)].clear();
+      }
     }
   }
   set_byte(d, pos::kCacheOffset, 0);
   b_.slot_table[static_cast<std::size_t>(f)] = 0;
+}
+
+RecordManager::CallState RecordManager::call_state() const {
+  CallState c;
+  c.cur_object = cur_object;
+  c.rec_no = rec_no;
+  c.file_id = file_id;
+  c.match_len = match_len;
+  c.current_slot = b_.current_slot;
+  c.rec_image = rec_image;
+  c.key_text = key_text;
+  c.found_entry = found_entry;
+  c.base = impl_->base;
+  c.desc_index = impl_->desc_index;
+  c.selected = impl_->selected;
+  c.level = impl_->level;
+  c.pos = impl_->pos;
+  c.owner = impl_->owner;
+  return c;
+}
+
+void RecordManager::restore_call_state(const CallState& c) {
+  cur_object = c.cur_object;
+  rec_no = c.rec_no;
+  file_id = c.file_id;
+  match_len = c.match_len;
+  b_.current_slot = c.current_slot;
+  rec_image = c.rec_image;
+  key_text = c.key_text;
+  found_entry = c.found_entry;
+  impl_->base = c.base;
+  impl_->desc_index = c.desc_index;
+  impl_->selected = c.selected;
+  impl_->level = c.level;
+  impl_->pos = c.pos;
+  impl_->owner = c.owner;
+}
+
+Text RecordManager::data_file_name(int id) const {
+  return id == kSavedTextFileId ? trimmed(b_.aux_file_name) : b_.app_name + ".T" + std::to_string(id);
+}
+
+int RecordManager::write_slot() {
+  const int f = slot();
+  const int didx = impl_->base + file_id;
+  if (f < 2 || f > 4 || file_id < 1 || b_.slot_table[static_cast<std::size_t>(f)] != didx ||
+      !s_.files[static_cast<std::size_t>(f)] ||
+      s_.file_names[static_cast<std::size_t>(f)] != data_file_name(file_id))
+    fail(err::kForeignFile);
+  return f;
 }
 
 // ---- record transfer ----
@@ -271,7 +318,7 @@ void RecordManager::read_first_record() {
 }
 
 void RecordManager::write_record() {
-  int f = slot();
+  int f = write_slot();
   int r = int_at(rec_image, 1);
   if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
   Text buf;
@@ -288,14 +335,14 @@ void RecordManager::write_record() {
 Text RecordManager::read_raw(int r) { return impl_->io.read(slot(), r); }
 
 void RecordManager::write_raw(int r, std::string_view data) {
-  int f = slot();
+  int f = write_slot();
   if (!impl_->io.in_file(f, r)) fail(err::kRecordRange);
   impl_->io.write(f, r, data, ' ');
 }
 
 void RecordManager::allocate_record() {
   ensure_open();
-  int f = slot();
+  int f = write_slot();
   auto& io = impl_->io;
   Text h = read_header();
   int entry = 0;
@@ -433,7 +480,7 @@ void RecordManager::write_continuation(int r, int object, int next, std::string_
   rec += int_text(next);
   rec.append(block);
   rec += static_cast<char>(kEndOfLines);
-  impl_->io.write(slot(), r, rec, ' ');
+  impl_->io.write(write_slot(), r, rec, ' ');
 }
 
 void RecordManager::write_text_lines() {

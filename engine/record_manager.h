@@ -97,6 +97,18 @@ class RecordManager {
   Text read_raw(int r);
   void write_raw(int r, std::string_view data);
 
+  // The selection and the results a caller works with: the current object, its data file and the
+  // file number that is open for it, and what the last call left. Forms and help read the
+  // screen-form database in the middle of another routine's work and put this back when they
+  // leave, so that the routine's next release or write goes to its own file.
+  struct CallState {
+    int cur_object = 0, rec_no = 0, file_id = 0, match_len = 0, current_slot = 0;
+    Text rec_image, key_text, found_entry;
+    int base = 0, desc_index = 0, selected = 0, level = 0, pos = 0, owner = 0;
+  };
+  CallState call_state() const;
+  void restore_call_state(const CallState& c);
+
   // Records this manager has read and written so far (for tests and benchmarks).
   long records_read() const;
   long records_written() const;
@@ -128,6 +140,11 @@ class RecordManager {
   void load_description(int object, bool reserve);
   [[noreturn]] void fail(int code);
   int slot() const;
+  // The file number a write goes to: current_slot, once it is known to hold the current object's
+  // data file under the name that file has now (system error 6660 otherwise).
+  int write_slot();
+  // The DOS name of data file `id` for the open application (aux_file_name for 25).
+  Text data_file_name(int id) const;
 
   // Record helpers.
   Text read_header();

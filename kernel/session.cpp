@@ -32,10 +32,12 @@ Text Session::wait_key() {
 void Session::close_file(int f) {
   if (f < 1 || f > 4) return;
   files[static_cast<std::size_t>(f)].reset();
+  file_names[static_cast<std::size_t>(f)].clear();
 }
 
 void Session::close_all_files() {
   for (auto& f : files) f.reset();
+  for (auto& n : file_names) n.clear();
 }
 
 void Session::reset() {

@@ -34,6 +34,9 @@ class Session {
   HandoverBlock block;
   // The random-access file open on each file number 1-4 (index 0 unused).
   std::array<std::unique_ptr<platform::RandomFile>, 5> files;
+  // The DOS name the record manager opened each data file under, so that it can tell whether the
+  // file open on a number is still the one its description names.
+  std::array<Text, 5> file_names;
   platform::Platform pf;
   Settings settings;
   // The module now running; selects the per-module variants of shared routines.
@@ -41,6 +44,11 @@ class Session {
   // True from loading an application's state until it is saved again: only then is there a state
   // to save when the system is left.
   bool application_open = false;
+  // Why the application chosen could not be opened, for the application menu that the hand-over
+  // brings back and that would otherwise draw over it: the error line's message and a second
+  // line for row 25. The menu shows them once it is drawn, and empties them.
+  Text notice_error;
+  Text notice_detail;
   // Set when the run ends: a message for the restored terminal, and a command to run after it.
   std::string end_message;
   std::string exec_after;

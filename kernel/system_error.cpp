@@ -9,6 +9,19 @@ std::string system_error_text(int code, int object) {
          " -  Refer to Message Manual";
 }
 
+namespace {
+
+// What the user can do next about the data file the failing check was working on: most reports
+// come from a damaged file, and the checker says what is wrong with it.
+std::string damage_advice(const Session& s) {
+  const int f = s.block.current_slot;
+  if (f < 2 || f > 4 || !s.files[static_cast<std::size_t>(f)]) return {};
+  const auto& path = s.files[static_cast<std::size_t>(f)]->path();
+  return ". To see whether " + path.filename().string() + " is damaged: zarn --check " + platform::shell_word(path);
+}
+
+}  // namespace
+
 void system_error(Session& s, int code, int object) {
   auto& d = s.display();
   if (code == -9) {
@@ -26,7 +39,7 @@ void system_error(Session& s, int code, int object) {
   std::string text = system_error_text(code, object);
   d.print(Text(1, '\a') + text);
   d.present();
-  end_run(1, text);
+  end_run(1, text + damage_advice(s));
 }
 
 }  // namespace zarn

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "kernel/session.h"
 #include "platform/dos.h"
@@ -21,14 +22,23 @@ std::string system_error_text(int code, int object);
 
 // Runs op with the platform-failure handler armed. Returns true when op completed, false when the
 // platform reported a failure (the handler is disarmed either way); the caller then recovers.
+// Also gives the platform's own words for a failure in `failure`, for a recovery that says what
+// could not be done.
 template <class Op>
-bool protect(Op&& op) {
+bool protect(Op&& op, std::string& failure) {
   try {
     op();
     return true;
-  } catch (const platform::DosError&) {
+  } catch (const platform::DosError& e) {
+    failure = e.what();
     return false;
   }
+}
+
+template <class Op>
+bool protect(Op&& op) {
+  std::string failure;
+  return protect(std::forward<Op>(op), failure);
 }
 
 }  // namespace zarn

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -195,6 +196,23 @@ void TextOutput::close() {
   if (e == 0 && !draft_.empty() && ::rename(draft_.c_str(), target_.c_str()) != 0) e = errno;
   if (e != 0) fail("cannot write", target_, e);  // the destructor removes the draft
   draft_.clear();
+}
+
+std::string shell_word(const fs::path& p) {
+  std::string s = p.string(), prefix;
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string h = std::string(home) + "/";
+    if (s.rfind(h, 0) == 0 && s.size() > h.size()) {
+      prefix = "~/";
+      s = s.substr(h.size());
+    }
+  }
+  bool plain = !s.empty();
+  for (unsigned char c : s) plain = plain && (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+');
+  if (plain) return prefix + s;
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return prefix + q + "'";
 }
 
 Dos::Dos(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {

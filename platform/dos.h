@@ -97,6 +97,10 @@ class TextOutput {
   std::filesystem::path draft_;   // the file being written; empty when writing in place
 };
 
+// A host path as a user types it in a shell: the home folder ($HOME) as "~", and the rest quoted
+// when it holds anything a shell would take apart.
+std::string shell_word(const std::filesystem::path& p);
+
 class Dos {
  public:
   // home: the current drive and directory. drives: explicit folders for drive letters.

@@ -39,6 +39,21 @@ class RaisedBase {
   HandoverBlock& b_;
 };
 
+// Keeps the record manager's call state for its lifetime and puts it back: forms and help read
+// the screen-form database in the middle of another routine's work (a field's F10, the mount
+// prompt), and that routine goes on with its own current object and file afterwards.
+class KeptCallState {
+ public:
+  explicit KeptCallState(engine::RecordManager& rm) : rm_(rm), kept_(rm.call_state()) {}
+  ~KeptCallState() { rm_.restore_call_state(kept_); }
+  KeptCallState(const KeptCallState&) = delete;
+  KeptCallState& operator=(const KeptCallState&) = delete;
+
+ private:
+  engine::RecordManager& rm_;
+  engine::RecordManager::CallState kept_;
+};
+
 // The index key of a stored text: the kind byte and the name (help topics: their first 12
 // characters), without padding.
 Text stored_text_key(int kind, std::string_view name);

@@ -17,6 +17,7 @@ void draw_form(Screen& scr, const Text& name) {
     scr.bell();
     return;
   }
+  KeptCallState kept(scr.records);
   RaisedBase raised(b);
   auto first = find_stored_text(scr.records, name);
   if (!first) {

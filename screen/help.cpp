@@ -116,6 +116,7 @@ void show_topics(Screen& scr) {
     scr.bell();
     return;
   }
+  KeptCallState kept(scr.records);
   RaisedBase raised(scr.block());
   for (;;) {
     scr.cursor_off();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app_state_rules.h"
 #include "engine/engine_errors.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
@@ -18,15 +19,38 @@ using engine::layout::kAppStateFile;
 
 constexpr std::size_t kCollectionBytes = 200;  // 100 entries
 
-const Text kDefaultTabStops = Text{10, 20, 30, 40, 50, 60, 70};
-
 // The text part 1 carries after its first four bytes when an application is new: five empty
 // conditions, both dates "no date", three empty matching texts and 47 zero bytes.
 Text new_state_text() { return Text(5, '\0') + int_text(62) + int_text(62) + Text(50, '\0'); }
 
-}  // namespace
+// Why record r of the open main data file is not a thought record; empty when it is.
+engine::ThoughtCheck thought_check(engine::RecordManager& rm) {
+  const int high_water = int_at(rm.read_raw(1), 5);
+  return [&rm, high_water](int r) -> std::string {
+    if (r < 2 || r > high_water) return "which is outside the file";
+    const Text rec = rm.read_raw(r);
+    if (byte_at(rec, 1) == engine::layout::kThoughtFile) return {};
+    if (byte_at(rec, 1) == engine::layout::kAbandonedMark && byte_at(rec, 2) == 0) return "which is a deleted thought";
+    return "which is no thought";
+  };
+}
 
-Text default_print_options() { return Text{0, 0, 1, 1, 1, 0, 0, static_cast<char>(231), 3, 1, 0, 0, 0, 66, 2, 5, 0, 0}; }
+// Tells the user, once, which saved values were replaced by their defaults, and waits for a key:
+// the screen that follows would draw over the message at once.
+void tell_repairs(screen::Screen& scr, const std::vector<engine::StateRepair>& repairs) {
+  Text fields;
+  for (const auto& r : repairs)
+    if (fields.find(r.field) == Text::npos) fields += (fields.empty() ? "" : ", ") + r.field;
+  Text message = "Saved values of " + scr.session.block.app_name + " were reset: " + fields;
+  if (message.size() > 69) message = message.substr(0, 66) + "...";
+  scr.error_line(message);
+  scr.locate(25, 1);
+  scr.print("They could not be right; the defaults are used. Press a key to go on.");
+  scr.session.wait_key();
+  scr.clear_message_rows();
+}
+
+}  // namespace
 
 void load_application_state(screen::Screen& scr) {
   Session& s = scr.session;
@@ -48,6 +72,10 @@ void load_application_state(screen::Screen& scr) {
     rm.write_raw(p1, part1);
   }
   AppStatePart1 st = AppStatePart1::parse(part1);
+  rm.read_record(st.part2);
+  AppStatePart2 p2 = AppStatePart2::parse(rm.rec_image);
+  const auto repairs = engine::repair_app_state(st, p2.collection, thought_check(rm));
+
   for (int i = 0; i < 5; ++i) b.state_conditions[static_cast<std::size_t>(i + 1)] = st.conditions[static_cast<std::size_t>(i)];
   b.date_from = st.date_from;
   b.date_to = st.date_to;
@@ -55,9 +83,6 @@ void load_application_state(screen::Screen& scr) {
   b.select_index = st.select_index;
   b.current_thought = st.current_thought == 0 ? Text() : int_text(st.current_thought);
   b.print_options = pad(st.print_options, 18, '\0');
-
-  rm.read_record(st.part2);
-  AppStatePart2 p2 = AppStatePart2::parse(rm.rec_image);
 
   b.left_margin = st.editor.left_margin;
   b.right_margin = st.editor.right_margin;
@@ -68,7 +93,7 @@ void load_application_state(screen::Screen& scr) {
   if (b.left_margin == 0) {
     b.left_margin = 1;
     b.right_margin = 80;
-    b.tab_stops = kDefaultTabStops;
+    b.tab_stops = engine::default_tab_stops();
   }
 
   b.collected = main::kMarker;
@@ -80,8 +105,9 @@ void load_application_state(screen::Screen& scr) {
 
   if (b.edit_mode.empty()) b.edit_mode = "W";
   // Options never saved are all NUL; a saved first byte of 0 (option 1 off) is a real setting.
-  if (b.print_options == Text(18, '\0')) b.print_options = default_print_options();
+  if (b.print_options == Text(18, '\0')) b.print_options = engine::default_print_options();
   s.application_open = true;
+  if (!repairs.empty()) tell_repairs(scr, repairs);
 }
 
 void save_application_state(screen::Screen& scr) {

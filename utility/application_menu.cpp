@@ -20,7 +20,6 @@ constexpr int kFirstRow = 8, kLastRow = 19;      // slot k is shown on row k + 7
 constexpr int kNameCol = 3, kDriveCol = 15, kDescCol = 23;
 constexpr int kNameLen = 8, kDriveLen = 1, kDescLen = 53;
 constexpr int kSlotAttribute = 10;
-constexpr char kFormDatabaseTaken[] = "ZARN-SCR holds the screen forms; choose another name";
 
 struct SlotField {
   int col, length, pos;  // screen column, field length, first byte in the slot record
@@ -40,6 +39,7 @@ class Menu {
       if (byte_at(slot, 1) == kEmptySlotMark) continue;
       for (const SlotField& f : {kName, kDrive, kDesc}) show(k + 7, f, mid(slot, f.pos, f.length));
     }
+    show_refusal(scr_);
     SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s_, kSystemRecord));
     int row = (sys.current_slot >= kFirstAppSlot && sys.current_slot <= kLastAppSlot) ? sys.current_slot + 2 : kFirstRow;
     edit_rows(row);

@@ -1,8 +1,10 @@
 #include "utility/open_application.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
@@ -18,6 +20,7 @@ namespace zarn::utility {
 namespace {
 
 using namespace engine::layout;
+namespace fs = std::filesystem;
 
 // The mount prompt for a diskette drive: Return (or any ordinary key) goes on, Esc gives up,
 // F10 shows the MOUNT form and asks again.
@@ -47,12 +50,57 @@ void mount_prompt(screen::Screen& scr) {
   }
 }
 
+constexpr std::size_t kRowWidth = 79;  // the message rows, short of the last column
+
+// "How to see what is wrong" for a file refused as it is, cut to the row: a path too long loses
+// its beginning.
+Text check_hint(const fs::path& file) {
+  const Text lead = "Nothing was changed. To see why: zarn --check ";
+  Text path = platform::shell_word(file);
+  if (lead.size() + path.size() > kRowWidth) path = "..." + path.substr(path.size() - (kRowWidth - lead.size() - 3));
+  return lead + path;
+}
+
+// Which drive, name or file could not be opened, in a line of the message rows.
+Text unavailable_detail(Session& s, const Text& dos_name, const std::string& failure) {
+  Text why = failure;
+  if (dos_name.size() >= 2 && dos_name[1] == ':') {
+    const char d = static_cast<char>(std::toupper(static_cast<unsigned char>(dos_name[0])));
+    const auto folder = s.dos().drive_folder(d);
+    std::error_code ec;
+    if (!folder)
+      why = Text("Drive ") + d + ": is not known here: ZARN_DRIVE_" + d + " names its folder";
+    else if (!fs::is_directory(*folder, ec))
+      why = Text("Drive ") + d + ": is the folder " + platform::shell_word(*folder) + ", which is not there";
+  }
+  if (why == failure && !protect([&] { s.dos().resolve(dos_name); }))
+    why = "\"" + dos_name + "\" cannot be the name of a file";
+  if (why.size() > kRowWidth) why = why.substr(0, kRowWidth - 3) + "...";
+  return why;
+}
+
 }  // namespace
 
 void back_to_application_menu(Session& s) {
   s.block.function_code = 9;
   s.block.app_name.clear();
   hand_over(ModuleKind::O);
+}
+
+void refuse_application(Session& s, Text error, Text detail) {
+  s.notice_error = std::move(error);
+  s.notice_detail = std::move(detail);
+  back_to_application_menu(s);
+}
+
+void show_refusal(screen::Screen& scr) {
+  Session& s = scr.session;
+  if (s.notice_error.empty()) return;
+  scr.error_line(s.notice_error);
+  scr.locate(25, 1);
+  scr.print(s.notice_detail);
+  s.notice_error.clear();
+  s.notice_detail.clear();
 }
 
 Text slot_app_name(const Text& slot_record) {
@@ -81,7 +129,7 @@ void open_application(screen::Screen& scr) {
   if (r < kFirstAppSlot || r > kLastAppSlot) back_to_application_menu(s);
   Text slot = engine::read_dictionary(s, r);
   if (AppSlot::parse(slot).empty()) back_to_application_menu(s);
-  if (is_form_database(s, slot_app_name(slot))) back_to_application_menu(s);
+  if (is_form_database(s, slot_app_name(slot))) refuse_application(s, kFormDatabaseTaken, {});
   b.app_name = slot_app_name(slot);
   if (b.app_name.size() > 1 && b.app_name[1] == ':' && (b.app_name[0] == 'A' || b.app_name[0] == 'B'))
     mount_prompt(scr);
@@ -106,30 +154,27 @@ void new_application_check(screen::Screen& scr) {
   engine::RecordManager& rm = scr.records;
   scr.help_context = "CREATE";
 
-  // A file that does not carry the main data file's id is not one of ours (or its header is
-  // damaged): it is left as it is and the user chooses again, here and at every later start.
-  bool foreign = false;
+  // The file as it is on the disk, before the record manager, which writes a header into a file
+  // it does not know: one that is not ours, or is damaged, is left as it is, here and at every
+  // later start, and the user chooses again.
+  const Text file_name = b.app_name + ".T22";
+  std::string failure, fault;
+  fs::path path;
   if (!protect([&] {
-        auto f = s.dos().open_random(b.app_name + ".T22", kRecordLength + 1);
-        if (f->records() == 0) return;
-        Text h = f->read(1);
-        foreign = byte_at(h, 1) != kMainDataFile &&
-                  !(f->records() == 1 && h.find_first_not_of('\0') == Text::npos);
-      }) ||
-      foreign) {
-    scr.error_line(foreign ? b.app_name + ".T22 is not a ZARN application" : Text(kDiskNotAvailable));
-    back_to_application_menu(s);
-  }
+        auto f = s.dos().open_random(file_name, kRecordLength + 1);
+        path = f->path();
+        fault = engine::opening_fault(*f, kMainDataFile);
+      }, failure))
+    refuse_application(s, kDiskNotAvailable, unavailable_detail(s, file_name, failure));
+  if (!fault.empty()) refuse_application(s, file_name + " " + fault, check_hint(path));
 
   Text header;
   if (!protect([&] {
         rm.file_id = kMainDataFile;
         rm.open_file();
         header = rm.read_raw(1);
-      })) {
-    scr.error_line(kDiskNotAvailable);
-    back_to_application_menu(s);
-  }
+      }, failure))
+    refuse_application(s, kDiskNotAvailable, unavailable_detail(s, file_name, failure));
   if (int_at(header, 5) == 0) {
     for (;;) {
       scr.locate(24, 1);

@@ -8,6 +8,7 @@
 namespace zarn::utility {
 
 inline constexpr char kDiskNotAvailable[] = "Disk Requested is Not Available Please Change ID !";
+inline constexpr char kFormDatabaseTaken[] = "ZARN-SCR holds the screen forms; choose another name";
 
 // Opens the application of the current slot and loads its state. Does not return (hands over to
 // ZARNO with function code 9, the application menu) when the user gives up or the drive fails.
@@ -27,10 +28,20 @@ bool drive_probe(screen::Screen& scr, char d);
 
 // The new-application check: opens the main data file; a file that never had a record is a new
 // application, created only when the user confirms. Then the category table is loaded. Hands over
-// to ZARNO with function code 9 when the user declines or the file cannot be opened.
+// to ZARNO with function code 9 when the user declines or the file cannot be opened; a file that
+// is not one of ours, or is damaged (cut short, records its header does not count), is left as it
+// is, and the menu says why and how to check it.
 void new_application_check(screen::Screen& scr);
 
 // Back to the application menu: function code 9, no application, hand over to ZARNO.
 [[noreturn]] void back_to_application_menu(Session& s);
+
+// Back to the application menu with the reason the application could not be opened: the error
+// line's message and a line for row 25, shown by the menu once it is drawn.
+[[noreturn]] void refuse_application(Session& s, Text error, Text detail);
+
+// Shows the reason the last application could not be opened, when there is one, on the message
+// rows (the error line and row 25), and forgets it.
+void show_refusal(screen::Screen& scr);
 
 }  // namespace zarn::utility

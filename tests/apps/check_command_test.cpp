@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/layouts.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/flow.h"
 
 namespace zarn::app {
 namespace {
@@ -70,6 +70,49 @@ TEST_F(CheckCommand, TheFileNameIsPrintedWithItsControlBytesEscaped) {
   EXPECT_EQ(run(p), 0) << err.str();
   EXPECT_NE(out.str().find("BOOKS\\x1b]2;OWNED\\x07.T22: sound"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+}
+
+// An application as ZARN leaves it on a first run: created, its state and category index made.
+fs::path sound_application(test::Flow& f) {
+  f.keys().type("BOOKS\r\r\r\x1b\r");
+  f.run();
+  f.t.session.close_all_files();
+  return f.t.pf.home.path() / "BOOKS.T22";
+}
+
+TEST_F(CheckCommand, ADictionaryIsCheckedAsADictionary) {
+  test::Flow f;
+  sound_application(f);
+  const fs::path dict = f.t.pf.home.path() / "ZRN20.DB";
+  EXPECT_EQ(run(dict), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("ZRN20.DB: sound (a dictionary of 225 records, 1 application)"), std::string::npos)
+      << out.str();
+
+  // Every fault is listed: a description that differs, a slot with a drive that is no letter.
+  fs::copy_file(test::fixture("capacity-zero.DB"), dict, fs::copy_options::overwrite_existing);
+  {
+    platform::RandomFile d(dict, 64);
+    d.write(7, "POEMS   #");
+  }
+  out.str("");
+  EXPECT_EQ(run(dict), 1);
+  const std::string o = out.str();
+  EXPECT_NE(o.find("its description of the category index (record 65) is not this ZARN's: node capacity 0, not 255\n"),
+            std::string::npos)
+      << o;
+  EXPECT_NE(o.find("application slot 2 (record 7) has the drive #, not a letter A to Z or a blank\n"), std::string::npos)
+      << o;
+  EXPECT_NE(o.find("ZRN20.DB: 2 faults (a dictionary of 225 records, 2 applications)"), std::string::npos) << o;
+}
+
+TEST_F(CheckCommand, ADictionaryThatDiffersLeavesASoundApplicationSound) {
+  test::Flow f;
+  const fs::path books = sound_application(f);
+  fs::copy_file(test::fixture("capacity-zero.DB"), home.path() / "ZRN20.DB", fs::copy_options::overwrite_existing);
+  EXPECT_EQ(run(books), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("BOOKS.T22: sound"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("ZRN20.DB cannot be used (its description of the category index"), std::string::npos)
+      << err.str();
 }
 
 TEST_F(CheckCommand, UnreadableFileExitsTwo) {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "apps/environment.h"
 #include "apps/launcher.h"
@@ -65,11 +67,55 @@ TEST(Dictionary, ADamagedDictionaryIsRefusedAndLeftAsItIs) {
     flow.run();
     FAIL() << "the launcher went on with a damaged dictionary";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("is damaged: the description of object 67"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("cannot be used: its description of the numeric value index (record 67)"),
+              std::string::npos)
+        << e.what();
   }
   EXPECT_EQ(fs::file_size(dict), before);
   std::ifstream again(dict, std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), bytes);
+}
+
+TEST(Dictionary, DescriptionsThatDifferFromZarnsAreRefusedAndLeftAsTheyAre) {
+  // Each would pass a looser check and then end every start in a system error (7830, 9330).
+  struct Case {
+    const char* what;
+    int record, pos, value;  // the change made to a new dictionary; record 0: the fixture
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a node capacity of 0 (the fixture)", 0, 0, 0,
+       "its description of the category index (record 65) is not this ZARN's: node capacity 0, not 255"},
+      {"a level limit of 1", kDateIndex, 23, 1, "the date index (record 71) is not this ZARN's: level limit 1, not 5"},
+      {"a cached root", kAlphaValueIndex, 25, 7, "the alpha value index (record 68) is not this ZARN's: cached root 7, not 0"},
+      {"another initial allocation", kMainDataFile, 23, 10,
+       "the main data file (record 22) is not this ZARN's: initial allocation 10, not 40"},
+  };
+  for (const auto& c : cases) {
+    test::Flow flow;
+    const fs::path dict = flow.t.pf.home.path() / "ZRN20.DB";
+    if (c.record == 0) {
+      fs::copy_file(test::fixture("capacity-zero.DB"), dict);
+    } else {
+      platform::RandomFile f(dict, 64);
+      engine::create_dictionary(f);
+      Text r = f.read(c.record);
+      set_byte(r, c.pos, c.value);
+      f.write(c.record, r);
+    }
+    std::ifstream in(dict, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    try {
+      flow.run();
+      ADD_FAILURE() << c.what << ": the launcher went on";
+    } catch (const std::runtime_error& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find(c.says), std::string::npos) << c.what << ": " << m;
+      EXPECT_NE(m.find("It was left as it is"), std::string::npos) << m;
+    }
+    std::ifstream again(dict, std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), {}) == bytes) << c.what << ": it was written";
+  }
 }
 
 TEST(FormDatabase, BuiltOnceAndReusedUntilTheResourcesChange) {
@@ -93,6 +139,52 @@ TEST(FormDatabase, BuiltOnceAndReusedUntilTheResourcesChange) {
   EXPECT_TRUE(rebuilt());
   fs::remove(home / app::kFormDatabaseStamp);
   EXPECT_TRUE(rebuilt());
+}
+
+TEST(FormDatabase, ADamagedFileIsBuiltAgainThoughItsStampMatches) {
+  // Each damage left a blank menu, no help or a system error at every start, until the file
+  // was deleted by hand.
+  auto first_record = [](const fs::path& file, int object) {
+    const DataFileHeader h = DataFileHeader::parse(platform::RandomFile(file, 256).read(1));
+    const HeaderEntry* e = h.find(object);
+    return e ? e->first : 0;
+  };
+  auto poke = [](const fs::path& file, int r, int pos, int value) {
+    platform::RandomFile f(file, 256);
+    Text rec = f.read(r);
+    set_byte(rec, pos, value);
+    f.write(r, rec);
+  };
+  const std::pair<const char*, std::function<void(const fs::path&)>> damages[] = {
+      {"only a header", [](const fs::path& p) { fs::copy_file(test::fixture("forms-header-only.T22"), p,
+                                                               fs::copy_options::overwrite_existing); }},
+      {"an index root of level 9", [&](const fs::path& p) { poke(p, first_record(p, kAlphaValueIndex), 3, 9); }},
+      {"a text record of another object", [&](const fs::path& p) { poke(p, first_record(p, kThoughtFile), 1, 65); }},
+  };
+  for (const auto& [what, damage] : damages) {
+    test::Flow flow;
+    flow.run();
+    flow.t.session.close_all_files();
+    const fs::path forms = flow.t.pf.home.path() / "ZARN-SCR.T22";
+    damage(forms);
+    auto start = [&] {
+      test::TestSession t;
+      fs::copy(flow.t.pf.home.path(), t.pf.home.path(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      app::fill_handover_block(t.session);
+      engine::open_dictionary(t.session);
+      bool built = app::ensure_form_database(t.session);
+      t.session.close_all_files();
+      fs::copy(t.pf.home.path(), flow.t.pf.home.path(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      return built;
+    };
+    EXPECT_TRUE(start()) << what;
+    EXPECT_FALSE(start()) << what << ": built again although sound";
+    flow.keys().key(platform::scan::kF1 + 9);
+    flow.run();
+    EXPECT_TRUE(flow.row_has(1, "HELP: APPLICATION")) << what << ": the help of the application menu";
+  }
 }
 
 TEST(Launcher, ANewRunKeepsNothingOfAnEarlierOne) {

@@ -352,6 +352,12 @@ std::vector<Damage> damages() {
       {"current thought deleted",
        [](AppFile& f) { set_int(f.img.at(f.part1), 5 + 5 + 4 + 3 + 26 + 1, f.thought_rec[3]); },
        "the current thought is record"},
+      {"margins off the screen",
+       [](AppFile& f) {
+         set_byte(f.img.at(f.part1), 5 + 5 + 4 + 3, 200);
+         set_byte(f.img.at(f.part1), 5 + 5 + 4 + 3 + 1, 10);
+       },
+       "application state: the margins are columns 200 and 10"},
       {"collection lists a node",
        [](AppFile& f) { set_int(f.img.at(f.part2), 4, f.date_root); }, "the collection lists record"},
       {"part 2 missing", [](AppFile& f) { set_int(f.img.at(f.part1), 3, f.thought_rec[0]); },

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "engine/engine_errors.h"
 #include "engine/object_descriptions.h"
 #include "engine/value_coding.h"
@@ -524,6 +528,85 @@ TEST(Descriptions, WorkingPositionsStartEmpty) {
   EXPECT_EQ(byte_at(c, 30), 0);
 }
 
+// A second data file open on the session after the first: the saved-text file NOTES.SAV, opened
+// by another record manager, which leaves current_slot on it.
+std::unique_ptr<RecordManager> open_saved_text_file(EngineSession& es) {
+  es.block().aux_file_name = "NOTES.SAV";
+  auto other = es.new_manager();
+  other->file_id = kSavedTextFileId;
+  other->open_file();
+  return other;
+}
+
+TEST(RecordManager, ReleaseClosesTheCurrentObjectsOwnFile) {
+  for (ModuleKind m : {ModuleKind::M, ModuleKind::O, ModuleKind::R}) {
+    EngineSession es(m);
+    auto& rm = es.rm();
+    rm.select_file(kThought);
+    const int own = es.block().current_slot;
+    auto other = open_saved_text_file(es);
+    const int saved = es.block().current_slot;
+    ASSERT_NE(own, saved);
+    rm.release();
+    EXPECT_FALSE(es.session.files[static_cast<std::size_t>(own)]) << "module " << static_cast<int>(m);
+    EXPECT_EQ(es.block().slot_table[static_cast<std::size_t>(own)], 0);
+    EXPECT_TRUE(es.session.files[static_cast<std::size_t>(saved)]) << "module " << static_cast<int>(m);
+    EXPECT_NE(es.block().slot_table[static_cast<std::size_t>(saved)], 0);
+  }
+}
+
+TEST(RecordManager, AWriteToAFileThatIsNotTheObjectsIsRefused) {
+  // A write never reaches a file that is not the current object's data file as that file is
+  // named now. Allocation and index updates open the object's own file first, so only a file
+  // renamed behind them (the application changed without a release) is refused for them; the
+  // plain writes are refused as well when another manager moved current_slot to its file.
+  using Write = std::function<void(RecordManager&, int)>;
+  const Write write_record = [](RecordManager& rm, int r) {
+    rm.rec_image = thought_start(r);
+    rm.write_record();
+  };
+  const Write write_raw = [](RecordManager& rm, int r) { rm.write_raw(r, "raw"); };
+  const Write allocate = [](RecordManager& rm, int) { rm.allocate_record(); };
+  const Write insert = [](RecordManager& rm, int) {
+    rm.key_text = "KEY1";
+    rm.insert_key();
+  };
+  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> opened = open_saved_text_file;
+  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> renamed = [](EngineSession& es) {
+    es.block().app_name = "OTHER";
+    return std::unique_ptr<RecordManager>();
+  };
+  struct Case {
+    const char* what;
+    int object;
+    Write write;
+    std::function<std::unique_ptr<RecordManager>(EngineSession&)> cause;
+  };
+  const Case cases[] = {
+      {"write-record after another file was opened", kThought, write_record, opened},
+      {"a raw write after another file was opened", kThought, write_raw, opened},
+      {"write-record after a rename", kThought, write_record, renamed},
+      {"a raw write after a rename", kThought, write_raw, renamed},
+      {"allocate-record after a rename", kThought, allocate, renamed},
+      {"insert-key after a rename", 71, insert, renamed},
+  };
+  for (const auto& c : cases) {
+    EngineSession es(ModuleKind::O);
+    auto& rm = es.rm();
+    rm.select_file(kThought);
+    rm.allocate_record();
+    const int r = rm.rec_no;
+    rm.select_file(c.object);
+    const std::string before = es.file_bytes(es.main_file());
+    auto other = c.cause(es);
+    EXPECT_EQ(system_error_of(es, [&] { c.write(rm, r); }), system_error_text(err::kForeignFile, c.object))
+        << c.what;
+    EXPECT_TRUE(es.file_bytes(es.main_file()) == before) << c.what << ": the file was changed";
+    if (other) {
+      EXPECT_EQ(es.file_bytes("NOTES.SAV").size(), 256u) << c.what << ": the other file was written";
+    }
+  }
+}
 }  // namespace
 }  // namespace zarn::engine
 
@@ -552,7 +635,9 @@ TEST(RecordManager, ReleaseWithAFileNumberAbove4) {
   EngineSession es(ModuleKind::O);
   auto& rm = es.rm();
   rm.select_file(69);
-  es.block().current_slot = 5;
+  // Release closes the file number its data file's description names.
+  HandoverBlock& b = es.block();
+  set_byte(b.pool[static_cast<std::size_t>(b.descriptor_base() + 22)], 27, 5);
   expect_system_error(es, err::kCloseNumber, 69, [&] { rm.release(); });
 }
 

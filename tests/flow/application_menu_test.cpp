@@ -156,11 +156,11 @@ TEST_F(ApplicationMenu, LeavingWritesTheMarkAndAuxFileNameAndAStartLandsInTheSam
 TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePrevious) {
   create_books();
   EXPECT_EQ(f.run(), std::nullopt);
-  // State to be saved with BOOKS, and a collection of 120 entries.
+  // State to be saved with BOOKS (a criterion on category 1 alone), and a collection of 120
+  // entries: deleted thoughts, as BOOKS holds none.
   HandoverBlock& b = f.t.block();
-  b.state_conditions[1] = "AUTHOR";
-  Text collection;
-  for (int i = 1; i <= 120; ++i) collection += int_text(i);
+  b.state_conditions[1] = Text(1, '\1');
+  const Text collection(240, '\0');
   b.prior_list.clear();      // the selection is empty and parked
   b.collected = collection;  // the collection is the active list
   b.kept_list = "A";
@@ -170,7 +170,7 @@ TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePr
   keys.type(kEsc);
   EXPECT_EQ(f.run_from(ModuleKind::O), std::nullopt);
   EXPECT_EQ(b.app_name, "BOOKS");
-  EXPECT_EQ(b.state_conditions[1], "AUTHOR");
+  EXPECT_EQ(b.state_conditions[1], Text(1, '\1'));
   EXPECT_EQ(b.collected.size(), 200u);  // the collection as saved: its first 100 entries
   EXPECT_EQ(f.t.session.module, ModuleKind::M);
 

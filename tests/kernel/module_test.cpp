@@ -70,6 +70,32 @@ TEST(SystemErrorReport, ShowsCodeAndObjectOnRow24) {
   EXPECT_EQ(t.pf.display.char_at(5, 5), 'x');
 }
 
+TEST(SystemErrorReport, TheMessageAfterTheRunSaysHowToCheckTheDataFile) {
+  // The report comes from a check on the file open on current_slot: the message for the restored
+  // terminal names it and the command that shows whether it is damaged.
+  test::TestSession t;
+  t.session.files[3] = t.pf.dos.open_random("B:BOOKS.T22", 256);
+  t.session.block.current_slot = 3;
+  const std::string path = (t.pf.home.path() / "B" / "BOOKS.T22").string();
+  try {
+    system_error(t.session, 6050, 69);
+    FAIL() << "system_error returned";
+  } catch (const Transfer& tr) {
+    EXPECT_EQ(tr.final_message, system_error_text(6050, 69) + ". To see whether BOOKS.T22 is damaged: zarn --check " +
+                                    platform::shell_word(path));
+  }
+  EXPECT_EQ(t.row(24), system_error_text(6050, 69)) << "row 24 is the report alone";
+
+  // With no data file in use, the report alone.
+  test::TestSession u;
+  u.session.block.current_slot = 1;
+  try {
+    system_error(u.session, 7810, 65);
+  } catch (const Transfer& tr) {
+    EXPECT_EQ(tr.final_message, system_error_text(7810, 65));
+  }
+}
+
 TEST(SystemErrorReport, CodeMinus9EndsSilentlyWithFilesClosed) {
   test::TestSession t;
   t.session.files[2] = t.pf.dos.open_random("X.T22", 256);

@@ -1,5 +1,10 @@
 #include "screen/help.h"
 
+#include <functional>
+#include <utility>
+
+#include "engine/layouts.h"
+#include "screen/forms.h"
 #include "screen/field_entry.h"
 #include "screen/video.h"
 #include "tests/screen/form_db_support.h"
@@ -221,6 +226,34 @@ TEST_F(Help, FieldKeepsItsValueAndCursorAcrossF10) {
   EXPECT_EQ(f.value, "AXC");
   EXPECT_EQ(row(3), "screen row 3");
   EXPECT_EQ(row(10), "screen row 10      AXC");
+}
+
+
+TEST_F(Help, TheCallersSelectionAndFileSurviveHelpAndForms) {
+  // A routine works on the application's state records when the user asks for help, or a form
+  // is drawn; afterwards it goes on with its own object and file, and its release closes the
+  // application's file, never the screen-form database.
+  const std::pair<const char*, std::function<void()>> readers[] = {
+      {"help", [&] { run("MAIN", {kEsc}); }},
+      {"a linked topic", [&] { run("MAIN", {kReturn, kReturn, "x", kReturn, kEsc}); }},
+      {"a form", [&] { draw_form(*scr, form_name("NOFORM")); }},
+  };
+  for (const auto& [what, read] : readers) {
+    auto& rm = es.rm();
+    rm.select_file(engine::layout::kAppStateFile);
+    rm.allocate_record();
+    const int r = rm.rec_no;
+    const auto before = rm.call_state();
+    const int app_file = block().current_slot;
+    read();
+    EXPECT_EQ(rm.cur_object, before.cur_object) << what;
+    EXPECT_EQ(rm.file_id, before.file_id) << what;
+    EXPECT_EQ(rm.rec_no, r) << what;
+    EXPECT_EQ(block().current_slot, app_file) << what;
+    rm.release();
+    EXPECT_FALSE(es.session.files[static_cast<std::size_t>(app_file)]) << what << ": the application's file stays open";
+    EXPECT_TRUE(form_database_open(es.session)) << what << ": the screen-form database was closed";
+  }
 }
 
 }  // namespace

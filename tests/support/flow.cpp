@@ -1,5 +1,7 @@
 #include "tests/support/flow.h"
 
+#include <cctype>
+
 #include "apps/modules.h"
 
 namespace zarn::test {
@@ -18,6 +20,13 @@ std::optional<int> Flow::run_from(ModuleKind k) {
   } catch (const platform::ScriptExhausted&) {
     return std::nullopt;
   }
+}
+
+std::string case_name(std::string_view description) {
+  std::string n;
+  for (char c : description)
+    if (std::isalnum(static_cast<unsigned char>(c))) n += c;
+  return n;
 }
 
 int Flow::find_row(std::string_view text) const {

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "tests/support/test_platform.h"
 
 namespace zarn::test {
+
+// A name for a case of a parameterized test: the letters and digits of its description.
+std::string case_name(std::string_view description);
 
 struct Flow {
   TestSession t;

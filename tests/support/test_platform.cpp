@@ -24,6 +24,8 @@ TestPlatform::TestPlatform() : dos(home.path()) {
   for (const char* d : {"A", "B", "C"}) fs::create_directories(home.path() / d);
 }
 
+fs::path fixture(std::string_view name) { return fs::path(ZARN_FIXTURES) / std::string(name); }
+
 std::string TestSession::row(int r) const {
   std::string t = pf.display.row_text(r);
   auto last = t.find_last_not_of(' ');

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "kernel/session.h"
 #include "platform/platform.h"
@@ -35,6 +36,9 @@ struct TestPlatform {
   platform::Dos dos;
   platform::Platform platform() { return {display, keys, dos, sound, clock, memory, printer}; }
 };
+
+// The host path of a file in tests/fixtures.
+std::filesystem::path fixture(std::string_view name);
 
 // A session on a test platform.
 struct TestSession {
