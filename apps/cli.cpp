@@ -20,6 +20,7 @@
 #include "kernel/session.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
+#include "reorg/work_files.h"
 
 namespace zarn::app {
 
@@ -31,6 +32,9 @@ const char* kHelp =
     "\n"
     "Options:\n"
     "  --mono         use the monochrome screen variants\n"
+    "  --reorganize   rebuild the current application's data file first: deleted thoughts\n"
+    "                 give their space back and every index is built afresh; then start as\n"
+    "                 usual (refused while another ZARN runs on ZARN_HOME)\n"
     "  --keys         show the key reports the terminal sends, one line per key (Ctrl-C ends)\n"
     "  --check FILE   verify a data file (an application's .T22 file); exit status 0 when sound\n"
     "  --help         show this help and exit\n"
@@ -84,7 +88,7 @@ class FilePrinter : public platform::Printer {
   bool pipe_ = false;
 };
 
-int run_interactive(bool mono) {
+int run_interactive(bool mono, bool reorganize) {
   Environment env = read_environment();
   prepare_home(env);
   RunLock lock(env.home);
@@ -96,6 +100,11 @@ int run_interactive(bool mono) {
     if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
       throw std::runtime_error("the dictionary " + f->path().string() + " is damaged: " + fault +
                                ". It was left as it is.");
+  }
+  // A reorganization that cannot start says so before the screen is taken over.
+  if (reorganize) {
+    if (std::string why = reorg::find_target(dos).refusal; !why.empty())
+      throw std::runtime_error("cannot reorganize: " + why);
   }
 
   Settings settings;
@@ -112,7 +121,7 @@ int run_interactive(bool mono) {
   if (ts.display().color_depth() == platform::ColorDepth::none) settings.mono = true;
   if (settings.mono) ts.display().set_display_mode("M");
   Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
-  int status = run_zarn(s);
+  int status = reorganize ? run_reorganizer(s) : run_zarn(s);
   ts.end();
   if (!s.end_message.empty()) std::fprintf(stderr, "zarn: %s\n", s.end_message.c_str());
   if (!s.exec_after.empty()) {
@@ -125,7 +134,7 @@ int run_interactive(bool mono) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool mono = false;
+  bool mono = false, reorganize = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help") {
@@ -154,11 +163,15 @@ int main(int argc, char** argv) {
       mono = true;
       continue;
     }
+    if (a == "--reorganize") {
+      reorganize = true;
+      continue;
+    }
     std::fprintf(stderr, "zarn: unknown option %s (try zarn --help)\n", argv[i]);
     return 2;
   }
   try {
-    return run_interactive(mono);
+    return run_interactive(mono, reorganize);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zarn: %s\n", e.what());
     return 1;
