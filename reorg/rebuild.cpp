@@ -29,7 +29,12 @@ class Rebuilder {
  public:
   Rebuilder(Session& s, engine::RecordManager& rm, const platform::RandomFile& work, int last,
             const std::function<void(int)>& progress)
-      : s_(s), b_(s.block), rm_(rm), work_(work), last_(last), progress_(progress),
+      : s_(s),
+        b_(s.block),
+        rm_(rm),
+        work_(work),
+        last_(last),
+        progress_(progress),
         chain_of_(static_cast<std::size_t>(std::max(last, 0)) + 1, 0) {}
 
   RebuildCounts run() {
@@ -70,7 +75,8 @@ class Rebuilder {
     if (link < 2 || link > last_ || chain_of_[static_cast<std::size_t>(link)] == chain) return false;
     rec = record(link);
     const int first = byte_at(rec, kContinuationTextPos);
-    const bool no_lines = first == kEndOfLines || (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
+    const bool no_lines =
+        first == kEndOfLines || (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
     if (no_lines || byte_at(rec, 1) != 0 || byte_at(rec, 2) != kThoughtFile) return false;
     chain_of_[static_cast<std::size_t>(link)] = chain;
     return true;

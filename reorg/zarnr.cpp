@@ -38,7 +38,9 @@ constexpr int kFirstObject = 64, kLastObject = 73;
 bool diskette(const Text& drive) { return drive == "A:" || drive == "B:"; }
 
 // A text cut to fit the message row from column `col`.
-Text fitted(std::string_view t, int col) { return Text(t.substr(0, static_cast<std::size_t>(std::max(0, 80 - col)))); }
+Text fitted(std::string_view t, int col) {
+  return Text(t.substr(0, static_cast<std::size_t>(std::max(0, 80 - col))));
+}
 
 }  // namespace
 
@@ -196,7 +198,8 @@ void Zarnr::build_in_place(const Text& work, const Text& draft) {
 
   step(FileStep::Build);
   // A draft left by an interrupted reorganization is no part of this one.
-  if (!remove_if_present(dos, draft + ".T22")) throw platform::DosError("cannot replace the old draft " + draft + ".T22");
+  if (!remove_if_present(dos, draft + ".T22"))
+    throw platform::DosError("cannot replace the old draft " + draft + ".T22");
   scr_.clear_message_rows();
   scr_.print("--- BUILDING " + app_ + ".T22");
   s.display().present();
@@ -274,7 +277,8 @@ void Zarnr::close_data_files() {
 // The categorizations not recovered and the duplicate entries skipped, on row 24.
 void Zarnr::show_counts() {
   Text line;
-  if (counts_.not_recovered > 0) line = "UNABLE TO RECOVER" + number_text(counts_.not_recovered) + "CATEGORIZATIONS";
+  if (counts_.not_recovered > 0)
+    line = "UNABLE TO RECOVER" + number_text(counts_.not_recovered) + "CATEGORIZATIONS";
   if (counts_.duplicates > 0)
     line += (line.empty() ? "" : "  ") + number_text(counts_.duplicates) + "DUPLICATE ENTRIES SKIPPED";
   if (line.empty()) return;

@@ -61,9 +61,9 @@ class Zarnr : public Module {
 
   engine::RecordManager rm_;
   screen::Screen scr_;
-  int slot_ = 0;       // dictionary record of the current application slot
-  Text app_;           // app_name of the application being reorganized
-  Text work_drive_;    // "C:"
+  int slot_ = 0;     // dictionary record of the current application slot
+  Text app_;         // app_name of the application being reorganized
+  Text work_drive_;  // "C:"
   RebuildCounts counts_;
 };
 

@@ -64,7 +64,8 @@ std::string ReorgFlow::bytes_of(const std::filesystem::path& p) const {
 
 engine::CheckReport ReorgFlow::check() const {
   engine::Descriptions d;
-  for (const auto& [n, record] : engine::standard_descriptions()) d.add(ObjectDescription::from_dictionary(n, record));
+  for (const auto& [n, record] : engine::standard_descriptions())
+    d.add(ObjectDescription::from_dictionary(n, record));
   return engine::check_data_file(data_file(), d);
 }
 

@@ -33,7 +33,8 @@ struct Reorganize : test::ReorgFlow {
     a.add_thought(date_code(1990, 1, 5), {"War and peace", "and then some"},
                   {{"AUTHOR", 'D', "TOLSTOY"}, {"PAGES", 'C', "1225"}, {"READ", 'B', "02/11/1989"}});
     const int shorter = a.add_thought(date_code(1990, 1, 6), lines(1, 14), {{"AUTHOR", 'D', "DICKENS"}});
-    const int gone = a.add_thought(date_code(1990, 1, 7), lines(1, 10), {{"AUTHOR", 'D', "BRONTE"}, {"PAGES", 'C', "-2.5"}});
+    const int gone =
+        a.add_thought(date_code(1990, 1, 7), lines(1, 10), {{"AUTHOR", 'D', "BRONTE"}, {"PAGES", 'C', "-2.5"}});
     const int longer = a.add_thought(date_code(1990, 2, 1), {"short"}, {{"TOPIC", 'D', "NOTES"}});
     a.add_thought(date_code(1990, 2, 2), lines(20, 23), {{"ONCE", 'D', "ONLY HERE"}});
     a.rewrite_text(shorter, lines(1, 3));
@@ -41,7 +42,8 @@ struct Reorganize : test::ReorgFlow {
     a.delete_thought(gone);
     a.delete_thought(a.add_thought(date_code(1990, 2, 3), {"soon deleted"}, {{"AUTHOR", 'D', "NOBODY"}}));
     // Enough deleted text that the file grew past its first allocation.
-    for (int i = 0; i < 12; ++i) a.delete_thought(a.add_thought(date_code(1990, 3, 1), lines(1, 14), {{"DRAFT", 'D', "X"}}));
+    for (int i = 0; i < 12; ++i)
+      a.delete_thought(a.add_thought(date_code(1990, 3, 1), lines(1, 14), {{"DRAFT", 'D', "X"}}));
   }
   SystemRecord system_record() {
     platform::RandomFile d(path("ZRN20.DB"), kDictionaryRecordLength);
@@ -173,8 +175,9 @@ TEST_F(Reorganize, ADisketteWorkDriveIsMountedAndZarnsDisketteAskedBackAtTheEnd)
 }
 
 TEST_F(Reorganize, CategorizationsOfRemovedCategoriesAreDroppedAndCounted) {
-  const int t = app->add_thought(date_code(1990, 1, 5), {"four categorizations"},
-                                 {{"GONE", 'D', "X"}, {"AUTHOR", 'D', "TOLSTOY"}, {"LOST", 'C', "7"}, {"PAGES", 'C', "12"}});
+  const int t =
+      app->add_thought(date_code(1990, 1, 5), {"four categorizations"},
+                       {{"GONE", 'D', "X"}, {"AUTHOR", 'D', "TOLSTOY"}, {"LOST", 'C', "7"}, {"PAGES", 'C', "12"}});
   (void)t;
   app->forget_category("GONE");
   app->forget_category("LOST");
@@ -203,8 +206,13 @@ TEST_F(Reorganize, TextChainsAreCutAtTheFirstRecordThatFailsTheCheck) {
   };
   const Case cases[] = {
       {"an emptied record in the middle", [](auto& a, int, int c2, int) { a.poke(c2, 5, chr(255)); }, 6, 1},
-      {"a record of one empty line", [](auto& a, int, int c2, int) { a.poke(c2, 5, Text{0, '\xFF'}); }, 6, 1},
-      {"a link to a deleted thought's record", [](auto& a, int c1, int, int del) { a.poke(c1, 3, int_text(del)); }, 6, 1},
+      {"a record of one empty line",
+       [](auto& a, int, int c2, int) {
+         a.poke(c2, 5, Text{0, '\xFF'});
+       },
+       6, 1},
+      {"a link to a deleted thought's record", [](auto& a, int c1, int, int del) { a.poke(c1, 3, int_text(del)); },
+       6, 1},
       {"a link past the end of the file", [](auto& a, int c1, int, int) { a.poke(c1, 3, int_text(30000)); }, 6, 1},
       {"a link back into the chain", [](auto& a, int c1, int c2, int) { a.poke(c2, 3, int_text(c1)); }, 10, 2},
       {"a line that begins with character 255", [](auto& a, int, int c2, int) { a.poke(c2, 6, chr(255)); }, 14, 3},
@@ -255,7 +263,8 @@ TEST_F(Reorganize, OnlyThoughtsReachTheNewFileAndItsIndexesHoldOneEntryEach) {
     for (const auto& slot : t.slots) {
       if (slot.category == 0) break;
       const int type = byte_at(s.block.category_table[static_cast<std::size_t>(slot.category)], 20);
-      values[type - 'B'].push_back(chr(slot.category) + slot.value.substr(0, static_cast<std::size_t>(value_width(type))) +
+      values[type - 'B'].push_back(chr(slot.category) +
+                                   slot.value.substr(0, static_cast<std::size_t>(value_width(type))) +
                                    int_text(t.head));
     }
   }
