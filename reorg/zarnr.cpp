@@ -31,6 +31,9 @@ constexpr int kBright = screen::kBrightAttribute;
 constexpr int kAppRow = 10, kAppCol = 24, kDriveCol = 44;
 constexpr int kCountRow = 17, kCountCol = 39;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+// As the launcher sets them for a run: updates trust the node cache, since the run lock keeps
+// every other run away from the files.
+constexpr char kEngineOptions[] = "      S";
 
 // The objects whose descriptions the reorganizer loads before it starts, and no others.
 constexpr int kFirstObject = 64, kLastObject = 73;
@@ -71,6 +74,7 @@ void Zarnr::start_up() {
   engine::open_dictionary(s);
   b.video_segment = s.settings.mono ? 0xB000 : 0xB800;
   b.pool[0] = "TOP";
+  b.engine_options = kEngineOptions;
   screen::open_form_database(s, rm_);
 }
 

@@ -1,0 +1,25 @@
+// The test platform a benchmark runs a session on: an in-memory screen, a key script, recorded
+// sound and printer output, the system clock, and the DOS drives of a home folder.
+#pragma once
+
+#include <filesystem>
+
+#include "kernel/session.h"
+#include "platform/platform.h"
+
+namespace zarn::bench {
+
+struct BenchPlatform {
+  explicit BenchPlatform(const std::filesystem::path& home) : dos(home) {}
+  platform::Platform platform() { return {display, keys, dos, sound, clock, memory, printer}; }
+
+  platform::Display display;
+  platform::ScriptKeyboard keys;
+  platform::RecordingSound sound;
+  platform::SystemClock clock;
+  platform::Memory memory;
+  platform::RecordingPrinter printer;
+  platform::Dos dos;
+};
+
+}  // namespace zarn::bench
