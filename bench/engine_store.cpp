@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "bench/bench_session.h"
+#include "tests/support/folder_platform.h"
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/record_manager.h"
@@ -45,7 +45,7 @@ struct EngineSession {
     session.close_all_files();
   }
 
-  BenchPlatform pf;
+  test::FolderPlatform pf;
   Session session;
   std::unique_ptr<engine::RecordManager> rm;
 };

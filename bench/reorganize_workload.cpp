@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_session.h"
+#include "tests/support/folder_platform.h"
 #include "engine/layouts.h"
 #include "kernel/dates.h"
 #include "kernel/module.h"
@@ -32,7 +32,7 @@ int high_water(const fs::path& file) {
 // The application: thoughts of one to nine lines (one to three records) with three or four
 // categorizations each, written until the file has 30,000 records; then every third deleted.
 void make_application(const fs::path& home) {
-  BenchPlatform pf(home);
+  test::FolderPlatform pf(home);
   Session s(pf.platform());
   test::open_installation(s, kApp);
   s.block.engine_options = "      S";
@@ -86,7 +86,7 @@ void register_reorganize_workload(const fs::path& folder) {
     for (auto _ : state) {
       state.PauseTiming();
       fs::copy_file(made / "BENCH.T22", home / "BENCH.T22", fs::copy_options::overwrite_existing);
-      BenchPlatform pf(home);
+      test::FolderPlatform pf(home);
       Session s(pf.platform());
       pf.keys.type("C\r\r");  // work drive C, begin, the result read
       state.ResumeTiming();

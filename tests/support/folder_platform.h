@@ -1,5 +1,6 @@
-// The test platform a benchmark runs a session on: an in-memory screen, a key script, recorded
-// sound and printer output, the system clock, and the DOS drives of a home folder.
+// A platform for a session on a folder of one's choosing, for the benchmarks and the fixture
+// maker: an in-memory screen, a key script, recorded sound and printer output, the system clock,
+// and the DOS drives of the home folder.
 #pragma once
 
 #include <filesystem>
@@ -7,10 +8,10 @@
 #include "kernel/session.h"
 #include "platform/platform.h"
 
-namespace zarn::bench {
+namespace zarn::test {
 
-struct BenchPlatform {
-  explicit BenchPlatform(const std::filesystem::path& home) : dos(home) {}
+struct FolderPlatform {
+  explicit FolderPlatform(const std::filesystem::path& home) : dos(home) {}
   platform::Platform platform() { return {display, keys, dos, sound, clock, memory, printer}; }
 
   platform::Display display;
@@ -22,4 +23,4 @@ struct BenchPlatform {
   platform::Dos dos;
 };
 
-}  // namespace zarn::bench
+}  // namespace zarn::test
