@@ -78,6 +78,7 @@ class Rebuilder {
     const bool no_lines =
         first == kEndOfLines || (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
     if (no_lines || byte_at(rec, 1) != 0 || byte_at(rec, 2) != kThoughtFile) return false;
+    if (!unpack_lines(mid(rec, kContinuationTextPos), kContinuationRoom).fault.empty()) return false;
     chain_of_[static_cast<std::size_t>(link)] = chain;
     return true;
   }
@@ -94,9 +95,16 @@ class Rebuilder {
     const int chain = counts_.thoughts;
     if (progress_) progress_(counts_.thoughts);
 
-    // The text chain, each record copied as it is but for its link.
+    // The text chain, each record copied as it is but for its link. A thought record whose own
+    // lines are damaged keeps those before the damage, and the text ends there.
     Text c, next;
-    bool more = follow(int_at(t, kThoughtLinkPos), chain, next);
+    bool more = false;
+    if (UnpackedLines own = unpack_lines(mid(t, kThoughtTextPos), kThoughtRoom); own.fault.empty()) {
+      more = follow(int_at(t, kThoughtLinkPos), chain, next);
+    } else {
+      own.lines.resize(lines_fitting(own.lines, 0, kThoughtRoom));
+      put(t, kThoughtTextPos, pad(pack_lines(own.lines), kRecordLength - kThoughtTextPos + 1));
+    }
     int next_new = more ? allocate() : 0;
     set_int(t, kThoughtLinkPos, next_new);
     set_int(t, 1, n);

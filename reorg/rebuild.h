@@ -8,7 +8,8 @@
 // value-index key per categorization. Damaged data is repaired rather than fatal:
 //   - a text chain is cut at the first link that leads outside the copy, back into the chain, to a
 //     record that is no continuation record of a thought (an abandoned one, for instance), or to a
-//     record holding no lines or nothing but one empty line;
+//     record holding no lines, nothing but one empty line, or lines that run past its end; a
+//     thought record whose own lines are damaged keeps those before the damage and ends there;
 //   - a categorization whose category no longer exists (or whose definition is unusable) is
 //     dropped, and so is one that follows an empty slot; both are counted as not recovered;
 //   - a value is decoded and encoded again, and the thought keeps the value as encoded, so that its

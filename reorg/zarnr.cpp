@@ -153,7 +153,6 @@ void Zarnr::reorganize() {
   scr_.clear_message_rows();
   scr_.print("*** COPYING " + app_ + ".T22 to " + work_drive_ + kWorkFile);
   s.display().present();
-  load_category_table();
 
   const Text work = work_drive_ + kWorkFile;
   const Text draft = draft_app_name(app_);
@@ -189,6 +188,7 @@ void Zarnr::reorganize() {
 
 void Zarnr::build_in_place(const Text& work, const Text& draft) {
   platform::Dos& dos = s.dos();
+  load_category_table();
   step(FileStep::Copy);
   close_data_files();
   int last = 0;

@@ -5,6 +5,7 @@
 #include "engine/layouts.h"
 #include "kernel/dates.h"
 #include "kernel/system_error.h"
+#include "platform/keyboard.h"
 #include "tests/reorg/reorg_flow.h"
 
 namespace zarn {
@@ -162,6 +163,19 @@ TEST_F(Reorganize, TheDriveOfTheApplicationIsProposedAndAnUnavailableOneAskedAga
   EXPECT_EQ(f.t.pf.display.cursor_col(), 44);
 }
 
+TEST_F(Reorganize, HelpOnTheWorkDriveComesFromTheFormDatabaseItOpenedItself) {
+  app->add_thought(date_code(1990, 1, 5), {"a thought"});
+  keys.key(platform::scan::kF1 + 9);
+  run();
+  EXPECT_TRUE(f.find_row("REORGANIZING: THE WORK DRIVE")) << row(3);
+  keys.key(platform::scan::kF1 + 9);
+  keys.type(kEsc);  // leaves help
+  keys.type(kEsc);  // gives up
+  run();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(launcher_starts, 1);
+}
+
 TEST_F(Reorganize, ADisketteWorkDriveIsMountedAndZarnsDisketteAskedBackAtTheEnd) {
   install("C:BOOKS");
   app->add_thought(date_code(1990, 1, 5), {"a thought"}, {{"AUTHOR", 'D', "TOLSTOY"}});
@@ -196,37 +210,38 @@ TEST_F(Reorganize, CategorizationsOfRemovedCategoriesAreDroppedAndCounted) {
 }
 
 TEST_F(Reorganize, TextChainsAreCutAtTheFirstRecordThatFailsTheCheck) {
-  // A text of fourteen lines: two in the thought record, four in each of three continuation
-  // records c1, c2, c3.
+  // A text of fourteen lines: two in the thought record t, four in each of three continuation
+  // records c1, c2, c3; and a deleted thought whose first continuation record is d1.
+  struct Records {
+    int t, c1, c2, d1;
+  };
   struct Case {
     const char* what;
-    std::function<void(test::AppBuilder&, int c1, int c2, int deleted)> damage;
+    std::function<void(test::AppBuilder&, const Records&)> damage;
     int lines_kept;
     int continuations;
   };
   const Case cases[] = {
-      {"an emptied record in the middle", [](auto& a, int, int c2, int) { a.poke(c2, 5, chr(255)); }, 6, 1},
-      {"a record of one empty line",
-       [](auto& a, int, int c2, int) {
-         a.poke(c2, 5, Text{0, '\xFF'});
-       },
-       6, 1},
-      {"a link to a deleted thought's record", [](auto& a, int c1, int, int del) { a.poke(c1, 3, int_text(del)); },
-       6, 1},
-      {"a link past the end of the file", [](auto& a, int c1, int, int) { a.poke(c1, 3, int_text(30000)); }, 6, 1},
-      {"a link back into the chain", [](auto& a, int c1, int c2, int) { a.poke(c2, 3, int_text(c1)); }, 10, 2},
-      {"a line that begins with character 255", [](auto& a, int, int c2, int) { a.poke(c2, 6, chr(255)); }, 14, 3},
+      {"an emptied record in the middle", [](auto& a, auto& r) { a.poke(r.c2, 5, chr(255)); }, 6, 1},
+      {"a record of one empty line", [](auto& a, auto& r) { a.poke(r.c2, 5, Text{0, '\xFF'}); }, 6, 1},
+      {"a link to a deleted thought's record", [](auto& a, auto& r) { a.poke(r.c1, 3, int_text(r.d1)); }, 6, 1},
+      {"a link past the end of the file", [](auto& a, auto& r) { a.poke(r.c1, 3, int_text(30000)); }, 6, 1},
+      {"a link back into the chain", [](auto& a, auto& r) { a.poke(r.c2, 3, int_text(r.c1)); }, 10, 2},
+      {"a line that begins with character 255", [](auto& a, auto& r) { a.poke(r.c2, 6, chr(255)); }, 14, 3},
+      {"a line that runs past its record", [](auto& a, auto& r) { a.poke(r.c2, 5, chr(254)); }, 6, 1},
+      {"damaged lines in the thought record", [](auto& a, auto& r) { a.poke(r.t, 73 + 61, chr(250)); }, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     install("BOOKS");
-    const int t = app->add_thought(date_code(1990, 1, 5), lines(1, 14));
+    Records r{};
+    r.t = app->add_thought(date_code(1990, 1, 5), lines(1, 14));
     const int del = app->add_thought(date_code(1990, 1, 6), lines(50, 60));
     app->delete_thought(del);
-    const int c1 = int_at(app->thought(t), kThoughtLinkPos);
-    const int c2 = int_at(app->rm().read_raw(c1), kContinuationLinkPos);
-    const int del_c1 = int_at(app->rm().read_raw(del), kThoughtLinkPos);
-    c.damage(*app, c1, c2, del_c1);
+    r.c1 = int_at(app->thought(r.t), kThoughtLinkPos);
+    r.c2 = int_at(app->rm().read_raw(r.c1), kContinuationLinkPos);
+    r.d1 = int_at(app->rm().read_raw(del), kThoughtLinkPos);
+    c.damage(*app, r);
     std::vector<Text> expected = lines(1, c.lines_kept);
     if (c.lines_kept == 14) expected[6][0] = '\xFF';
     rebuild_on("C");
