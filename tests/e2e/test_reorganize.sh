@@ -9,14 +9,18 @@ source "$(dirname "$0")/lib.sh"
 zt_init "$1"
 FIXTURE=${2:?usage: $0 PATH-TO-ZARN PATH-TO-ZARN-TEST-FIXTURE}
 
-# ---- refused: no current application ----
-set +e
-out=$("$ZT_BIN" --reorganize 2>&1)
-rc=$?
-set -e
-[ "$rc" -eq 1 ] || zt_fail "--reorganize on an empty home exits $rc, not 1: $out"
-echo "$out" | grep -q "cannot reorganize: there is no current application" ||
-  zt_fail "--reorganize on an empty home says: $out"
+# zarn --reorganize, expected to refuse WHEN with exit status 1 and a message holding TEXT.
+expect_refusal() {
+  local when=$1 text=$2 out rc
+  set +e
+  out=$("$ZT_BIN" --reorganize 2>&1)
+  rc=$?
+  set -e
+  [ "$rc" -eq 1 ] || zt_fail "--reorganize $when exits $rc, not 1: $out"
+  echo "$out" | grep -qF "$text" || zt_fail "--reorganize $when says: $out"
+}
+
+expect_refusal "on an empty home" "cannot reorganize: there is no current application"
 
 # ---- an application in use ----
 kept=$("$FIXTURE" "$ZARN_HOME") || zt_fail "the fixture maker failed"
@@ -26,12 +30,7 @@ size_before=$(stat -c %s "$ZARN_HOME/BOOKS.T22")
 # ---- refused: another run holds the lock ----
 zt_start
 zt_wait_for "MAIN MENU"
-set +e
-out=$("$ZT_BIN" --reorganize 2>&1)
-rc=$?
-set -e
-[ "$rc" -eq 1 ] || zt_fail "--reorganize beside a running ZARN exits $rc, not 1: $out"
-echo "$out" | grep -q "another ZARN is already running" || zt_fail "--reorganize beside a running ZARN says: $out"
+expect_refusal "beside a running ZARN" "another ZARN is already running"
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
 zt_tmux kill-server
