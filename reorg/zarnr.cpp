@@ -157,8 +157,10 @@ void Zarnr::reorganize() {
   const Text work = work_drive_ + kWorkFile;
   const Text draft = draft_app_name(app_);
   std::string failure;
+  bool failed = true;
   try {
     build_in_place(work, draft);
+    failed = false;
   } catch (const Transfer& t) {
     // A system error of the engine: its report is on row 24.
     if (t.kind != Transfer::Kind::End) throw;
@@ -167,7 +169,7 @@ void Zarnr::reorganize() {
     failure = e.what();
     scr_.error_line(fitted("THE REBUILD STOPPED: " + failure, 11));
   }
-  if (!failure.empty()) {
+  if (failed) {
     close_data_files();
     b.app_name = app_;
     remove_if_present(s.dos(), draft + ".T22");

@@ -303,7 +303,8 @@ TEST_F(Reorganize, GoesOnIntoTheLauncherWhichGivesTheApplicationFreshState) {
   s.close_all_files();
   ASSERT_EQ(records_of(kAppStateFile), 2);
   platform::RandomFile file(data_file(), 256);
-  const auto* e = DataFileHeader::parse(file.read(1).substr(0, kRecordLength)).find(kAppStateFile);
+  const DataFileHeader header = DataFileHeader::parse(file.read(1).substr(0, kRecordLength));
+  const HeaderEntry* e = header.find(kAppStateFile);
   ASSERT_NE(e, nullptr);
   AppStatePart1 state = AppStatePart1::parse(file.read(e->first).substr(0, kRecordLength));
   EXPECT_EQ(state.date_from, kNoDate);
