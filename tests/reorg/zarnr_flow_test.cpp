@@ -179,12 +179,14 @@ TEST_F(Reorganize, HelpOnTheWorkDriveComesFromTheFormDatabaseItOpenedItself) {
 TEST_F(Reorganize, ADisketteWorkDriveIsMountedAndZarnsDisketteAskedBackAtTheEnd) {
   install("C:BOOKS");
   app->add_thought(date_code(1990, 1, 5), {"a thought"}, {{"AUTHOR", 'D', "TOLSTOY"}});
+  const auto before = catalogue();
   keys.type("A\r");  // drive A, and the work diskette is in
   keys.type("\r");   // the result read
   run();
   EXPECT_EQ(status, std::nullopt);  // waits at the last prompt
   EXPECT_TRUE(f.row_has(24, "Mount ZARN diskette in Drive A (if applicable) and press RETURN..")) << row(24);
   EXPECT_TRUE(check().sound()) << check().summary();
+  EXPECT_EQ(catalogue(), before);
   EXPECT_FALSE(exists("A:WORK.ORG"));
 }
 
