@@ -21,6 +21,7 @@
 #include "platform/console_text.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
+#include "reorg/work_files.h"
 
 namespace zarn::app {
 
@@ -32,6 +33,9 @@ const char* kHelp =
     "\n"
     "Options:\n"
     "  --mono         use the monochrome screen variants\n"
+    "  --reorganize   rebuild the current application's data file first: deleted thoughts\n"
+    "                 give their space back and every index is built afresh; then start as\n"
+    "                 usual (refused while another ZARN runs on ZARN_HOME)\n"
     "  --keys         list the editor's stand-in keys, then show the key reports the terminal\n"
     "                 sends, one line per key (Ctrl-C ends)\n"
     "  --check FILE   verify a data file (an application's .T22 file, ZARN-SCR.T22) or the\n"
@@ -100,7 +104,7 @@ platform::TextEncoding text_encoding_setting() {
   return *enc;
 }
 
-int run_interactive(bool mono) {
+int run_interactive(bool mono, bool reorganize) {
   const platform::TextEncoding text_encoding = text_encoding_setting();
   Environment env = read_environment();
   prepare_home(env);
@@ -112,6 +116,11 @@ int run_interactive(bool mono) {
     auto f = dos.open_random(dict, engine::layout::kDictionaryRecordLength);
     if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
       throw std::runtime_error(engine::dictionary_refusal(f->path(), fault));
+  }
+  // A reorganization that cannot start says so before the screen is taken over.
+  if (reorganize) {
+    if (std::string why = reorg::find_target(dos).refusal; !why.empty())
+      throw std::runtime_error("cannot reorganize: " + why);
   }
 
   Settings settings;
@@ -129,7 +138,7 @@ int run_interactive(bool mono) {
   if (ts.display().color_depth() == platform::ColorDepth::none) settings.mono = true;
   if (settings.mono) ts.display().set_display_mode("M");
   Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
-  int status = run_zarn(s);
+  int status = reorganize ? run_reorganizer(s) : run_zarn(s);
   ts.end();
   if (!s.end_message.empty()) platform::print_error(s.end_message);
   if (!s.exec_after.empty()) {
@@ -142,7 +151,7 @@ int run_interactive(bool mono) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool mono = false;
+  bool mono = false, reorganize = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help") {
@@ -171,11 +180,15 @@ int main(int argc, char** argv) {
       mono = true;
       continue;
     }
+    if (a == "--reorganize") {
+      reorganize = true;
+      continue;
+    }
     platform::print_error("unknown option " + a + " (try zarn --help)");
     return 2;
   }
   try {
-    return run_interactive(mono);
+    return run_interactive(mono, reorganize);
   } catch (const std::exception& e) {
     platform::print_error(e.what());
     return 1;

@@ -116,6 +116,13 @@ bool ensure_form_database(Session& s) {
   return true;
 }
 
+void prepare_installation(Session& s) {
+  fill_handover_block(s);
+  engine::open_dictionary(s);
+  ensure_form_database(s);
+  s.reset();
+}
+
 std::unique_ptr<Module> make_launcher(Session& s) { return std::make_unique<Launcher>(s); }
 
 }  // namespace zarn::app

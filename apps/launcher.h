@@ -29,4 +29,9 @@ inline constexpr char kFormDatabaseStamp[] = "ZARN-SCR.VER";
 // it open. Returns true when it was (re)built.
 bool ensure_form_database(Session& s);
 
+// What a module that builds its own block (ZARNR) needs of the installation before it starts:
+// the dictionary, and the screen-form database built as the launcher builds it. Every file is
+// closed and the block emptied again afterwards.
+void prepare_installation(Session& s);
+
 }  // namespace zarn::app

@@ -3,6 +3,7 @@
 #include "apps/launcher.h"
 #include "main/zarnm.h"
 #include "utility/app_state.h"
+#include "reorg/zarnr.h"
 #include "utility/zarno.h"
 
 namespace zarn::app {
@@ -23,13 +24,17 @@ ModuleFactory module_factory() {
       case ModuleKind::Launcher: return make_launcher(s);
       case ModuleKind::M: return main::make_zarnm(s, save_open_application);
       case ModuleKind::O: return utility::make_zarno(s);
-      case ModuleKind::R: break;
+      case ModuleKind::R: return reorg::make_zarnr(s);
     }
-    // The reorganizer is started from outside the main menu's reach for now: start the launcher.
     return make_launcher(s);
   };
 }
 
 int run_zarn(Session& s) { return run_modules(s, ModuleKind::Launcher, module_factory()); }
+
+int run_reorganizer(Session& s, const ModuleFactory& make) {
+  prepare_installation(s);
+  return run_modules(s, ModuleKind::R, make);
+}
 
 }  // namespace zarn::app

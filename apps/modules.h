@@ -11,4 +11,8 @@ ModuleFactory module_factory();
 // Runs ZARN from the launcher on a session until the run ends; returns the exit status.
 int run_zarn(Session& s);
 
+// Runs a reorganization of the current application (ZARNR, which starts the launcher when it is
+// done, so the run goes on as usual) with the modules make builds; returns the exit status.
+int run_reorganizer(Session& s, const ModuleFactory& make = module_factory());
+
 }  // namespace zarn::app

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "tests/support/folder_platform.h"
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/record_manager.h"
@@ -25,8 +26,7 @@ constexpr int kLinesPerThought = 15;  // 60 characters each: a thought record an
 // "S" as its 7th letter, as the application runs (updates trust the node cache); without it,
 // updates re-read their search path.
 struct EngineSession {
-  explicit EngineSession(const fs::path& home, bool trust = true)
-      : dos(home), session(platform::Platform{display, keys, dos, sound, clock, memory, printer}) {
+  explicit EngineSession(const fs::path& home, bool trust = true) : pf(home), session(pf.platform()) {
     auto& b = session.block;
     b.system_prefix = "ZRN";
     b.engine_options = trust ? "      S" : "";
@@ -45,13 +45,7 @@ struct EngineSession {
     session.close_all_files();
   }
 
-  platform::Display display;
-  platform::ScriptKeyboard keys;
-  platform::RecordingSound sound;
-  platform::SystemClock clock;
-  platform::Memory memory;
-  platform::RecordingPrinter printer;
-  platform::Dos dos;
+  test::FolderPlatform pf;
   Session session;
   std::unique_ptr<engine::RecordManager> rm;
 };

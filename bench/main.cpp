@@ -1,6 +1,6 @@
 // zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints, for
 // every pair, "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for
-// the engine without the "S" option).
+// the engine without the "S" option), and "reorganize 30000: T ms" for the reorganizer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/index_store.h"
+#include "bench/reorganize_workload.h"
 #include "bench/workloads.h"
 
 namespace {
@@ -26,6 +27,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // "sqlite/<index>/<workload>/<mode>".
   void print_ratios() const {
     std::printf("\n");
+    if (auto r = seconds_.find(zarn::bench::kReorganizeName); r != seconds_.end())
+      std::printf("reorganize 30000: %.0f ms\n", r->second * 1000);
     for (const auto& [name, engine] : seconds_) {
       if (name.rfind("engine", 0) != 0) continue;
       std::size_t slash = name.find('/');
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zarn::bench::TempFolder folder;
   zarn::bench::register_workloads(folder.path());
+  zarn::bench::register_reorganize_workload(folder.path());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();

@@ -1,0 +1,146 @@
+#include "reorg/work_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/dictionary.h"
+#include "engine/layouts.h"
+#include "screen/form_database.h"
+
+namespace zarn::reorg {
+
+namespace fs = std::filesystem;
+using namespace engine::layout;
+
+namespace {
+
+constexpr int kBatch = 100;
+constexpr int kMostRecords = 32767;
+constexpr int kDataRecordLength = 256;
+
+[[noreturn]] void fail(const std::string& what, const fs::path& p) {
+  throw platform::DosError(what + " " + p.string() + ": " + std::strerror(errno));
+}
+
+void sync_path(const fs::path& p, int flags) {
+  int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) fail("cannot open", p);
+  int rc = ::fsync(fd);
+  ::close(fd);
+  if (rc != 0) fail("cannot write", p);
+}
+
+}  // namespace
+
+Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos) {
+  Target t;
+  SystemRecord sys = SystemRecord::parse(read_record(kSystemRecord));
+  if (sys.current_slot < kFirstAppSlot || sys.current_slot > kLastAppSlot) {
+    t.refusal = "there is no current application; choose one in ZARN first";
+    return t;
+  }
+  AppSlot slot = AppSlot::parse(read_record(sys.current_slot));
+  if (slot.empty() || trimmed(slot.name).empty()) {
+    t.refusal = "there is no current application; choose one in ZARN first";
+    return t;
+  }
+  t.slot = sys.current_slot;
+  t.app_name = trimmed(slot.name);
+  if (Text drive = trimmed(chr(slot.drive)); !drive.empty()) t.app_name = drive + ":" + t.app_name;
+
+  fs::path file, forms;
+  try {
+    file = dos.resolve(t.app_name + ".T22");
+    forms = dos.resolve(Text(screen::kFormDatabaseName) + ".T22");
+  } catch (const platform::DosError& e) {
+    t.refusal = "the data file of " + t.app_name + " cannot be reached: " + e.what();
+    return t;
+  }
+  std::error_code ec;
+  if (file == forms || fs::equivalent(file, forms, ec)) {
+    t.refusal = t.app_name + " is the screen-form database, not an application";
+    return t;
+  }
+  if (!fs::is_regular_file(file, ec)) {
+    t.refusal = "the application " + t.app_name + " has no data file yet (" + file.string() + ")";
+    return t;
+  }
+  try {
+    platform::RandomFile f(file, kDataRecordLength);
+    Text header = f.records() > 0 ? f.read(1) : Text();
+    if (byte_at(header, 1) != kMainDataFile)
+      t.refusal = file.string() + " is not a ZARN data file";
+    else if (DataFileHeader::parse(header.substr(0, kRecordLength)).high_water == 0 && f.records() <= 1)
+      t.refusal = "the application " + t.app_name + " holds nothing yet";
+  } catch (const platform::DosError& e) {
+    t.refusal = e.what();
+  }
+  return t;
+}
+
+Target find_target(const platform::Dos& dos) {
+  const Text name = engine::dictionary_name("ZRN");
+  if (!dos.exists(name)) {
+    Target t;
+    t.refusal = "there is no current application; ZARN has not been set up in " + dos.home().string() + " yet";
+    return t;
+  }
+  auto dict = dos.open_random(name, kDictionaryRecordLength);
+  if (std::string fault = engine::dictionary_fault(*dict); !fault.empty()) {
+    Target t;
+    t.refusal = "the dictionary " + dict->path().string() + " is damaged: " + fault;
+    return t;
+  }
+  return find_target([&](int n) { return dict->read(n); }, dos);
+}
+
+Text draft_app_name(const Text& app_name) { return app_name + ".REORG-DRAFT"; }
+
+int records_to_copy(const platform::RandomFile& data) {
+  long in_file = data.records();
+  int high_water = in_file > 0 ? int_at(data.read(1), 5) : 0;
+  return static_cast<int>(std::clamp<long>(std::max<long>(high_water, in_file), 0, kMostRecords));
+}
+
+void copy_records(const platform::RandomFile& from, platform::RandomFile& to, int last) {
+  std::vector<std::pair<int, Text>> batch;
+  batch.reserve(kBatch);
+  auto flush = [&] {
+    for (const auto& [r, rec] : batch) to.write(r, rec);
+    batch.clear();
+  };
+  for (int r = 1; r <= last; ++r) {
+    batch.emplace_back(r, from.read(r));
+    if (static_cast<int>(batch.size()) == kBatch) flush();
+  }
+  flush();
+}
+
+void sync_file(const fs::path& file) { sync_path(file, O_RDONLY); }
+
+void put_in_place(const fs::path& draft, const fs::path& target) {
+  if (::rename(draft.c_str(), target.c_str()) != 0) fail("cannot rename " + draft.string() + " to", target);
+  // The rename itself is durable once the folder is; a failure here leaves the new file in place.
+  try {
+    sync_path(target.parent_path().empty() ? fs::path(".") : target.parent_path(), O_RDONLY | O_DIRECTORY);
+  } catch (const platform::DosError&) {
+  }
+}
+
+bool remove_if_present(const platform::Dos& dos, const Text& name) {
+  try {
+    if (dos.exists(name)) dos.remove(name);
+    return !dos.exists(name);
+  } catch (const platform::DosError&) {
+    return false;
+  }
+}
+
+}  // namespace zarn::reorg

@@ -1,0 +1,254 @@
+#include "tests/support/app_builder.h"
+
+#include <stdexcept>
+
+#include "engine/dictionary.h"
+#include "engine/layouts.h"
+
+namespace zarn::test {
+
+namespace {
+
+using namespace engine::layout;
+
+constexpr int kSlotValue = 12;
+
+Text& table(HandoverBlock& b, int c) { return b.category_table[static_cast<std::size_t>(c)]; }
+Text name_of(const Text& d) { return d.substr(0, 12); }
+
+void check(engine::RecordManager& rm, const char* what) {
+  if (rm.rec_no < 1) throw std::logic_error(std::string("app builder: ") + what + " failed");
+}
+
+}  // namespace
+
+void open_installation(Session& s, const Text& app_name) {
+  HandoverBlock& b = s.block;
+  b.system_prefix = "ZRN";
+  b.pool_bounds = kInitialPoolBounds;
+  b.pool[0] = "TOP";
+  engine::open_dictionary(s);
+  AppSlot slot = AppSlot::parse(Text(kDictionaryRecordLength, '\0'));
+  Text name = app_name;
+  slot.drive = ' ';
+  if (name.size() > 2 && name[1] == ':') {
+    slot.drive = name[0];
+    name = name.substr(2);
+  }
+  slot.name = pad(name, 8);
+  slot.description = pad("MADE FOR A TEST", 53);
+  slot.stamp = Text(2, '\0');
+  engine::write_dictionary(s, kFirstAppSlot, slot.bytes());
+  SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s, kSystemRecord));
+  sys.current_slot = kFirstAppSlot;
+  engine::write_dictionary(s, kSystemRecord, sys.bytes());
+  b.app_name = app_name;
+}
+
+AppBuilder::AppBuilder(Session& s) : s_(s), b_(s.block), rm_(std::make_unique<engine::RecordManager>(s)) {
+  // The category table as an opening loads it.
+  for (auto& d : b_.category_table) d.clear();
+  b_.category_count = 0;
+  rm_->select_file(kCategoryIndex);
+  rm_->key_text.clear();
+  rm_->match_len = -1;
+  rm_->find_key();
+  while (rm_->rec_no == 1) {
+    const int c = byte_at(rm_->key_text, 15);
+    table(b_, c) = rm_->key_text;
+    if (c > b_.category_count) b_.category_count = c;
+    rm_->next_key();
+  }
+}
+
+AppBuilder::~AppBuilder() = default;
+
+Text AppBuilder::value_key(char type, const Text& value) {
+  rm_->type_letter = type;
+  rm_->display_text = value;
+  rm_->validate_flag = 0;
+  rm_->encode_value();
+  return rm_->stored_value;
+}
+
+void AppBuilder::write_lines(Text& start, const std::vector<Text>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) b_.pool[i + 1] = lines[i];
+  b_.text_first = 1;
+  b_.text_last = static_cast<int>(lines.size());
+  rm_->start_text = start;
+  rm_->link_pos = kThoughtLinkPos;
+  rm_->text_pos = kThoughtTextPos;
+  rm_->release_flag = true;
+  rm_->select_file(kThoughtFile);
+  rm_->write_text_lines();
+  start = rm_->start_text;
+}
+
+// Writes the definition of category c from the table into the category index.
+void AppBuilder::file_definition(int c, bool fresh) {
+  rm_->select_file(kCategoryIndex);
+  rm_->key_text = table(b_, c);
+  if (fresh)
+    rm_->insert_key();
+  else
+    rm_->replace_key();
+  check(*rm_, "filing a category");
+}
+
+int AppBuilder::add_thought(int date, const std::vector<Text>& lines, const std::vector<Categorization>& cats) {
+  rm_->select_file(kThoughtFile);
+  rm_->allocate_record();
+  const int r = rm_->rec_no;
+  Text t = int_text(r) + chr(0) + int_text(date);
+  for (int i = 0; i < kSlotCount; ++i) t += chr(0) + Text(kSlotValue, ' ');
+  t += int_text(0);
+  write_lines(t, lines);
+
+  for (std::size_t i = 0; i < cats.size() && i < kSlotCount; ++i) {
+    const Categorization& k = cats[i];
+    const Text name = pad(k.category, 12);
+    int c = category_number(k.category);
+    bool fresh = c == 0;
+    if (fresh) {
+      for (c = 1; c <= 255 && !table(b_, c).empty(); ++c) {
+      }
+      if (c > 255) throw std::logic_error("app builder: every category number is in use");
+      table(b_, c) = name + int_text(0) + chr(c) + Text(4, '\0') + chr(k.type);
+      if (c > b_.category_count) b_.category_count = c;
+    }
+    Text& d = table(b_, c);
+    const Text key = value_key(static_cast<char>(byte_at(d, 20)), k.value);
+    d = d.substr(0, 20) + key;
+    set_int(d, 13, int_at(d, 13) + 1);
+    rm_->select_file(byte_at(d, 20));
+    rm_->key_text = chr(c) + key + int_text(r);
+    rm_->insert_key();
+    check(*rm_, "filing a value");
+    file_definition(c, fresh);
+    put(t, kFirstSlotPos + static_cast<int>(i) * kSlotLength, chr(c) + pad(key, kSlotValue));
+  }
+  if (const int first = byte_at(t, kFirstSlotPos)) {
+    Text pattern;
+    for (int i = 0; i < kSlotCount; ++i) pattern += chr(byte_at(t, kFirstSlotPos + i * kSlotLength));
+    put(table(b_, first), 15, pattern);
+    file_definition(first, false);
+  }
+
+  rm_->select_file(kThoughtFile);
+  rm_->rec_image = t;
+  rm_->write_record();
+  rm_->select_file(kDateIndex);
+  rm_->key_text = int_hi_text(date) + int_text(r);
+  rm_->insert_key();
+  check(*rm_, "filing the date");
+  return r;
+}
+
+void AppBuilder::delete_thought(int r) {
+  const Text t = thought(r);
+  for (int i = 0; i < kSlotCount; ++i) {
+    const int p = kFirstSlotPos + i * kSlotLength;
+    const int c = byte_at(t, p);
+    if (c == 0) break;
+    Text& d = table(b_, c);
+    if (d.empty()) continue;
+    const int w = value_width(byte_at(d, 20));
+    // A categorization an earlier slot repeats shares its value entry.
+    bool shared = false;
+    for (int j = 0; j < i; ++j)
+      shared = shared || mid(t, kFirstSlotPos + j * kSlotLength, 1 + w) == mid(t, p, 1 + w);
+    if (!shared) {
+      rm_->select_file(byte_at(d, 20));
+      rm_->key_text = chr(c) + mid(t, p + 1, w) + int_text(r);
+      rm_->delete_key();
+      check(*rm_, "removing a value");
+    }
+    const int uses = int_at(d, 13) - 1;
+    set_int(d, 13, uses);
+    if (uses > 0) {
+      file_definition(c, false);
+    } else {
+      rm_->select_file(kCategoryIndex);
+      rm_->key_text = d;
+      rm_->delete_key();
+      check(*rm_, "removing a category");
+      d.clear();
+    }
+  }
+  rm_->select_file(kThoughtFile);
+  for (int link = r; link > 0;) {
+    Text rec = rm_->read_raw(link);
+    const int next = link == r ? int_at(rec, kThoughtLinkPos) : int_at(rec, kContinuationLinkPos);
+    put(rec, 1, chr(kAbandonedMark) + chr(0));
+    rm_->write_raw(link, rec);
+    link = next;
+  }
+  rm_->select_file(kDateIndex);
+  rm_->key_text = chr(byte_at(t, 5)) + chr(byte_at(t, 4)) + int_text(r);
+  rm_->delete_key();
+  check(*rm_, "removing the date");
+}
+
+void AppBuilder::rewrite_text(int r, const std::vector<Text>& lines) {
+  Text t = thought(r);
+  write_lines(t, lines);
+  rm_->select_file(kThoughtFile);
+  rm_->rec_image = t;
+  rm_->write_record();
+}
+
+int AppBuilder::category_number(const Text& name) const {
+  const Text padded = pad(name, 12);
+  for (int c = 1; c <= 255; ++c)
+    if (!table(b_, c).empty() && name_of(table(b_, c)) == padded) return c;
+  return 0;
+}
+
+void AppBuilder::forget_category(const Text& name) {
+  const int c = category_number(name);
+  if (c == 0) throw std::logic_error("app builder: no such category");
+  rm_->select_file(kCategoryIndex);
+  rm_->key_text = table(b_, c);
+  rm_->delete_key();
+  check(*rm_, "forgetting a category");
+  table(b_, c).clear();
+}
+
+void AppBuilder::set_use_count(const Text& name, int count) {
+  const int c = category_number(name);
+  if (c == 0) throw std::logic_error("app builder: no such category");
+  set_int(table(b_, c), 13, count);
+  file_definition(c, false);
+}
+
+Text AppBuilder::thought(int r) {
+  rm_->select_file(kThoughtFile);
+  rm_->read_record(r);
+  return rm_->rec_image;
+}
+
+std::vector<Text> AppBuilder::lines(int r) {
+  rm_->start_text = thought(r);
+  rm_->link_pos = kThoughtLinkPos;
+  rm_->text_pos = kThoughtTextPos;
+  b_.text_first = 1;
+  b_.text_limit = 500;
+  rm_->read_text_lines();
+  std::vector<Text> out;
+  for (int i = 1; i <= b_.text_last; ++i) out.push_back(b_.pool[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+void AppBuilder::poke(int r, int pos, std::string_view bytes) {
+  rm_->select_file(kThoughtFile);
+  Text rec = rm_->read_raw(r);
+  put(rec, pos, bytes);
+  rm_->write_raw(r, rec);
+}
+
+void AppBuilder::close() {
+  rm_->select_file(kThoughtFile);
+  rm_->release();
+}
+
+}  // namespace zarn::test
