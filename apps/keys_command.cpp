@@ -10,6 +10,7 @@
 
 #include "platform/key_decoder.h"
 #include "platform/terminal_keyboard.h"
+#include "platform/terminal_session.h"
 #include "platform/terminal_signals.h"
 
 namespace zarn::app {
@@ -17,6 +18,9 @@ namespace zarn::app {
 namespace {
 
 using platform::KeyEvent;
+
+// How long the diagnostic waits for the terminal to answer before it says what it speaks.
+constexpr int kAnswerWaitMs = 500;
 
 void say(const std::string& line) {
   std::fputs(line.c_str(), stdout);
@@ -45,11 +49,8 @@ int run_keys_command() {
     return 1;
   }
   platform::terminal_guard::arm(STDOUT_FILENO);
-  termios raw = saved;
-  ::cfmakeraw(&raw);
-  raw.c_oflag |= OPOST | ONLCR;  // output lines still end as lines
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  // The modes of a run, so that the keys shown are the keys a run gets; lines still end as lines.
+  termios raw = platform::raw_terminal_modes(saved, true);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
   const char* term = std::getenv("TERM");
@@ -57,9 +58,10 @@ int run_keys_command() {
   {
     platform::TerminalKeyboard keys(STDIN_FILENO, STDOUT_FILENO, platform::flavor_for_term(term ? term : ""));
     keys.set_alternatives(false);
+    keys.set_on_modes_changed([&keys] { platform::terminal_guard::set_undo_bytes(keys.undo_bytes()); });
     try {
       keys.start();
-      platform::terminal_guard::set_undo_bytes(keys.undo_bytes());
+      keys.await_answer(kAnswerWaitMs);
       say("Press keys to see their key reports; Ctrl-C ends.");
       say(keys.kitty_protocol() ? "This terminal reports the modifier state (kitty keyboard protocol)."
                                 : "This terminal does not report the modifier state.");
