@@ -13,6 +13,7 @@
 #include "apps/environment.h"
 #include "apps/keys_command.h"
 #include "apps/modules.h"
+#include "apps/orderly_end.h"
 #include "apps/resource_view_command.h"
 #include "apps/run_lock.h"
 #include "apps/screen_test_command.h"
@@ -20,6 +21,7 @@
 #include "kernel/session.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
+#include "platform/terminal_signals.h"
 
 namespace zarn::app {
 
@@ -85,6 +87,8 @@ class FilePrinter : public platform::Printer {
 };
 
 int run_interactive(bool mono) {
+  // A terminal that cannot show the screen is refused before anything is touched.
+  platform::check_terminal();
   Environment env = read_environment();
   prepare_home(env);
   RunLock lock(env.home);
@@ -112,9 +116,16 @@ int run_interactive(bool mono) {
   if (ts.display().color_depth() == platform::ColorDepth::none) settings.mono = true;
   if (settings.mono) ts.display().set_display_mode("M");
   Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
-  int status = run_zarn(s);
+  int status = 1;
+  try {
+    show_recovery_notice(s);
+    status = run_zarn(s);
+  } catch (const platform::EndRequested& e) {  // during the notice: nothing to keep yet
+    s.end_signal = e.signal;
+  }
   ts.end();
   if (!s.end_message.empty()) std::fprintf(stderr, "zarn: %s\n", s.end_message.c_str());
+  if (s.end_signal) platform::terminal_guard::die_of(s.end_signal);
   if (!s.exec_after.empty()) {
     int rc = std::system(s.exec_after.c_str());
     if (rc != 0) status = 1;

@@ -1,6 +1,7 @@
 #include "apps/modules.h"
 
 #include "apps/launcher.h"
+#include "apps/orderly_end.h"
 #include "main/zarnm.h"
 #include "utility/zarno.h"
 
@@ -19,6 +20,6 @@ ModuleFactory module_factory() {
   };
 }
 
-int run_zarn(Session& s) { return run_modules(s, ModuleKind::Launcher, module_factory()); }
+int run_zarn(Session& s) { return run_modules(s, ModuleKind::Launcher, module_factory(), keep_work_on_end); }
 
 }  // namespace zarn::app
