@@ -34,8 +34,8 @@ void setup_terminfo() {
     throw NotATerminal("zarn cannot use the terminal type " + name + ": " + err);
   if (terminfo::string_cap("cup").empty()) {
     terminfo::release();
-    throw NotATerminal("zarn needs a terminal that can place the cursor, which the terminal type " + name +
-                       " cannot; run it in a terminal emulator such as xterm or in tmux");
+    throw NotATerminal("the terminal type " + name +
+                       " cannot place the cursor, which ZARN needs; run it in a terminal emulator or in tmux");
   }
 }
 
