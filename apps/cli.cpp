@@ -33,7 +33,8 @@ const char* kHelp =
     "\n"
     "Options:\n"
     "  --mono         use the monochrome screen variants\n"
-    "  --keys         show the key reports the terminal sends, one line per key (Ctrl-C ends)\n"
+    "  --keys         list the key stand-ins, then show the key reports the terminal sends,\n"
+    "                 one line per key (Ctrl-C ends)\n"
     "  --check FILE   verify a data file (an application's .T22 file); exit status 0 when sound\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
@@ -56,7 +57,7 @@ const char* kHelp =
     "  NO_COLOR       show the screen without colours\n"
     "\n"
     "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
-    "and F12 works as F10 (help).\n";
+    "and F12 works as F10 (help); zarn --keys lists the editor's stand-ins too.\n";
 
 // Printing goes to a file in the home folder unless ZARN_PRINTER names another place.
 class FilePrinter : public platform::Printer {

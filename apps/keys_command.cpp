@@ -62,6 +62,12 @@ int run_keys_command() {
     try {
       keys.start();
       keys.await_answer(kAnswerWaitMs);
+      say("Stand-ins for keys that terminals or desktops keep (press, for, where):");
+      for (const auto& k : platform::kStandIns) {
+        char line[128];
+        std::snprintf(line, sizeof line, "  %-22s  %-21s  %s", k.press, k.stands_for, k.where);
+        say(line);
+      }
       say("Press keys to see their key reports; Ctrl-C ends.");
       say(keys.kitty_protocol() ? "This terminal reports the modifier state (kitty keyboard protocol)."
                                 : "This terminal does not report the modifier state.");

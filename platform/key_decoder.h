@@ -115,6 +115,23 @@ class KeyDecoder {
 // Returns the report a key stands for, or nothing when it has no alternative.
 std::optional<Text> key_alternative(std::string_view report);
 
+// Every stand-in ZARN accepts for a key that terminals or desktops keep from it: the key to
+// press, the key it stands for, and where and why. The first two are the keyboard's own (see
+// key_alternative()); the rest are the editor's.
+struct StandIn {
+  const char* press;
+  const char* stands_for;
+  const char* where;
+};
+inline constexpr StandIn kStandIns[] = {
+    {"Shift-F1 ... Shift-F10", "Alt-F1 ... Alt-F10", "everywhere: desktops take them"},
+    {"F12", "F10 (help)", "everywhere: terminals take F10"},
+    {"Ctrl-N", "Ctrl-I (insert lines)", "editor: Ctrl-I comes as Tab"},
+    {"Ctrl-E", "Ctrl-M (set a margin)", "editor: Ctrl-M comes as Return"},
+    {"F2", "holding Ctrl (help)", "editor: held keys not reported"},
+    {"F3", "holding Alt (help)", "editor: held keys not reported"},
+};
+
 // A key report as decimal codes separated by commas: "13", "0,59".
 std::string report_codes(std::string_view report);
 // The held modifiers as words: "Ctrl+Shift", "none" when none is held.
