@@ -67,11 +67,7 @@ figures() {
 }
 
 zt_start
-zt_wait_for "APPLICATIONS"
-zt_send B O O K S Enter Enter Enter Escape
-zt_wait_for "OK to Create (Y/N)..?"
-zt_send Enter
-zt_wait_for "MAIN MENU"
+zt_new_application BOOKS
 zt_send F1
 zt_wait_for "Mode:<EDIT>"
 sleep 0.3

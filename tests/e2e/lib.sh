@@ -3,9 +3,10 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   zt_init "$1"                         the zarn binary; sets ZT_BIN, ZARN_HOME, the exit trap
-#   zt_start [-x COLS] [-y ROWS] [-k on|off] -- ARGS...
+#   zt_start [-x COLS] [-y ROWS] [-k on|off] [-e NAME=VALUE]... -- ARGS...
 #                                        runs "zarn ARGS" in a pane of COLS x ROWS (80 x 25), with
-#                                        tmux's extended-keys set to on or off (on); a line
+#                                        tmux's extended-keys set to on or off (on) and the
+#                                        variables given with -e set for zarn alone; a line
 #                                        "ZT-BEFORE" is printed before it and "ZT-EXIT <status>"
 #                                        after it; the pane then stays open with the terminal
 #                                        modes zarn left
@@ -18,6 +19,9 @@
 #   zt_row N                             row N (1-based) of the visible pane
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
 #   zt_fail MESSAGE                      prints the message and the pane, exits 1
+#   zt_zarn_pid                          the process id of the zarn the pane runs
+#   zt_new_application NAME              on a fresh home's first screen: creates the application
+#                                        NAME (no drive, no description) and waits for the main menu
 set -euo pipefail
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -46,9 +50,10 @@ zt_init() {
 }
 
 zt_start() {
-  local cols=80 rows=25 ext=on
+  local cols=80 rows=25 ext=on vars=()
   while [ $# -gt 0 ]; do
     case "$1" in
+      -e) vars+=("$2"); shift 2 ;;
       -x) cols=$2; shift 2 ;;
       -y) rows=$2; shift 2 ;;
       -k) ext=$2; shift 2 ;;
@@ -68,6 +73,7 @@ CONF
     echo '#!/bin/sh'
     echo 'ulimit -c 0'  # a test that crashes zarn on purpose leaves no core file
     echo 'echo ZT-BEFORE'
+    [ ${#vars[@]} -eq 0 ] || printf '%q ' env "${vars[@]}"
     printf '%q ' "$ZT_BIN" "$@"
     echo
     echo 'echo "ZT-EXIT $?"'
@@ -117,4 +123,27 @@ zt_wait_gone() {
     i=$((i + 1))
   done
   zt_fail "timed out waiting for this to go: $text"
+}
+
+zt_zarn_pid() {
+  local parent pid comm state ppid rest stat
+  parent=$(zt_format '#{pane_pid}')
+  for stat in /proc/[0-9]*/stat; do  # through /proc: no procps needed
+    read -r pid comm state ppid rest <"$stat" 2>/dev/null || continue
+    if [ "$ppid" = "$parent" ] && [ "$comm" = "(zarn)" ]; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
+
+zt_new_application() {
+  zt_wait_for "APPLICATIONS"
+  local i
+  for ((i = 0; i < ${#1}; i++)); do zt_send "${1:i:1}"; done
+  zt_send Enter Enter Enter Escape
+  zt_wait_for "OK to Create (Y/N)..?"
+  zt_send Enter
+  zt_wait_for "MAIN MENU"
 }

@@ -7,34 +7,10 @@
 source "$(dirname "$0")/lib.sh"
 zt_init "$1"
 
-# The zarn process started by the pane's script (found through /proc: no procps needed).
-zarn_pid() {
-  local parent pid comm state ppid rest stat
-  parent=$(zt_format '#{pane_pid}')
-  for stat in /proc/[0-9]*/stat; do
-    read -r pid comm state ppid rest <"$stat" 2>/dev/null || continue
-    if [ "$ppid" = "$parent" ] && [ "$comm" = "(zarn)" ]; then
-      echo "$pid"
-      return 0
-    fi
-  done
-  return 1
-}
 flow_control() { stty -F "$(zt_format '#{pane_tty}')" -a | tr ' ' '\n' | grep -x -- '-\?ixon'; }
 
 # ---- TERM=dumb: a plain message, status 1, nothing written to ZARN_HOME ----
-zt_start -- --version  # a pane to run the dumb terminal in
-zt_wait_for "ZT-EXIT 0"
-zt_tmux kill-server
-cat >"$ZT_TMP/dumb.sh" <<SH
-#!/bin/sh
-TERM=dumb '$ZT_BIN'
-echo "ZT-EXIT \$?"
-exec sleep 3600
-SH
-chmod +x "$ZT_TMP/dumb.sh"
-zt_tmux -f "$ZT_TMP/tmux.conf" new-session -d -s zt -x 80 -y 25 \
-  "env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZARN_HOME='$ZARN_HOME' '$ZT_TMP/dumb.sh'"
+zt_start -e TERM=dumb
 zt_wait_for "ZT-EXIT 1"
 zt_wait_for "zarn: the terminal type dumb cannot place the cursor"
 [ -z "$(ls -A "$ZARN_HOME")" ] || zt_fail "a refused start wrote to ZARN_HOME: $(ls -A "$ZARN_HOME")"
@@ -56,17 +32,14 @@ case "$(zt_screen)" in *BOOKS*) zt_fail "keys typed while the screen could not b
 [ "$(zt_format '#{cursor_y},#{cursor_x}')" = "7,2" ] || zt_fail "the cursor moved: $(zt_format '#{cursor_y},#{cursor_x}')"
 
 # ---- an application, the editor, and SIGTERM while typing ----
-zt_send B O O K S Enter Enter Enter Escape
-zt_wait_for "OK to Create (Y/N)..?"
-zt_send Enter
-zt_wait_for "MAIN MENU"
+zt_new_application BOOKS
 zt_send F1
 zt_wait_for "Mode:<EDIT>"
 zt_send -l "Kept when the window closes"
 zt_send Enter
 zt_send -l "and the line under the cursor too"
 zt_wait_for "and the line under the cursor too"
-pid=$(zarn_pid) || zt_fail "zarn process not found"
+pid=$(zt_zarn_pid) || zt_fail "zarn process not found"
 kill -TERM "$pid"
 zt_wait_for "ZT-EXIT 143"
 zt_wait_for "zarn: ended by SIGTERM: the application state was saved; the text being edited"
@@ -86,7 +59,7 @@ zt_send F1
 zt_wait_for "Mode:<EDIT>"
 zt_send -l "After a hangup"
 zt_wait_for "After a hangup"
-kill -HUP "$(zarn_pid)"
+kill -HUP "$(zt_zarn_pid)"
 zt_wait_for "ZT-EXIT 129"
 [ "$(cat "$ZARN_HOME/RECOV002.TXT")" = $'After a hangup\r' ] || zt_fail "second recovery file: $(cat -v "$ZARN_HOME/RECOV002.TXT")"
 echo "test_terminal_owned: refused, flow control off, keys held from an unseen screen, work kept on signals"
