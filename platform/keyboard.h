@@ -52,10 +52,10 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
-// The run is asked to end from outside while the program waits for a key: SIGTERM or SIGHUP
-// (`signal`), or the terminal went away (signal 0, see TerminalClosed). Thrown by a wait, never by
-// a poll, so that it arrives between the user's steps; the driver loop keeps what the user would
-// lose and ends the run.
+// The run is asked to end from outside: SIGTERM or SIGHUP (`signal`), thrown by the next wait for
+// a key and never by a poll, so that it arrives between the user's steps; or the terminal went
+// away (signal 0, see TerminalClosed), found by whichever read comes first. The driver loop keeps
+// what the user would lose and ends the run.
 struct EndRequested : std::runtime_error {
   explicit EndRequested(int sig, const char* what = "the run was asked to end")
       : std::runtime_error(what), signal(sig) {}
