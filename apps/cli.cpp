@@ -13,6 +13,7 @@
 #include "apps/environment.h"
 #include "apps/keys_command.h"
 #include "apps/modules.h"
+#include "apps/orderly_end.h"
 #include "apps/resource_view_command.h"
 #include "apps/run_lock.h"
 #include "apps/screen_test_command.h"
@@ -22,6 +23,7 @@
 #include "platform/services.h"
 #include "platform/terminal_session.h"
 #include "reorg/work_files.h"
+#include "platform/terminal_signals.h"
 
 namespace zarn::app {
 
@@ -36,8 +38,8 @@ const char* kHelp =
     "  --reorganize   rebuild the current application's data file first: deleted thoughts\n"
     "                 give their space back and every index is built afresh; then start as\n"
     "                 usual (refused while another ZARN runs on ZARN_HOME)\n"
-    "  --keys         list the editor's stand-in keys, then show the key reports the terminal\n"
-    "                 sends, one line per key (Ctrl-C ends)\n"
+    "  --keys         list the key stand-ins, then show the key reports the terminal sends,\n"
+    "                 one line per key (Ctrl-C ends)\n"
     "  --check FILE   verify a data file (an application's .T22 file, ZARN-SCR.T22) or the\n"
     "                 dictionary ZRN20.DB; exit status 0 when sound\n"
     "  --help         show this help and exit\n"
@@ -65,7 +67,7 @@ const char* kHelp =
     "  NO_COLOR       show the screen without colours\n"
     "\n"
     "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
-    "and F12 works as F10 (help).\n";
+    "and F12 works as F10 (help); zarn --keys lists the editor's stand-ins too.\n";
 
 // Printing goes to a file in the home folder unless ZARN_PRINTER names another place.
 class FilePrinter : public platform::Printer {
@@ -107,6 +109,10 @@ platform::TextEncoding text_encoding_setting() {
 int run_interactive(bool mono, bool reorganize) {
   const platform::TextEncoding text_encoding = text_encoding_setting();
   Environment env = read_environment();
+  check_home(env);
+  // A terminal that cannot show the screen is refused before anything is touched; a reorganization
+  // first checks whether it can start at all, so that a script without a terminal hears why not.
+  if (!reorganize) platform::check_terminal();
   prepare_home(env);
   RunLock lock(env.home);
   platform::Dos dos(env.home, env.drives);
@@ -121,6 +127,7 @@ int run_interactive(bool mono, bool reorganize) {
   if (reorganize) {
     if (std::string why = reorg::find_target(dos).refusal; !why.empty())
       throw std::runtime_error("cannot reorganize: " + why);
+    platform::check_terminal();
   }
 
   Settings settings;
@@ -138,9 +145,16 @@ int run_interactive(bool mono, bool reorganize) {
   if (ts.display().color_depth() == platform::ColorDepth::none) settings.mono = true;
   if (settings.mono) ts.display().set_display_mode("M");
   Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
-  int status = reorganize ? run_reorganizer(s) : run_zarn(s);
+  int status = 1;
+  try {
+    show_recovery_notice(s);
+    status = reorganize ? run_reorganizer(s) : run_zarn(s);
+  } catch (const platform::EndRequested& e) {  // during the notice: nothing to keep yet
+    s.end_signal = e.signal;
+  }
   ts.end();
   if (!s.end_message.empty()) platform::print_error(s.end_message);
+  if (s.end_signal) platform::terminal_guard::die_of(s.end_signal);
   if (!s.exec_after.empty()) {
     int rc = std::system(s.exec_after.c_str());
     if (rc != 0) status = 1;

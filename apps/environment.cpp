@@ -31,6 +31,12 @@ Environment read_environment() {
   return env;
 }
 
+void check_home(const Environment& env) {
+  std::error_code ec;
+  if (fs::exists(env.home, ec) && !fs::is_directory(env.home, ec))
+    throw std::runtime_error("cannot create ZARN_HOME " + env.home.string() + ": a file of that name is in the way");
+}
+
 void prepare_home(const Environment& env) {
   std::error_code ec;
   fs::create_directories(env.home, ec);

@@ -22,6 +22,8 @@ Environment read_environment();
 // The default home folder for the given variables (empty when neither XDG_DATA_HOME nor HOME).
 std::filesystem::path default_home(const char* xdg_data_home, const char* home);
 
+// Refuses a ZARN_HOME that cannot become ZARN's folder (a file is in the way), creating nothing.
+void check_home(const Environment& env);
 // Creates the home folder and the drive folders A, B, C inside it when missing, and checks that the
 // home folder can be written. Throws std::runtime_error with a plain message when it cannot.
 void prepare_home(const Environment& env);

@@ -12,6 +12,7 @@
 #include "platform/key_decoder.h"
 #include "platform/console_text.h"
 #include "platform/terminal_keyboard.h"
+#include "platform/terminal_session.h"
 #include "platform/terminal_signals.h"
 
 namespace zarn::app {
@@ -19,6 +20,9 @@ namespace zarn::app {
 namespace {
 
 using platform::KeyEvent;
+
+// How long the diagnostic waits for the terminal to answer before it says what it speaks.
+constexpr int kAnswerWaitMs = 500;
 
 void say(const std::string& line) {
   std::fputs(platform::escape_controls(line).c_str(), stdout);
@@ -47,11 +51,8 @@ int run_keys_command() {
     return 1;
   }
   platform::terminal_guard::arm(STDOUT_FILENO);
-  termios raw = saved;
-  ::cfmakeraw(&raw);
-  raw.c_oflag |= OPOST | ONLCR;  // output lines still end as lines
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  // The modes of a run, so that the keys shown are the keys a run gets; lines still end as lines.
+  termios raw = platform::raw_terminal_modes(saved, true);
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 
   const char* term = std::getenv("TERM");
@@ -59,12 +60,20 @@ int run_keys_command() {
   {
     platform::TerminalKeyboard keys(STDIN_FILENO, STDOUT_FILENO, platform::flavor_for_term(term ? term : ""));
     keys.set_alternatives(false);
+    keys.set_on_modes_changed([&keys] { platform::terminal_guard::set_undo_bytes(keys.undo_bytes()); });
     try {
       keys.start();
-      platform::terminal_guard::set_undo_bytes(keys.undo_bytes());
-      say("In the editor these keys stand in for others, in every terminal:");
-      for (const auto& k : editor::kKeyStandIns)
-        say("  " + std::string(k.key) + std::string(8 - k.key.size(), ' ') + std::string(k.stands_for));
+      keys.await_answer(kAnswerWaitMs);
+      say("Stand-ins for keys that terminals or desktops keep (press, for, where):");
+      auto stand_in = [](std::string_view press, std::string_view stands_for, std::string_view where) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-22.*s  %-21.*s  %.*s", static_cast<int>(press.size()), press.data(),
+                      static_cast<int>(stands_for.size()), stands_for.data(), static_cast<int>(where.size()),
+                      where.data());
+        say(line);
+      };
+      for (const auto& k : platform::kStandIns) stand_in(k.press, k.stands_for, k.where);
+      for (const auto& k : editor::kKeyStandIns) stand_in(k.press, k.stands_for, k.where);
       say("Press keys to see their key reports; Ctrl-C ends.");
       say(keys.kitty_protocol() ? "This terminal reports the modifier state (kitty keyboard protocol)."
                                 : "This terminal does not report the modifier state.");

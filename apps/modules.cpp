@@ -1,6 +1,7 @@
 #include "apps/modules.h"
 
 #include "apps/launcher.h"
+#include "apps/orderly_end.h"
 #include "main/zarnm.h"
 #include "utility/app_state.h"
 #include "reorg/zarnr.h"
@@ -30,7 +31,7 @@ ModuleFactory module_factory() {
   };
 }
 
-int run_zarn(Session& s) { return run_modules(s, ModuleKind::Launcher, module_factory()); }
+int run_zarn(Session& s) { return run_modules(s, ModuleKind::Launcher, module_factory(), keep_work_on_end); }
 
 int run_reorganizer(Session& s, const ModuleFactory& make) {
   prepare_installation(s);

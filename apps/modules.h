@@ -8,7 +8,8 @@ namespace zarn::app {
 // Builds a fresh module of the kind asked for (the launcher, ZARNM, ZARNO or ZARNR).
 ModuleFactory module_factory();
 
-// Runs ZARN from the launcher on a session until the run ends; returns the exit status.
+// Runs ZARN from the launcher on a session until the run ends; returns the exit status. An end
+// requested from outside keeps the user's work (keep_work_on_end).
 int run_zarn(Session& s);
 
 // Runs a reorganization of the current application (ZARNR, which starts the launcher when it is

@@ -13,6 +13,7 @@
 #include "platform/console_text.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
+#include "platform/terminal_signals.h"
 #include "screen/form_database.h"
 #include "screen/forms.h"
 #include "screen/help.h"
@@ -118,7 +119,7 @@ int run_resource_view_command(ResourceView view, const char* name, bool mono) {
     platform::SystemClock clock;
     platform::Memory memory;
     NoPrinter printer;
-    int status = 0;
+    int status = 0, end_signal = 0;
     std::string message;
     {
       platform::TerminalSession ts;
@@ -126,8 +127,10 @@ int run_resource_view_command(ResourceView view, const char* name, bool mono) {
       Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
       status = run_resource_view(s, view, name);
       message = s.end_message;
+      end_signal = s.end_signal;
     }
     if (!message.empty()) platform::print_error(message);
+    if (end_signal) platform::terminal_guard::die_of(end_signal);
     return status;
   } catch (const std::exception& e) {
     platform::print_error(e.what());

@@ -2,6 +2,7 @@
 
 #include "platform/console_text.h"
 #include "platform/terminal_session.h"
+#include "platform/terminal_signals.h"
 
 namespace zarn::app {
 
@@ -37,21 +38,26 @@ void fill(platform::Display& d) {
 }  // namespace
 
 int run_screen_test_command(std::string_view display_mode) {
+  int end_signal = 0;
   try {
     platform::TerminalSession term;
     term.display().set_display_mode(display_mode);
     fill(term.display());
-    for (;;) {
-      term.display().present();
-      auto key = term.keyboard().wait(-1);
-      if (key && *key == "\x1b") break;
+    try {
+      for (;;) {
+        term.display().present();
+        auto key = term.keyboard().wait(-1);
+        if (key && *key == "\x1b") break;
+      }
+    } catch (const platform::EndRequested& e) {
+      if (e.signal == 0) return 1;  // the terminal went away
+      end_signal = e.signal;
     }
   } catch (const platform::NotATerminal& e) {
     platform::print_error(e.what());
     return 1;
-  } catch (const platform::TerminalClosed&) {
-    return 1;
   }
+  if (end_signal) platform::terminal_guard::die_of(end_signal);
   return 0;
 }
 

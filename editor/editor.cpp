@@ -79,6 +79,8 @@ void Editor::set_cursor_shape() {
 
 void Editor::edit() {
   enter();
+  // A run asked to end from outside keeps the text with the cursor row's last changes.
+  s.store_edit = [this] { store_row(); };
   for (;;) {
     skip_protected();
     show_position();
@@ -177,6 +179,7 @@ void Editor::enter() {
 
 void Editor::leave() {
   store_row();
+  s.store_edit = nullptr;
   if (help != KeyHelp::None) clear_key_help();
   s.display().set_cursor_visible(false);
   scr.attr = kNormal;

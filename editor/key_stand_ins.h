@@ -15,16 +15,19 @@ inline constexpr int kCtrlMStandIn = 5;                         // Ctrl-E
 inline constexpr int kCtrlHelpKey = platform::scan::kF1 + 1;    // F2
 inline constexpr int kAltHelpKey = platform::scan::kF1 + 2;     // F3
 
+// The editor's entries of the stand-in list that `zarn --keys` prints after the keyboard's own
+// (platform::kStandIns): the key to press, the key it stands for, where and why.
 struct KeyStandIn {
-  std::string_view key;
+  std::string_view press;
   std::string_view stands_for;
+  std::string_view where;
 };
 
 inline constexpr KeyStandIn kKeyStandIns[] = {
-    {"Ctrl-N", "Ctrl-I (insert lines), which most terminals send as Tab"},
-    {"Ctrl-E", "Ctrl-M (set a margin), which most terminals send as Return"},
-    {"F2", "shows or hides the Ctrl key help, where the terminal does not report Ctrl held"},
-    {"F3", "shows or hides the Alt key help and the alternate key values, likewise for Alt"},
+    {"Ctrl-N", "Ctrl-I (insert lines)", "editor: Ctrl-I comes as Tab"},
+    {"Ctrl-E", "Ctrl-M (set a margin)", "editor: Ctrl-M comes as Return"},
+    {"F2", "holding Ctrl (help)", "editor: held keys not reported"},
+    {"F3", "holding Alt (help)", "editor: held keys not reported"},
 };
 
 }  // namespace zarn::editor

@@ -1,6 +1,9 @@
 #include "kernel/module.h"
 
+#include <string>
+
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 
 namespace zarn {
 
@@ -50,12 +53,23 @@ void end_run(int status, std::string message) {
   throw t;
 }
 
-int run_modules(Session& s, ModuleKind first, const ModuleFactory& make) {
+int run_modules(Session& s, ModuleKind first, const ModuleFactory& make, const EndRequestHandler& on_end_request) {
   ModuleKind next = first;
   for (;;) {
+    s.store_edit = nullptr;  // belonged to the module before
     try {
       auto m = make(s, next);
-      m->start();
+      try {
+        m->start();
+      } catch (const platform::EndRequested& e) {
+        // The module is still there: what it holds of the user's work can be kept.
+        s.end_signal = e.signal;
+        s.end_message = e.signal ? "ended by signal " + std::to_string(e.signal) : e.what();
+        if (on_end_request) on_end_request(s);
+        s.store_edit = nullptr;
+        s.close_all_files();
+        return e.signal ? 128 + e.signal : 1;
+      }
       return 0;  // a module that returns ends the run
     } catch (const Transfer& t) {
       switch (t.kind) {

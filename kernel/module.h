@@ -53,9 +53,15 @@ inline constexpr char kZarngNotInstalled[] = "ZARNG is not installed: set ZARN_Z
 
 using ModuleFactory = std::function<std::unique_ptr<Module>(Session&, ModuleKind)>;
 
+// What a run does when it is asked to end from outside (SIGTERM, SIGHUP, the terminal gone) while
+// a module waits for a key: keeps what the user would lose. Runs while that module still exists.
+using EndRequestHandler = std::function<void(Session&)>;
+
 // The driver loop: starts `first` and follows every transfer until the run ends. Returns the
 // process exit status. A platform failure that no protected operation caught ends the module with
-// its message.
-int run_modules(Session& s, ModuleKind first, const ModuleFactory& make);
+// its message. An end requested from outside runs on_end_request, closes every file and ends the
+// run with 128 + the signal (session.end_signal tells which), or 1 when the terminal went away.
+int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
+                const EndRequestHandler& on_end_request = {});
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,13 @@ class Session {
   // Set when the run ends: a message for the restored terminal, and a command to run after it.
   std::string end_message;
   std::string exec_after;
+  // The signal that asked the run to end (SIGTERM, SIGHUP), 0 when none did; the process then
+  // ends of it once the terminal is restored.
+  int end_signal = 0;
+  // While a text is being edited: stores what the screen holds of it (the cursor row's changes)
+  // into the line store, so that a run asked to end from outside keeps the whole text. Set by the
+  // editor for the time of an edit; the driver loop empties it when a module ends.
+  std::function<void()> store_edit;
 
   platform::Display& display() { return pf.display; }
   platform::Keyboard& keyboard() { return pf.keyboard; }

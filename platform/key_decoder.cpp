@@ -374,26 +374,34 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& used, bool at_end) {
 
 KeyDecoder::Parse KeyDecoder::parse_utf8(std::size_t start, std::size_t& used, bool at_end, bool alt) {
   auto lead = static_cast<unsigned char>(buf_[start]);
+  // A byte that starts no valid UTF-8 character can only be a key with Meta setting bit 7 (xterm
+  // without UTF-8, rxvt's meta8): Alt with the key of the low seven bits. The bytes after it are
+  // read again on their own.
+  auto eighth_bit_meta = [&] {
+    emit_byte(lead & 0x7F, true);
+    used = start + 1;
+    return Parse::done;
+  };
   std::size_t len = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (len == 0 || lead > 0xF4 || lead == 0xC0 || lead == 0xC1) {
-    used = start + 1;  // a stray byte: dropped
-    return Parse::invalid;
-  }
+  if (len == 0 || lead > 0xF4 || lead == 0xC0 || lead == 0xC1) return eighth_bit_meta();
   char32_t cp = lead & (0x7F >> len);
   for (std::size_t i = 1; i < len; ++i) {
     if (start + i >= buf_.size()) {
       if (!at_end) return Parse::incomplete;
-      used = buf_.size();
-      return Parse::invalid;
+      return eighth_bit_meta();
     }
     auto cont = static_cast<unsigned char>(buf_[start + i]);
-    if ((cont & 0xC0) != 0x80) {
-      used = start + i;
-      return Parse::invalid;
-    }
+    if ((cont & 0xC0) != 0x80) return eighth_bit_meta();
     cp = (cp << 6) | (cont & 0x3F);
   }
   used = start + len;
+  // The same Meta form encoded as UTF-8 (xterm in a UTF-8 locale sends Alt-3 as U+00B3): taken as
+  // Meta only where the character cannot be typed, that is a C1 control or a Latin-1 character
+  // that has no code page 437 code. Alt-D (U+00E4) stays the typed "ä".
+  if (cp >= 0x80 && cp <= 0xFF && typed_code(cp) < 0) {
+    emit_byte(static_cast<int>(cp & 0x7F), true);
+    return Parse::done;
+  }
   Mods m;
   m.alt = alt;
   if (auto r = main_key_report(cp, cp, m)) emit_key(*r, {});
@@ -520,6 +528,11 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
     } else if (csi.final_byte == 'c' && csi.intermediates.empty()) {
       e.kind = KeyEvent::Kind::device_attributes;
       e.value = static_cast<int>(std::max(0L, csi.at(0)));
+      out_.push_back(e);
+    } else if (csi.final_byte == 'y' && csi.intermediates == "$" && csi.at(0) >= 0) {
+      e.kind = KeyEvent::Kind::mode_report;
+      e.value = static_cast<int>(csi.at(0));
+      e.setting = static_cast<int>(std::max(0L, csi.at(1)));
       out_.push_back(e);
     }
     return Parse::done;

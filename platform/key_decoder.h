@@ -2,7 +2,9 @@
 // NUL followed by the scan code of an extended key (the codes of the PC enhanced keyboard).
 //
 // Decoded forms: plain bytes and UTF-8 characters (mapped to their code page 437 codes); ESC-prefixed
-// Alt (meta); the CSI and SS3 sequences of xterm and its descendants with ;2..;8 modifiers, including
+// Alt (meta); the eighth-bit Meta of terminals that set bit 7 for Meta (where the bytes can only be
+// Meta: a byte that is no valid UTF-8, and a Latin-1 character without a code page 437 code, as xterm
+// sends Alt-3 as U+00B3); the CSI and SS3 sequences of xterm and its descendants with ;2..;8 modifiers, including
 // the forms tmux sends; xterm modifyOtherKeys (CSI 27;m;c~) and tmux extended keys (CSI c;m u); rxvt
 // ($ ^ @ suffixes, shifted function keys); the Linux console (ESC [ [ A..E); and the kitty keyboard
 // protocol (CSI ... u with modifiers, event types, alternate keys and text), whose modifier-key
@@ -43,6 +45,7 @@ struct KeyEvent {
     modifiers,          // the modifier state changed to `mods` (kitty protocol)
     kitty_flags,        // the answer to the kitty protocol query: the flags in force, in `value`
     device_attributes,  // the answer to the primary device attributes query
+    mode_report,        // the answer to a private mode query: the mode in `value`, its `setting`
   };
   Kind kind = Kind::key;
   Text report;
@@ -50,6 +53,9 @@ struct KeyEvent {
   // as with plain bytes and ESC-prefixed Alt). For a modifier event: the new state.
   Modifiers mods;
   int value = 0;
+  // For a mode report: 0 the terminal does not know the mode, 1 set, 2 reset, 3 always set,
+  // 4 always reset.
+  int setting = 0;
   bool operator==(const KeyEvent&) const = default;
 };
 
@@ -108,6 +114,19 @@ class KeyDecoder {
 // alternatives for the rest.
 // Returns the report a key stands for, or nothing when it has no alternative.
 std::optional<Text> key_alternative(std::string_view report);
+
+// The stand-ins the keyboard itself applies (see key_alternative()) for keys that terminals or
+// desktops keep from ZARN: the key to press, the key it stands for, and where and why. The
+// editor's own stand-ins are listed beside it (editor/key_stand_ins.h).
+struct StandIn {
+  const char* press;
+  const char* stands_for;
+  const char* where;
+};
+inline constexpr StandIn kStandIns[] = {
+    {"Shift-F1 ... Shift-F10", "Alt-F1 ... Alt-F10", "everywhere: desktops take them"},
+    {"F12", "F10 (help)", "everywhere: terminals take F10"},
+};
 
 // A key report as decimal codes separated by commas: "13", "0,59".
 std::string report_codes(std::string_view report);

@@ -13,6 +13,12 @@ std::optional<Text> ScriptKeyboard::next(bool blocking) {
       script_.pop_front();
       continue;
     }
+    if (auto* e = std::get_if<EndSignal>(&script_.front())) {
+      if (!blocking) return std::nullopt;
+      const int sig = e->signal;
+      script_.pop_front();
+      throw EndRequested(sig);
+    }
     Text report = std::get<Text>(script_.front());
     script_.pop_front();
     if (report.empty()) return std::nullopt;  // a pause: this poll or wait finds no key

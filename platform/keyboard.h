@@ -52,10 +52,23 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
+// The run is asked to end from outside: SIGTERM or SIGHUP (`signal`), thrown by the next wait for
+// a key and never by a poll, so that it arrives between the user's steps; or the terminal went
+// away (signal 0, see TerminalClosed), found by whichever read comes first. The driver loop keeps
+// what the user would lose and ends the run.
+struct EndRequested : std::runtime_error {
+  explicit EndRequested(int sig, const char* what = "the run was asked to end")
+      : std::runtime_error(what), signal(sig) {}
+  int signal;
+};
+
 // Plays a script of key reports and modifier changes, for tests.
 class ScriptKeyboard : public Keyboard {
  public:
-  using Step = std::variant<Text, Modifiers>;
+  struct EndSignal {
+    int signal;
+  };
+  using Step = std::variant<Text, Modifiers, EndSignal>;
 
   void push(Text report) { script_.emplace_back(std::move(report)); }
   void push_modifiers(Modifiers m) { script_.emplace_back(m); }
@@ -66,6 +79,8 @@ class ScriptKeyboard : public Keyboard {
   std::size_t pending() const { return script_.size(); }
   // One poll or wait that finds no key (a timed-out wait).
   void pause() { script_.emplace_back(Text()); }
+  // The next wait throws EndRequested with this signal (polls pass it by).
+  void end_request(int signal) { script_.emplace_back(EndSignal{signal}); }
 
   std::optional<Text> poll() override;
   std::optional<Text> wait(int timeout_ms) override;

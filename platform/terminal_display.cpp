@@ -1,155 +1,80 @@
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
 #include "platform/terminal_display.h"
 
-#include <curses.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_terminfo.h"
 
 namespace zarn::platform {
 
 namespace {
 
-// A string capability of the terminal, or empty.
-std::string capability(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
+ColorDepth depth_for(int colors) {
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color && *no_color) return ColorDepth::none;
+  if (colors >= 16) return ColorDepth::sixteen;
+  if (colors >= 8) return ColorDepth::eight;
+  return ColorDepth::none;
 }
 
-// The stand-in for a glyph the locale cannot show: line drawing where the terminal has it, ASCII
-// otherwise.
-chtype stand_in(int code) {
-  struct Group {
-    std::string_view codes;
-    chtype ch;
-  };
-  const Group groups[] = {
-      {"\xb3\xba", ACS_VLINE},
-      {"\xc4\xcd", ACS_HLINE},
-      {"\xb4\xb5\xb6\xb9", ACS_RTEE},
-      {"\xc3\xc6\xc7\xcc", ACS_LTEE},
-      {"\xc1\xca\xcf\xd0", ACS_BTEE},
-      {"\xc2\xcb\xd1\xd2", ACS_TTEE},
-      {"\xc5\xce\xd7\xd8", ACS_PLUS},
-      {"\xb7\xb8\xbb\xbf", ACS_URCORNER},
-      {"\xbc\xbd\xbe\xd9", ACS_LRCORNER},
-      {"\xc0\xc8\xd3\xd4", ACS_LLCORNER},
-      {"\xc9\xd5\xd6\xda", ACS_ULCORNER},
-      {"\xb0\xb1\xb2", ACS_CKBOARD},
-      {"\xdb\xdc\xdd\xde\xdf\xfe", ACS_BLOCK},
-      {"\x18\x1e", ACS_UARROW},
-      {"\x19\x1f", ACS_DARROW},
-      {"\x1a\x10", ACS_RARROW},
-      {"\x1b\x11", ACS_LARROW},
-      {"\x07\xf9\xfa", ACS_BULLET},
-      {"\x04", ACS_DIAMOND},
-      {"\xf8", ACS_DEGREE},
-      {"\xf1", ACS_PLMINUS},
-      {"\xf2", ACS_GEQUAL},
-      {"\xf3", ACS_LEQUAL},
-      {"\xe3", ACS_PI},
-      {"\x9c", ACS_STERLING},
-  };
-  if (code >= 32 && code < 127) return static_cast<chtype>(code);
-  if (code == 0 || code == 255) return ' ';
-  for (const auto& g : groups) {
-    if (g.codes.find(static_cast<char>(code)) != std::string_view::npos) return g.ch;
+// The notice for a terminal smaller than the screen, broken at blanks so that a narrow terminal
+// shows whole words.
+std::vector<std::string> notice_lines(int rows, int cols) {
+  std::string text = "ZARN needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
+                     " x " + std::to_string(rows) + ". Please enlarge it.";
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size() && static_cast<int>(lines.size()) < rows) {
+    std::size_t len = text.size() - pos;
+    if (static_cast<int>(len) > cols) {
+      len = static_cast<std::size_t>(cols);
+      std::size_t blank = text.rfind(' ', pos + len);
+      if (blank != std::string::npos && blank > pos) len = blank - pos;
+    }
+    lines.push_back(text.substr(pos, len));
+    pos += len;
+    while (pos < text.size() && text[pos] == ' ') ++pos;
   }
-  return '?';
-}
-
-attr_t video_attributes(const CellLook& look) {
-  attr_t a = A_NORMAL;
-  if (look.bold) a |= A_BOLD;
-  if (look.dim) a |= A_DIM;
-  if (look.blink) a |= A_BLINK;
-  if (look.underline) a |= A_UNDERLINE;
-  if (look.reverse) a |= A_REVERSE;
-  return a;
+  return lines;
 }
 
 }  // namespace
 
-class TerminalDisplay::Sink : public CellSink {
- public:
-  explicit Sink(const TerminalDisplay& d) : d_(d) {}
-  void put(int row, int col, int code, int attribute) override {
-    const CellLook& look = d_.looks_[static_cast<std::size_t>(attribute & 0xFF)];
-    attr_t a = video_attributes(look);
-    auto pair = static_cast<short>(color_pair(look));
-    char32_t g = d_.glyphs_[static_cast<std::size_t>(code & 0xFF)];
-    if (look.invisible) g = U' ';
-    if (g != 0) {
-      wchar_t w[2] = {static_cast<wchar_t>(g), L'\0'};
-      cchar_t cc;
-      setcchar(&cc, w, a, pair, nullptr);
-      mvadd_wch(row - 1, col - 1, &cc);
-    } else {
-      mvaddch(row - 1, col - 1, stand_in(code) | a | static_cast<chtype>(COLOR_PAIR(pair)));
-    }
-  }
-
- private:
-  const TerminalDisplay& d_;
-};
-
-TerminalDisplay::TerminalDisplay(int out_fd) : out_fd_(out_fd) {
-  setup_colors();
-  // A glyph is drawn as a wide character only when the locale can encode it and it takes one
-  // column; otherwise its stand-in is drawn.
-  for (int code = 0; code < 256; ++code) {
-    char32_t g = cp437_glyph(code);
-    char buf[MB_LEN_MAX];
-    std::mbstate_t st{};
-    bool ok = std::wcrtomb(buf, static_cast<wchar_t>(g), &st) != static_cast<std::size_t>(-1) &&
-              ::wcwidth(static_cast<wchar_t>(g)) == 1;
-    glyphs_[static_cast<std::size_t>(code)] = ok ? g : 0;
-  }
+TerminalDisplay::TerminalDisplay(int out_fd, TerminalCodes codes, GlyphTable glyphs, int colors)
+    : out_fd_(out_fd), depth_(depth_for(colors)), painter_(std::move(codes), std::move(glyphs)) {
   compute_looks();
-  shape_cap_ = capability("Ss");
-  shape_reset_ = capability("Se");
+  winsize ws{};
+  if (::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
+  }
+  painter_.set_size(rows_, cols_);
 }
 
 TerminalDisplay::~TerminalDisplay() = default;
 
-void TerminalDisplay::setup_colors() {
-  depth_ = ColorDepth::none;
-  const char* no_color = std::getenv("NO_COLOR");
-  if ((no_color && *no_color) || !has_colors() || start_color() != OK) return;
-  // Pair 0 (the notice, the area around the screen, the screen left blank at the end) keeps the
-  // terminal's own colours; every cell of the screen has a pair of its own.
-  use_default_colors();
-  if (COLORS >= 16 && COLOR_PAIRS >= 128) {
-    depth_ = ColorDepth::sixteen;
-  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    depth_ = ColorDepth::eight;
-  } else {
-    return;
-  }
-  int fgs = depth_ == ColorDepth::sixteen ? 16 : 8;
-  for (int fg = 0; fg < fgs; ++fg) {
-    for (int bg = 0; bg < 8; ++bg) {
-      if (fg == 0 && bg == 0) continue;
-      init_pair(static_cast<short>(fg * 8 + bg), static_cast<short>(fg), static_cast<short>(bg));
-    }
+void TerminalDisplay::write_out(std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(out_fd_, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a terminal gone: nothing more can be shown
+    s.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
 void TerminalDisplay::compute_looks() {
+  std::array<CellLook, 256> looks;
   for (int a = 0; a < 256; ++a) {
-    looks_[static_cast<std::size_t>(a)] = mono_ ? mono_look(a, depth_) : color_look(a, depth_);
+    looks[static_cast<std::size_t>(a)] = mono_ ? mono_look(a, depth_) : color_look(a, depth_);
   }
+  painter_.set_looks(looks);
 }
 
 void TerminalDisplay::set_display_mode(std::string_view mode) {
@@ -157,97 +82,124 @@ void TerminalDisplay::set_display_mode(std::string_view mode) {
   if (mono == mono_) return;
   mono_ = mono;
   compute_looks();
-  shadow_.invalidate();
 }
 
 void TerminalDisplay::resized() {
   winsize ws{};
   if (::ioctl(out_fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    resize_term(ws.ws_row, ws.ws_col);
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
   }
-  clearok(curscr, TRUE);
-  erase();
-  shadow_.invalidate();
+  painter_.set_size(rows_, cols_);
+  painter_.invalidate();
   notice_shown_ = false;
-  present();
-}
-
-void TerminalDisplay::show_notice(int rows, int cols) {
-  if (notice_shown_ && rows == notice_rows_ && cols == notice_cols_) return;
-  notice_shown_ = true;
-  notice_rows_ = rows;
-  notice_cols_ = cols;
-  erase();
-  std::string text = "ZARN needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
-                     " x " + std::to_string(rows) + ". Please enlarge it.";
-  // Broken into lines at blanks so that a narrow terminal shows whole words.
-  int row = 0;
-  std::size_t pos = 0;
-  while (pos < text.size() && row < rows) {
-    std::size_t len = text.size() - pos;
-    if (static_cast<int>(len) > cols) {
-      len = static_cast<std::size_t>(cols);
-      std::size_t blank = text.rfind(' ', pos + len);
-      if (blank != std::string::npos && blank > pos) len = blank - pos;
-    }
-    mvaddnstr(row++, 0, text.c_str() + pos, static_cast<int>(len));
-    pos += len;
-    while (pos < text.size() && text[pos] == ' ') ++pos;
-  }
-  curs_set(0);
-  visibility_ = 0;
-  shadow_.invalidate();
-  wnoutrefresh(stdscr);
-  doupdate();
-}
-
-void TerminalDisplay::show_cursor() {
-  CursorLook c = cursor_look(*this);
-  move(c.row - 1, c.col - 1);
-  // Without a shape capability the "very visible" cursor stands in for the block.
-  int visibility = !c.visible ? 0 : (shape_cap_.empty() && c.block) ? 2 : 1;
-  if (visibility != visibility_) {
-    curs_set(visibility);
-    visibility_ = visibility;
-  }
-  if (c.visible && !shape_cap_.empty()) {
-    int shape = c.block ? 2 : 4;  // steady block, steady underline
-    if (shape != shape_) {
-      pending_shape_ = tparm(shape_cap_.c_str(), shape);
-      shape_ = shape;
-    }
-  }
+  draw();
 }
 
 void TerminalDisplay::present() {
-  int rows = 0, cols = 0;
-  getmaxyx(stdscr, rows, cols);
-  if (rows < kRows || cols < kCols) {
-    show_notice(rows, cols);
-    return;
-  }
-  if (notice_shown_) {
-    notice_shown_ = false;
-    erase();
-    shadow_.invalidate();
-  }
-  Sink sink(*this);
-  shadow_.update(memory(), sink);
-  show_cursor();
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (!pending_shape_.empty()) {
-    std::string_view s = pending_shape_;
-    while (!s.empty()) {
-      ssize_t n = ::write(out_fd_, s.data(), s.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      s.remove_prefix(static_cast<std::size_t>(n));
+  if (input_waiting_ && input_waiting_()) {
+    const auto now = Clock::now();
+    if (!held_) {
+      held_ = true;
+      held_since_ = now;
     }
-    pending_shape_.clear();
+    if (now - held_since_ < std::chrono::milliseconds(kFrameMs)) return;
   }
+  draw();
 }
 
-std::string TerminalDisplay::undo_bytes() const { return shape_reset_; }
+void TerminalDisplay::draw_held() {
+  if (held_) draw();
+}
+
+void TerminalDisplay::draw() {
+  held_ = false;
+  if (rows_ < kRows || cols_ < kCols) {
+    if (notice_shown_ && rows_ == notice_rows_ && cols_ == notice_cols_) return;
+    notice_shown_ = true;
+    notice_rows_ = rows_;
+    notice_cols_ = cols_;
+    write_out(painter_.notice(notice_lines(rows_, cols_)));
+    return;
+  }
+  notice_shown_ = false;
+  write_out(painter_.paint(memory(), cursor_look(*this)));
+}
+
+TerminalCodes terminfo_codes() {
+  using namespace terminfo;
+  TerminalCodes ansi = TerminalCodes::ansi();
+  TerminalCodes c;
+  // The ECMA-48 forms are taken where the entry's own give the same bytes; only the attributes it
+  // has are used.
+  const bool ansi_cup = param_cap("cup", 4, 9) == "\x1b[5;10H";
+  const bool ansi_colors = number_cap("colors") < 8 ||
+                           (param_cap("setaf", 1) == "\x1b[31m" && param_cap("setab", 1) == "\x1b[41m" &&
+                            (number_cap("colors") < 16 || param_cap("setaf", 9) == "\x1b[91m"));
+  auto has = [](const char* cap, std::string_view ansi_form) {
+    std::string s = string_cap(cap);
+    return std::pair<bool, bool>{!s.empty(), s == ansi_form};
+  };
+  const auto bold = has("bold", "\x1b[1m"), dim = has("dim", "\x1b[2m"), ul = has("smul", "\x1b[4m");
+  const auto blink = has("blink", "\x1b[5m"), rev = has("rev", "\x1b[7m");
+  const bool ansi_sgr = ansi_colors && (!bold.first || bold.second) && (!dim.first || dim.second) &&
+                        (!ul.first || ul.second) && (!blink.first || blink.second) && (!rev.first || rev.second);
+  auto supported = [=](CellLook l) {
+    l.bold = l.bold && bold.first;
+    l.dim = l.dim && dim.first;
+    l.underline = l.underline && ul.first;
+    l.blink = l.blink && blink.first;
+    l.reverse = l.reverse && rev.first;
+    return l;
+  };
+
+  if (ansi_cup) {
+    c.cursor_to = ansi.cursor_to;
+  } else {
+    c.cursor_to = [](int row, int col) { return param_cap("cup", row, col); };
+  }
+  if (ansi_sgr) {
+    c.pen = [pen = ansi.pen, supported](const std::optional<CellLook>& from, const CellLook& to) {
+      return pen(from ? std::optional<CellLook>(supported(*from)) : std::nullopt, supported(to));
+    };
+  } else {
+    // The entry's own sequences, each look set in full from the normal one.
+    c.pen = [](const std::optional<CellLook>&, const CellLook& to) {
+      std::string s = string_cap("sgr0");
+      if (to.bold) s += string_cap("bold");
+      if (to.dim) s += string_cap("dim");
+      if (to.underline) s += string_cap("smul");
+      if (to.blink) s += string_cap("blink");
+      if (to.reverse) s += string_cap("rev");
+      if (to.fg >= 0) s += param_cap("setaf", to.fg);
+      if (to.bg >= 0) s += param_cap("setab", to.bg);
+      return s;
+    };
+  }
+  c.normal = string_cap("sgr0");
+  c.clear_all = string_cap("clear");
+  if (c.clear_all.empty()) c.clear_all = c.cursor_to(0, 0) + string_cap("ed");
+  c.cursor_hide = string_cap("civis");
+  c.cursor_show = string_cap("cnorm");
+  c.cursor_very_visible = string_cap("cvvis");
+  if (!string_cap("Ss").empty()) c.cursor_shape = [](int shape) { return param_cap("Ss", shape); };
+  c.acs_on = string_cap("smacs");
+  c.acs_off = string_cap("rmacs");
+  c.last_cell_scrolls = flag_cap("am") && !flag_cap("xenl");
+  return c;
+}
+
+GlyphTable locale_glyphs() {
+  // A glyph is sent in the locale's encoding when it has one there and takes one column.
+  auto encode = [](char32_t g) {
+    char buf[MB_LEN_MAX];
+    std::mbstate_t st{};
+    std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(g), &st);
+    if (n == static_cast<std::size_t>(-1) || ::wcwidth(static_cast<wchar_t>(g)) != 1) return std::string();
+    return std::string(buf, n);
+  };
+  const bool line_drawing = !terminfo::string_cap("smacs").empty();
+  return glyph_table(encode, line_drawing ? terminfo::string_cap("acsc") : std::string());
+}
 
 }  // namespace zarn::platform

@@ -1,17 +1,20 @@
-// The screen memory drawn on a terminal with ncursesw (set up by TerminalSession).
+// The screen memory drawn on a real terminal, through the sequences its terminfo entry names
+// (see terminal_render.h for what is sent). Every character code shows as its code page 437 glyph
+// where the locale can show it, else as a line-drawing or ASCII stand-in, so screen content never
+// reaches the terminal as a control character.
 //
-// present() sends only the cells changed since the last present() (all of them after a resize),
-// every character code as its code page 437 glyph, attributes as colours and video attributes
-// (see terminal_render.h), and places the cursor with its visibility and shape (block or
-// underline: DECSCUSR where terminfo names it, else curs_set 2 or 1). Screen content never
-// reaches the terminal as a control character: every code has a printable glyph, and where the
-// locale cannot show one a line-drawing or ASCII stand-in is used.
+// present() draws the cells changed since the last frame. While keys are waiting to be read it
+// holds the frame back instead, so that keys typed ahead or pasted are drawn once when they are
+// consumed; a frame held back is drawn at the latest kFrameMs after the first one held, so that
+// the screen still moves during a long paste, and whenever the keyboard is about to block
+// (draw_held(), which the session hooks to the keyboard).
 //
 // The 80 x 25 screen is drawn at the top left; a smaller terminal gets a plain notice until it is
 // large enough again.
 #pragma once
 
-#include <array>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +25,10 @@ namespace zarn::platform {
 
 class TerminalDisplay : public Display {
  public:
-  explicit TerminalDisplay(int out_fd);
+  static constexpr int kFrameMs = 33;
+
+  // colors: the number of colours the terminal has (0 or less: none).
+  TerminalDisplay(int out_fd, TerminalCodes codes, GlyphTable glyphs, int colors);
   ~TerminalDisplay() override;
 
   // "M" selects the monochrome adapter's meanings of the attributes; anything else colour.
@@ -31,30 +37,37 @@ class TerminalDisplay : public Display {
   ColorDepth color_depth() const { return depth_; }
 
   void present() override;
+  // Draws a frame that present() held back, if any.
+  void draw_held();
+  // Tells present() whether keys are waiting.
+  void set_input_waiting(std::function<bool()> f) { input_waiting_ = std::move(f); }
   // The terminal changed size: the size is read again and everything is drawn anew.
   void resized();
-  // The bytes that put the cursor's shape back, for the terminal's restore path.
-  std::string undo_bytes() const;
+  // False while the terminal is too small and the notice shows instead of the screen.
+  bool usable() const { return !notice_shown_; }
 
  private:
-  class Sink;
-  void setup_colors();
+  using Clock = std::chrono::steady_clock;
+  void draw();
   void compute_looks();
-  void show_notice(int rows, int cols);
-  void show_cursor();
+  void write_out(std::string_view bytes);
 
   int out_fd_;
   ColorDepth depth_ = ColorDepth::none;
   bool mono_ = false;
-  std::array<CellLook, 256> looks_{};
-  std::array<char32_t, 256> glyphs_{};  // the wide character shown for each code; 0: use the stand-in
-  ScreenShadow shadow_;
+  ScreenPainter painter_;
+  int rows_ = kRows, cols_ = kCols;
   bool notice_shown_ = false;
   int notice_rows_ = 0, notice_cols_ = 0;
-  int visibility_ = -1;  // what curs_set was last given; -1 before the first call
-  int shape_ = -1;       // the DECSCUSR shape last sent
-  std::string shape_cap_, shape_reset_;
-  std::string pending_shape_;  // a cursor shape to send after the next update
+  std::function<bool()> input_waiting_;
+  bool held_ = false;
+  Clock::time_point held_since_{};
 };
+
+// The sequences of the terminal named by TERM, once terminfo is set up for it (see
+// TerminalSession): the ECMA-48 forms where its entry has them, else the entry's own.
+TerminalCodes terminfo_codes();
+// The glyph table for the locale's encoding and the terminal's line-drawing set.
+GlyphTable locale_glyphs();
 
 }  // namespace zarn::platform

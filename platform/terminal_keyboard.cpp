@@ -3,17 +3,25 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace zarn::platform {
 
 namespace {
 
-constexpr std::string_view kQuery = "\x1b[?u\x1b[c";      // kitty flags, then device attributes
+// The Meta modes asked about and set while the program owns the terminal: xterm's "send ESC when
+// Meta modifies a key" and "send ESC when Alt modifies a key".
+constexpr int kMetaModes[] = {1036, 1039};
+// The mode queries, the kitty flags, then the device attributes that close the answer.
+constexpr std::string_view kQuery = "\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c";
 constexpr std::string_view kKittyPush = "\x1b[>31u";      // 1+2+4+8+16: see the header
 constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::string_view kOtherKeysOn = "\x1b[>4;1m";
 constexpr std::string_view kOtherKeysOff = "\x1b[>4m";
+
+std::string private_mode(int mode, bool on) { return "\x1b[?" + std::to_string(mode) + (on ? "h" : "l"); }
 
 int ms_until(std::chrono::steady_clock::time_point t, std::chrono::steady_clock::time_point now) {
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
@@ -59,19 +67,56 @@ void TerminalKeyboard::start() {
   started_ = true;
   if (flavor_ == KeyFlavor::linux_console) return;  // the console speaks neither protocol
   write_out(kQuery);
-  auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
-  bool kitty_answer = false, answered = false;
-  while (!answered) {
-    while (auto e = decoder_.next()) {
-      if (e->kind == KeyEvent::Kind::kitty_flags) {
-        kitty_answer = true;
-      } else if (e->kind == KeyEvent::Kind::device_attributes) {
-        answered = true;
-      } else {
-        early_.push_back(*e);
+  querying_ = true;
+}
+
+void TerminalKeyboard::modes_changed() {
+  if (on_modes_changed_) on_modes_changed_();
+}
+
+bool TerminalKeyboard::take_answer(const KeyEvent& e) {
+  switch (e.kind) {
+    case KeyEvent::Kind::mode_report:
+      // Only a mode the terminal knows and reports reset is set (and reset again by stop()).
+      if (querying_ && e.setting == 2 &&
+          std::find(std::begin(kMetaModes), std::end(kMetaModes), e.value) != std::end(kMetaModes)) {
+        write_out(private_mode(e.value, true));
+        set_modes_.push_back(e.value);
+        modes_changed();
       }
+      return true;
+    case KeyEvent::Kind::kitty_flags:
+      if (querying_) kitty_answer_ = true;
+      return true;
+    case KeyEvent::Kind::device_attributes:
+      if (!querying_) return true;  // a late or foreign answer
+      querying_ = false;
+      if (kitty_answer_) {
+        write_out(kKittyPush);
+        kitty_ = true;
+        decoder_.set_kitty_mode(true);
+      } else if (flavor_ == KeyFlavor::xterm) {
+        write_out(kOtherKeysOn);
+        other_keys_ = true;
+      }
+      modes_changed();
+      return true;
+    case KeyEvent::Kind::key:
+    case KeyEvent::Kind::modifiers:
+      return false;
+  }
+  return false;
+}
+
+bool TerminalKeyboard::await_answer(int timeout_ms) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (querying_) {
+    while (querying_) {
+      auto e = decoder_.next();
+      if (!e) break;
+      if (!take_answer(*e)) early_.push_back(*e);
     }
-    if (answered) break;
+    if (!querying_) break;
     int left = ms_until(deadline, Clock::now());
     if (left <= 0) break;
     pollfd p{in_fd_, POLLIN, 0};
@@ -79,33 +124,45 @@ void TerminalKeyboard::start() {
     if (r < 0 && errno != EINTR) break;
     if (r > 0) read_input();
   }
-  if (kitty_answer) {
-    write_out(kKittyPush);
-    kitty_ = true;
-    decoder_.set_kitty_mode(true);
-  } else if (flavor_ == KeyFlavor::xterm) {
-    write_out(kOtherKeysOn);
-    other_keys_ = true;
-  }
+  return !querying_;
 }
 
 std::string TerminalKeyboard::undo_bytes() const {
   std::string s;
   if (kitty_) s += kKittyPop;
   if (other_keys_) s += kOtherKeysOff;
+  for (int mode : set_modes_) s += private_mode(mode, false);
   return s;
 }
 
 void TerminalKeyboard::stop() {
   if (!started_) return;
+  if (querying_) {
+    try {
+      await_answer(kLateAnswerMs);
+    } catch (const TerminalClosed&) {
+    }
+  }
   write_out(undo_bytes());
-  started_ = kitty_ = other_keys_ = false;
+  started_ = querying_ = kitty_answer_ = kitty_ = other_keys_ = false;
+  set_modes_.clear();
   decoder_.set_kitty_mode(false);
 }
 
 void TerminalKeyboard::set_wakeup(int fd, std::function<void()> on_wake) {
   wake_fd_ = fd;
   on_wake_ = std::move(on_wake);
+}
+
+void TerminalKeyboard::set_key_gate(std::function<bool()> accept, std::function<void()> refused) {
+  accept_ = std::move(accept);
+  refused_ = std::move(refused);
+}
+
+bool TerminalKeyboard::input_waiting() const {
+  if (!early_.empty() || decoder_.pending()) return true;
+  pollfd p{in_fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
 }
 
 Modifiers TerminalKeyboard::modifiers() const { return kitty_ ? decoder_.modifiers() : key_mods_; }
@@ -118,11 +175,11 @@ std::optional<KeyEvent> TerminalKeyboard::wait_event(int timeout_ms) {
   }
   const auto start = Clock::now();
   for (;;) {
+    if (timeout_ms != 0 && end_check_) {
+      if (int sig = end_check_()) throw EndRequested(sig);
+    }
     while (auto e = decoder_.next()) {
-      if (e->kind == KeyEvent::Kind::kitty_flags || e->kind == KeyEvent::Kind::device_attributes) {
-        continue;  // a late answer to the query
-      }
-      return e;
+      if (!take_answer(*e)) return e;
     }
     auto now = Clock::now();
     const auto esc_due = last_input_ + std::chrono::milliseconds(kEscDelayMs);
@@ -137,22 +194,28 @@ std::optional<KeyEvent> TerminalKeyboard::wait_event(int timeout_ms) {
       if (wait_ms < 0 || due < wait_ms) wait_ms = due;
     }
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-    int r = ::poll(fds, wake_fd_ >= 0 ? 2 : 1, wait_ms);
+    const nfds_t nfds = wake_fd_ >= 0 ? 2 : 1;
+    int r = ::poll(fds, nfds, 0);
+    if (r == 0 && wait_ms != 0) {
+      if (before_block_) before_block_();
+      r = ::poll(fds, nfds, wait_ms);
+    }
     if (r < 0) {
       if (errno == EINTR) continue;
       throw TerminalClosed();
     }
     if (r > 0) {
-      if (fds[0].revents & POLLNVAL) throw TerminalClosed();
-      if (fds[0].revents) {
-        read_input();
-        continue;
-      }
+      // A resize first: keys typed after it are then judged by the new size.
       if (wake_fd_ >= 0 && fds[1].revents) {
         char buf[64];
         while (::read(wake_fd_, buf, sizeof buf) > 0) {
         }
         if (on_wake_) on_wake_();
+        continue;
+      }
+      if (fds[0].revents & POLLNVAL) throw TerminalClosed();
+      if (fds[0].revents) {
+        read_input();
         continue;
       }
     }
@@ -174,6 +237,10 @@ std::optional<Text> TerminalKeyboard::next_key(int timeout_ms, bool stop_at_modi
         key_mods_ = {};
         return std::nullopt;
       }
+      continue;
+    }
+    if (accept_ && !accept_()) {
+      if (refused_) refused_();
       continue;
     }
     key_mods_ = e->mods;

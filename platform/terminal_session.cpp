@@ -1,17 +1,12 @@
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
 #include "platform/terminal_session.h"
 
-#include <curses.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/terminal_signals.h"
+#include "platform/terminal_terminfo.h"
 
 namespace zarn::platform {
 
@@ -20,57 +15,86 @@ namespace {
 constexpr int kIn = STDIN_FILENO;
 constexpr int kOut = STDOUT_FILENO;
 
-std::string capability(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
+bool g_session_open = false;
+
+void write_all(std::string_view s) {
+  while (!s.empty()) {
+    ssize_t n = ::write(kOut, s.data(), s.size());
+    if (n <= 0) return;
+    s.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
-bool g_session_open = false;
+// Loads the terminal's terminfo entry and checks that it can place the cursor.
+void setup_terminfo() {
+  if (!::isatty(kIn) || !::isatty(kOut)) throw NotATerminal("zarn needs a terminal");
+  const char* term = std::getenv("TERM");
+  const std::string name = term && *term ? term : "(none)";
+  if (std::string err = terminfo::setup(kOut); !err.empty())
+    throw NotATerminal("zarn cannot use the terminal type " + name + ": " + err);
+  if (terminfo::string_cap("cup").empty()) {
+    terminfo::release();
+    throw NotATerminal("the terminal type " + name +
+                       " cannot place the cursor, which ZARN needs; run it in a terminal emulator or in tmux");
+  }
+}
 
 }  // namespace
 
+void check_terminal() {
+  setup_terminfo();
+  terminfo::release();
+}
+
+termios raw_terminal_modes(termios t, bool keep_output) {
+  ::cfmakeraw(&t);
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ISTRIP);
+  t.c_cflag |= CS8;
+  if (keep_output) t.c_oflag |= OPOST | ONLCR;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
 TerminalSession::TerminalSession(Options options) {
   if (g_session_open) throw std::logic_error("a terminal session is already open");
-  if (!::isatty(kIn) || !::isatty(kOut)) throw NotATerminal("zarn needs a terminal");
   std::setlocale(LC_ALL, "");
-  terminal_guard::arm(kOut);
-  int resize_fd = terminal_guard::resize_fd();  // before curses, which then leaves SIGWINCH to us
-
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
-    terminal_guard::disarm();
-    const char* term = std::getenv("TERM");
-    throw NotATerminal(std::string("zarn cannot use the terminal type ") + (term ? term : "(none)"));
-  }
+  setup_terminfo();
   g_session_open = true;
+  terminal_guard::arm(kOut);
   try {
-    set_term(screen_);
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);  // keys are read and decoded by TerminalKeyboard, not by curses
-    meta(stdscr, TRUE);
-    typeahead(-1);          // never hold back drawing because keys are waiting
-    scrollok(stdscr, FALSE);
-    leaveok(stdscr, FALSE);
-    // Colours off, the alternate screen blanked (see end()), the cursor shown, the main screen
-    // back.
-    curses_undo_ = capability("sgr0") + capability("clear") + capability("cnorm") + capability("rmcup");
+    termios saved{};
+    if (::tcgetattr(kIn, &saved) == 0) {
+      termios raw = raw_terminal_modes(saved, false);
+      ::tcsetattr(kIn, TCSANOW, &raw);
+    }
+    // Colours off, the alternate screen blanked (see end()), the cursor shown and its shape back,
+    // the main screen back.
+    const std::string acs_off = terminfo::string_cap("rmacs");
+    screen_undo_ = terminfo::string_cap("Se") + terminfo::string_cap("sgr0") + acs_off +
+                   terminfo::string_cap("clear") + terminfo::string_cap("cnorm") + terminfo::string_cap("rmcup");
     update_undo_bytes();
-    erase();
-    refresh();  // the alternate screen is on from here
+    write_all(terminfo::string_cap("smcup"));
 
-    display_ = std::make_unique<TerminalDisplay>(kOut);
+    display_ = std::make_unique<TerminalDisplay>(kOut, terminfo_codes(), locale_glyphs(),
+                                                 terminfo::number_cap("colors"));
     const char* term = std::getenv("TERM");
     keyboard_ = std::make_unique<TerminalKeyboard>(kIn, kOut, flavor_for_term(term ? term : ""));
     keyboard_->set_alternatives(options.key_alternatives);
+    keyboard_->set_on_modes_changed([this] { update_undo_bytes(); });
     keyboard_->start();
-    update_undo_bytes();
-    keyboard_->set_wakeup(resize_fd, [this] { display_->resized(); });
     sound_ = std::make_unique<TerminalSound>(kOut);
-    display_->resized();  // picks up a size changed while starting
+
+    // Keys waiting hold frames back; a wait about to block draws them.
+    display_->set_input_waiting([this] { return keyboard_->input_waiting(); });
+    keyboard_->set_before_block([this] { display_->draw_held(); });
+    keyboard_->set_key_gate([this] { return display_->usable(); }, [this] { sound_->bell(); });
+    keyboard_->set_wakeup(terminal_guard::wake_fd(), [this] {
+      if (terminal_guard::take_resize()) display_->resized();
+    });
+    terminal_guard::set_orderly_end(true);
+    keyboard_->set_end_check([] { return terminal_guard::end_signal(); });
+    display_->resized();  // picks up a size changed while starting, and draws the first frame
   } catch (...) {
     end();
     throw;
@@ -80,29 +104,25 @@ TerminalSession::TerminalSession(Options options) {
 void TerminalSession::update_undo_bytes() {
   std::string undo;
   if (keyboard_) undo += keyboard_->undo_bytes();
-  if (display_) undo += display_->undo_bytes();
-  undo += curses_undo_;
+  undo += screen_undo_;
   terminal_guard::set_undo_bytes(undo);
 }
 
 void TerminalSession::end() {
   if (ended_) return;
   ended_ = true;
-  if (keyboard_) keyboard_->stop();
-  if (display_) {
-    std::string reset = display_->undo_bytes();
-    if (!reset.empty()) {
-      [[maybe_unused]] ssize_t n = ::write(kOut, reset.data(), reset.size());
+  if (keyboard_) {
+    try {
+      keyboard_->stop();  // writes its own undo bytes
+    } catch (...) {
     }
   }
-  // A blank alternate screen to leave: terminals that reflow it into the main screen on a later
-  // resize (tmux after the pane was resized meanwhile) then carry nothing over.
-  erase();
-  refresh();
-  endwin();
-  delscreen(screen_);
-  screen_ = nullptr;
-  terminal_guard::disarm();
+  // What is left: colours, cursor, a blank alternate screen (terminals that reflow it into the
+  // main screen on a later resize then carry nothing over), the main screen, the terminal modes.
+  update_undo_bytes();
+  terminal_guard::restore();
+  terminal_guard::set_orderly_end(false);
+  terminfo::release();
   g_session_open = false;
 }
 

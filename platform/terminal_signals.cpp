@@ -21,7 +21,10 @@ termios g_saved{};
 int g_fd = -1;
 volatile sig_atomic_t g_armed = 0;
 bool g_handlers_installed = false;
-int g_resize_pipe[2] = {-1, -1};
+int g_wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_orderly = 0;
+volatile sig_atomic_t g_end_signal = 0;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
                                  SIGTERM, SIGHUP,  SIGINT, SIGQUIT};
@@ -39,7 +42,21 @@ void restore_now() {
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 
+void wake() {
+  if (g_wake_pipe[1] >= 0) {
+    char b = 'w';
+    [[maybe_unused]] ssize_t n = ::write(g_wake_pipe[1], &b, 1);
+  }
+}
+
 void on_fatal_signal(int sig) {
+  if ((sig == SIGTERM || sig == SIGHUP) && g_orderly && g_end_signal == 0) {
+    int saved_errno = errno;
+    g_end_signal = sig;
+    wake();
+    errno = saved_errno;
+    return;
+  }
   restore_now();
   std::signal(sig, SIG_DFL);
   std::raise(sig);  // delivered with the default action once this handler returns
@@ -49,10 +66,8 @@ void on_exit() { restore_now(); }
 
 void on_resize(int) {
   int saved_errno = errno;
-  if (g_resize_pipe[1] >= 0) {
-    char b = 'r';
-    [[maybe_unused]] ssize_t n = ::write(g_resize_pipe[1], &b, 1);
-  }
+  g_resized = 1;
+  wake();
   errno = saved_errno;
 }
 
@@ -89,22 +104,39 @@ void disarm() { g_armed = 0; }
 
 bool armed() { return g_armed != 0; }
 
-int resize_fd() {
-  if (g_resize_pipe[0] < 0) {
-    if (::pipe2(g_resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+int wake_fd() {
+  if (g_wake_pipe[0] < 0) {
+    if (::pipe2(g_wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
     struct sigaction sa {};
     sa.sa_handler = on_resize;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     ::sigaction(SIGWINCH, &sa, nullptr);
   }
-  return g_resize_pipe[0];
+  return g_wake_pipe[0];
 }
 
-void drain_resize_fd() {
-  char buf[64];
-  while (g_resize_pipe[0] >= 0 && ::read(g_resize_pipe[0], buf, sizeof buf) > 0) {
-  }
+bool take_resize() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+void set_orderly_end(bool on) {
+  g_orderly = on ? 1 : 0;
+  if (!on) g_end_signal = 0;
+}
+
+int end_signal() { return g_end_signal; }
+
+void die_of(int sig) {
+  std::signal(sig, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(sig);
+  std::_Exit(128 + sig);
 }
 
 }  // namespace zarn::platform::terminal_guard

@@ -2,9 +2,15 @@
 //
 // Once armed, the terminal is put back on fatal signals (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
 // SIGILL), on SIGTERM, SIGHUP, SIGINT and SIGQUIT, and on std::exit: the handler writes the
-// prepared undo bytes (key protocols, colours, cursor, alternate screen) and sets the terminal
-// modes saved at arming back, both async-signal-safe, then re-raises the signal with its default
-// action. Resizes (SIGWINCH) make a descriptor readable, so that a blocked wait for a key wakes.
+// prepared undo bytes (key protocols, Meta modes, colours, cursor, alternate screen) and sets the
+// terminal modes saved at arming back, both async-signal-safe, then re-raises the signal with its
+// default action.
+//
+// With orderly ends on, the first SIGTERM or SIGHUP only records the signal and wakes the wait
+// descriptor: the program's next wait for a key ends in order (the handler saves nothing itself).
+// A second one, when that wait never comes, puts the terminal back and ends at once.
+//
+// Resizes (SIGWINCH) make the same descriptor readable, so that a blocked wait for a key wakes.
 #pragma once
 
 #include <string_view>
@@ -21,9 +27,17 @@ void restore();
 void disarm();
 bool armed();
 
-// A descriptor that becomes readable at each resize; installs the handler on first use.
-int resize_fd();
-// Empties it after a wake-up.
-void drain_resize_fd();
+// A descriptor that becomes readable at each resize and end request; installs the resize handler
+// on first use.
+int wake_fd();
+// True once for each resize (or several in a row) since the last call.
+bool take_resize();
+
+// SIGTERM and SIGHUP request an orderly end instead of ending at once.
+void set_orderly_end(bool on);
+// The signal that requested the end, 0 when none did.
+int end_signal();
+// Ends the process with the default action of the signal (after the terminal was put back).
+[[noreturn]] void die_of(int sig);
 
 }  // namespace zarn::platform::terminal_guard

@@ -147,16 +147,21 @@ class Menu {
 
 }  // namespace
 
-void close_and_end(screen::Screen& scr) {
+void save_on_leaving(screen::Screen& scr) {
   Session& s = scr.session;
   if (!s.block.app_name.empty() && s.application_open) save_application_state(scr);
-  scr.clear_screen();
-  scr.locate(1, 1);
-  scr.print("RETURN TO DOS");
   SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s, kSystemRecord));
   sys.left_mark = 'C';
   sys.aux_file_name = pad(s.block.aux_file_name, 14);
   engine::write_dictionary(s, kSystemRecord, sys.bytes());
+}
+
+void close_and_end(screen::Screen& scr) {
+  Session& s = scr.session;
+  save_on_leaving(scr);
+  scr.clear_screen();
+  scr.locate(1, 1);
+  scr.print("RETURN TO DOS");
   s.display().present();
   s.close_all_files();
   end_run(0);

@@ -3,9 +3,10 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   zt_init "$1"                         the zarn binary; sets ZT_BIN, ZARN_HOME, the exit trap
-#   zt_start [-x COLS] [-y ROWS] [-k on|off] -- ARGS...
+#   zt_start [-x COLS] [-y ROWS] [-k on|off] [-e NAME=VALUE]... -- ARGS...
 #                                        runs "zarn ARGS" in a pane of COLS x ROWS (80 x 25), with
-#                                        tmux's extended-keys set to on or off (on); a line
+#                                        tmux's extended-keys set to on or off (on) and the
+#                                        variables given with -e set for zarn alone; a line
 #                                        "ZT-BEFORE" is printed before it and "ZT-EXIT <status>"
 #                                        after it; the pane then stays open with the terminal
 #                                        modes zarn left
@@ -19,12 +20,15 @@
 #   zt_expect_row N TEXT                 fails unless row N shows TEXT (trailing blanks aside)
 #   zt_wait_row N TEXT                   waits until row N shows TEXT (10 s), else fails
 #   zt_type TEXT                         types TEXT one key at a time, as a user would
-#   zt_new_application                   on a fresh home's application menu: creates BOOKS ("My
-#                                        books") in the first slot and waits for the main menu
+#   zt_new_application [NAME [DESC]]     on a fresh home's application menu: creates NAME (BOOKS)
+#                                        with the description DESC ("My books" when no NAME is
+#                                        given, none otherwise) in the first slot, no drive, and
+#                                        waits for the main menu
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
 #   zt_fail MESSAGE                      prints the message and the pane, exits 1
+#   zt_zarn_pid                          the process id of the zarn the pane runs
 set -euo pipefail
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -53,9 +57,10 @@ zt_init() {
 }
 
 zt_start() {
-  local cols=80 rows=25 ext=on
+  local cols=80 rows=25 ext=on vars=()
   while [ $# -gt 0 ]; do
     case "$1" in
+      -e) vars+=("$2"); shift 2 ;;
       -x) cols=$2; shift 2 ;;
       -y) rows=$2; shift 2 ;;
       -k) ext=$2; shift 2 ;;
@@ -75,6 +80,7 @@ CONF
     echo '#!/bin/sh'
     echo 'ulimit -c 0'  # a test that crashes zarn on purpose leaves no core file
     echo 'echo ZT-BEFORE'
+    [ ${#vars[@]} -eq 0 ] || printf '%q ' env "${vars[@]}"
     printf '%q ' "$ZT_BIN" "$@"
     echo
     echo 'echo "ZT-EXIT $?"'
@@ -117,9 +123,12 @@ zt_type() {
 }
 
 zt_new_application() {
+  local name=${1:-BOOKS} desc=${2-}
+  [ $# -gt 0 ] || desc="My books"
   zt_wait_for "APPLICATIONS"
-  zt_send B O O K S Enter Enter
-  zt_type "My books"
+  zt_type "$name"
+  zt_send Enter Enter
+  [ -z "$desc" ] || zt_type "$desc"
   zt_send Enter Escape
   zt_wait_for "OK to Create (Y/N)..?"
   zt_send Enter
@@ -166,3 +175,17 @@ zt_wait_gone() {
   done
   zt_fail "timed out waiting for this to go: $text"
 }
+
+zt_zarn_pid() {
+  local parent pid comm state ppid rest stat
+  parent=$(zt_format '#{pane_pid}')
+  for stat in /proc/[0-9]*/stat; do  # through /proc: no procps needed
+    read -r pid comm state ppid rest <"$stat" 2>/dev/null || continue
+    if [ "$ppid" = "$parent" ] && [ "$comm" = "(zarn)" ]; then
+      echo "$pid"
+      return 0
+    fi
+  done
+  return 1
+}
+

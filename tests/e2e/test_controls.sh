@@ -44,19 +44,6 @@ check_restored() {
     zt_fail "cursor after exit: $(zt_format '#{cursor_x},#{cursor_y}')"
 }
 
-# The zarn process started by the pane's script (found through /proc: no procps needed).
-zarn_pid() {
-  local parent pid comm state ppid rest stat
-  parent=$(zt_format '#{pane_pid}')
-  for stat in /proc/[0-9]*/stat; do
-    read -r pid comm state ppid rest <"$stat" 2>/dev/null || continue
-    if [ "$ppid" = "$parent" ] && [ "$comm" = "(zarn)" ]; then
-      echo "$pid"
-      return 0
-    fi
-  done
-  return 1
-}
 
 # Normal end with Esc.
 zt_start -x 100 -y 30 -- --show-codes
@@ -71,7 +58,7 @@ zt_tmux kill-server
 for sig in TERM SEGV; do
   zt_start -x 100 -y 30 -- --show-codes
   zt_wait_for "Esc ends"
-  pid=$(zarn_pid) || zt_fail "zarn process not found"
+  pid=$(zt_zarn_pid) || zt_fail "zarn process not found"
   kill "-$sig" "$pid"
   status=$((128 + $(kill -l "$sig")))
   check_restored "$status"

@@ -114,5 +114,35 @@ TEST(Protect, CatchesPlatformFailuresOnly) {
   EXPECT_TRUE(protect([&] { t.pf.dos.open_random("C:ERR.TTT", 64); }));
 }
 
+// A module asked to end from outside while it waits: the handler runs while the module is still
+// there, then every file is closed and the run ends with 128 + the signal.
+TEST(DriverLoop, EndRequestedRunsTheHandlerWhileTheModuleLives) {
+  struct Waiting : Module {
+    Waiting(Session& s, bool* alive) : Module(s, ModuleKind::M), alive_(alive) { *alive_ = true; }
+    ~Waiting() override { *alive_ = false; }
+    void body() override {
+      s.store_edit = [] {};
+      s.wait_key();
+    }
+    bool* alive_;
+  };
+  test::TestSession t;
+  t.session.files[2] = t.pf.dos.open_random("X.T22", 256);
+  t.pf.keys.end_request(15);
+  bool alive = false, alive_in_handler = false, store_edit_set = false;
+  auto make = [&](Session& s, ModuleKind) { return std::make_unique<Waiting>(s, &alive); };
+  auto handler = [&](Session& s) {
+    alive_in_handler = alive;
+    store_edit_set = static_cast<bool>(s.store_edit);
+  };
+  EXPECT_EQ(run_modules(t.session, ModuleKind::M, make, handler), 128 + 15);
+  EXPECT_TRUE(alive_in_handler);
+  EXPECT_TRUE(store_edit_set);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(t.session.end_signal, 15);
+  EXPECT_EQ(t.session.files[2], nullptr);
+  EXPECT_FALSE(t.session.store_edit);
+}
+
 }  // namespace
 }  // namespace zarn

@@ -17,6 +17,7 @@ std::string describe(const KeyEvent& e) {
     case KeyEvent::Kind::modifiers: return "mods " + modifier_names(e.mods);
     case KeyEvent::Kind::kitty_flags: return "kitty " + std::to_string(e.value);
     case KeyEvent::Kind::device_attributes: return "da";
+    case KeyEvent::Kind::mode_report: return "mode " + std::to_string(e.value) + "=" + std::to_string(e.setting);
   }
   return "?";
 }
@@ -67,7 +68,7 @@ TEST(KeyDecoder, PlainBytes) {
       {"\xe2\x96\x91", {"176"}},    // a shade glyph
       {"\xe2\x98\xba", {}},         // the glyph of code 1 is not a typed character
       {"\xe2\x82\xac", {}},         // € has no code
-      {"\xff", {}},                 // a stray byte
+      {"\x80", {}},                 // a stray byte: Meta with NUL, no key
   });
   std::string nul(1, '\0');
   EXPECT_EQ(decode(nul), List{"0,3"});
@@ -110,6 +111,26 @@ TEST(KeyDecoder, EscPrefixedAltAndPlainEsc) {
   });
 }
 
+// Terminals that set bit 7 for Meta: as a raw byte (no UTF-8) and as the Latin-1 character xterm
+// encodes in UTF-8. Characters that can be typed stay characters.
+TEST(KeyDecoder, EighthBitMeta) {
+  check({
+      {"\xe4", {"0,32"}},                  // Alt-D as a raw byte
+      {"\xb3", {"0,122"}},                 // Alt-3
+      {"\xbd", {"0,131"}},                 // Alt-=
+      {"\xad", {"0,130"}},                 // Alt-minus
+      {"\xe4x", {"0,32", "120"}},          // a lead byte that no continuation follows
+      {"\xe4\xb3" "a", {"0,32", "0,122", "97"}},
+      {"\x84", {"0,32"}},                  // Ctrl-Alt-D: Meta with Ctrl-D
+      {"\xc2\xb3", {"0,122"}},             // U+00B3 has no code page 437 code: Alt-3
+      {"\xc2\xb9", {"0,128"}},             // U+00B9: Alt-9
+      {"\xc2\x84", {"0,32"}},              // the C1 control U+0084: Ctrl-Alt-D
+      {"\xc3\xa4", {"132"}},               // ä can be typed: it stays ä, as does ½
+      {"\xc2\xbd", {"171"}},
+      {"\x1b\xc2\xb3", {"0,122"}},         // ESC and the Meta form together are still Alt-3
+  });
+}
+
 TEST(KeyDecoder, EscWaitsForMoreBytesUntilFlushed) {
   KeyDecoder d;
   d.feed("\x1b");
@@ -133,6 +154,11 @@ TEST(KeyDecoder, EscWaitsForMoreBytesUntilFlushed) {
   EXPECT_FALSE(d.next());
   d.feed("\xa9");
   EXPECT_EQ(drain(d), List{"130"});
+  // A lead byte with nothing after it is Meta once no more bytes are coming.
+  d.feed("\xe4");
+  EXPECT_FALSE(d.next());
+  d.flush();
+  EXPECT_EQ(drain(d), List{"0,32"});
 
   // A cut-off sequence is dropped at the flush, and the bytes after are read normally.
   d.feed("\x1b[1;");
@@ -189,7 +215,9 @@ TEST(KeyDecoder, TerminalAnswersAreNotKeys) {
       {"\x1b[?1u", {"kitty 1"}},
       {"\x1b[?62;22c", {"da"}},
       {"\x1b[>1;10;0c", {}},
-      {"\x1b[?1036;2$y", {}},
+      {"\x1b[?1036;2$y", {"mode 1036=2"}},
+      {"\x1b[?1039;0$y", {"mode 1039=0"}},
+      {"\x1b[1036;2$y", {}},  // an ANSI mode report: never asked for
       {"\x1b[<0;10;5M", {}},
       {"\x1b[12;40R", {}},  // a cursor position report, not Shift-F3
   });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -110,54 +112,144 @@ TEST(TerminalRender, MonochromeLooks) {
   EXPECT_TRUE(plain.reverse);
 }
 
-TEST(TerminalRender, PairsAndGlyphs) {
-  EXPECT_EQ(color_pair(color_look(0x07, ColorDepth::sixteen)), 7 * 8);
-  EXPECT_EQ(color_pair(color_look(0x1E, ColorDepth::sixteen)), 11 * 8 + 4);
-  EXPECT_EQ(color_pair(color_look(0x7F, ColorDepth::sixteen)), 15 * 8 + 7);
-  EXPECT_EQ(color_pair(color_look(0x00, ColorDepth::eight)), 7 * 8);  // never pair 0
-  EXPECT_EQ(color_pair(color_look(0x07, ColorDepth::none)), 0);
-  for (int a = 0; a < 256; ++a) {
-    int p = color_pair(color_look(a, ColorDepth::sixteen));
-    EXPECT_TRUE(p >= 1 && p <= 127) << a;
-    int q = color_pair(color_look(a, ColorDepth::eight));
-    EXPECT_TRUE(q >= 1 && q <= 63) << a;
-  }
+TEST(TerminalRender, InvisibleCellsShowABlank) {
   EXPECT_EQ(cell_glyph(1, color_look(0x07, ColorDepth::sixteen)), U'☺');
   EXPECT_EQ(cell_glyph(1, color_look(0x00, ColorDepth::sixteen)), U' ');
   EXPECT_EQ(cell_glyph('A', mono_look(0x88, ColorDepth::sixteen)), U' ');
 }
 
-struct CountingSink : CellSink {
-  struct Cell {
-    int row, col, code, attribute;
-    bool operator==(const Cell&) const = default;
+// One SGR sequence per change of looks: only what changed, a reset (0) only where an attribute
+// goes off.
+TEST(TerminalRender, AnsiPenSendsOneSequencePerChange) {
+  const auto pen = TerminalCodes::ansi().pen;
+  const CellLook grey{7, 0}, cyan{6, 0}, bright_on_blue{11, 4};
+  CellLook bold_grey = grey, blinking = grey;
+  bold_grey.bold = true;
+  blinking.blink = true;
+  struct {
+    std::optional<CellLook> from;
+    CellLook to;
+    const char* bytes;
+  } cases[] = {
+      {std::nullopt, grey, "\x1b[0;37;40m"},
+      {grey, cyan, "\x1b[36m"},
+      {grey, bright_on_blue, "\x1b[93;44m"},
+      {grey, blinking, "\x1b[5m"},
+      {bold_grey, grey, "\x1b[0;37;40m"},
+      {grey, bold_grey, "\x1b[1m"},
+      {std::nullopt, CellLook{}, "\x1b[m"},
+      {grey, CellLook{}, "\x1b[39;49m"},
+      {cyan, cyan, ""},
   };
-  void put(int row, int col, int code, int attribute) override { cells.push_back({row, col, code, attribute}); }
-  std::vector<Cell> cells;
+  for (const auto& c : cases) EXPECT_EQ(pen(c.from, c.to), c.bytes) << c.bytes;
+}
+
+// A glyph the encoding cannot show is a line-drawing character where the terminal has one, else
+// ASCII; NUL is a blank.
+TEST(TerminalRender, GlyphTableStandIns) {
+  auto ascii_only = [](char32_t g) { return g < 0x80 ? std::string(1, static_cast<char>(g)) : std::string(); };
+  GlyphTable plain = glyph_table(ascii_only, "");
+  EXPECT_EQ(plain[196], (Glyph{"-", false}));
+  EXPECT_EQ(plain[219], (Glyph{"#", false}));
+  EXPECT_EQ(plain[130], (Glyph{"?", false}));
+  EXPECT_EQ(plain[0], (Glyph{" ", false}));
+  EXPECT_EQ(plain['A'], (Glyph{"A", false}));
+  GlyphTable acs = glyph_table(ascii_only, "qqxx");
+  EXPECT_EQ(acs[196], (Glyph{"q", true}));
+  EXPECT_EQ(acs[179], (Glyph{"x", true}));
+  EXPECT_EQ(acs[219], (Glyph{"#", false}));  // no block in this map
+  GlyphTable utf8_table = glyph_table([](char32_t g) { return utf8(g); }, "qq");
+  EXPECT_EQ(utf8_table[196], (Glyph{"\xe2\x94\x80", false}));
+}
+
+// A painter on the ANSI codes with UTF-8 glyphs, and a screen of grey blanks already shown.
+struct PainterFixture {
+  explicit PainterFixture(int rows = 25, int cols = 100)
+      : painter(TerminalCodes::ansi(), glyph_table([](char32_t g) { return utf8(g); }, "")) {
+    painter.set_size(rows, cols);
+    d.set_cursor_visible(false);
+    first = painter.paint(d.memory(), cursor_look(d));
+  }
+  void put(int row, int col, int ch, int attr) {
+    d.write_byte(Display::offset(row, col), ch);
+    d.write_byte(Display::offset(row, col) + 1, attr);
+  }
+  std::string paint() { return painter.paint(d.memory(), cursor_look(d)); }
+  Display d;
+  ScreenPainter painter;
+  std::string first;
 };
 
-TEST(TerminalRender, OnlyChangedCellsAreSent) {
+std::size_t count(const std::string& s, std::string_view part) {
+  std::size_t n = 0;
+  for (auto p = s.find(part); p != std::string::npos; p = s.find(part, p + 1)) ++n;
+  return n;
+}
+
+TEST(ScreenPainter, FirstPaintClearsAndDrawsEveryCellThenOnlyChanges) {
+  PainterFixture f;
+  EXPECT_TRUE(f.first.starts_with("\x1b[m\x1b[H\x1b[2J\x1b[37;40m"));
+  EXPECT_EQ(count(f.first, " "), 2000u);
+  EXPECT_EQ(count(f.first, "H"), 25u);  // the clear's home, then one move per row
+  EXPECT_TRUE(f.first.ends_with("\x1b[?25l"));
+  EXPECT_EQ(f.paint(), "");  // nothing changed: nothing sent
+
+  // A typed character and the two cells that follow it (the position and the ruler): one move
+  // and one look per cell that needs it, and no reset at the end.
+  f.put(3, 1, 'a', 3);
+  f.put(1, 71, '2', 7);
+  f.put(23, 2, '-', 10);
+  EXPECT_EQ(f.paint(), "\x1b[1;71H2\x1b[3;1H\x1b[36ma\x1b[23;2H\x1b[92m-");
+  f.put(3, 2, 'b', 10);
+  EXPECT_EQ(f.paint(), "\x1b[3;2Hb");  // the look is still in force
+}
+
+TEST(ScreenPainter, ShortGapsAreWrittenOverAndTheLastColumnForgetsTheCursor) {
+  PainterFixture f(25, 80);
+  f.put(5, 1, 'a', 7);
+  f.put(5, 4, 'd', 7);
+  EXPECT_EQ(f.paint(), "\x1b[5;1Ha  d");
+  f.put(5, 1, 'x', 7);
+  f.put(5, 9, 'y', 7);
+  EXPECT_EQ(f.paint(), "\x1b[5;1Hx\x1b[5;9Hy");  // seven columns apart: a move
+  f.put(6, 80, 'z', 7);
+  f.put(7, 1, 'w', 7);
+  EXPECT_EQ(f.paint(), "\x1b[6;80Hz\x1b[7;1Hw");  // after column 80 of an 80-column terminal
+}
+
+TEST(ScreenPainter, CursorPlaceVisibilityAndShape) {
+  PainterFixture f;
+  f.d.set_cursor_visible(true);
+  f.d.locate(10, 20);
+  EXPECT_EQ(f.paint(), "\x1b[10;20H\x1b[?25h\x1b[4 q");
+  f.d.set_cursor_shape(2, 11);
+  EXPECT_EQ(f.paint(), "\x1b[2 q");
+  f.put(10, 20, 'k', 7);
+  EXPECT_EQ(f.paint(), "k\x1b[10;20H");  // drawn under the cursor, which goes back
+  f.d.set_cursor_visible(false);
+  EXPECT_EQ(f.paint(), "\x1b[?25l");
+}
+
+TEST(ScreenPainter, BottomRightCellIsLeftWhereWritingItScrolls) {
+  TerminalCodes codes = TerminalCodes::ansi();
+  codes.last_cell_scrolls = true;
+  ScreenPainter p(codes, glyph_table([](char32_t g) { return utf8(g); }, ""));
+  p.set_size(25, 80);
   Display d;
-  ScreenShadow shadow;
-  CountingSink sink;
-  EXPECT_EQ(shadow.update(d.memory(), sink), 2000);  // the first drawing sends all
-  EXPECT_EQ(sink.cells.front(), (CountingSink::Cell{1, 1, ' ', 7}));
-  EXPECT_EQ(sink.cells.back(), (CountingSink::Cell{25, 80, ' ', 7}));
+  d.set_cursor_visible(false);
+  p.paint(d.memory(), cursor_look(d));
+  d.write_byte(Display::offset(25, 79), 'a');
+  d.write_byte(Display::offset(25, 80), 'b');
+  EXPECT_EQ(p.paint(d.memory(), cursor_look(d)), "\x1b[25;79Ha");
+  p.set_size(26, 80);  // a row more: it is drawn
+  EXPECT_NE(p.paint(d.memory(), cursor_look(d)).find("ab"), std::string::npos);
+}
 
-  sink.cells.clear();
-  EXPECT_EQ(shadow.update(d.memory(), sink), 0);
-
-  d.locate(3, 79);
-  d.print("abc");                                  // wraps to row 4
-  d.write_byte(Display::offset(25, 80) + 1, 0x70);  // an attribute alone
-  d.write_byte(Display::offset(10, 10), ' ');       // the same byte again: no change
-  EXPECT_EQ(shadow.update(d.memory(), sink), 4);
-  EXPECT_EQ(sink.cells, (std::vector<CountingSink::Cell>{
-                            {3, 79, 'a', 7}, {3, 80, 'b', 7}, {4, 1, 'c', 7}, {25, 80, ' ', 0x70}}));
-
-  sink.cells.clear();
-  shadow.invalidate();
-  EXPECT_EQ(shadow.update(d.memory(), sink), 2000);
+TEST(ScreenPainter, NoticeThenEverythingAnew) {
+  PainterFixture f;
+  const std::string n = f.painter.notice({"too small", "really"});
+  EXPECT_EQ(n, "\x1b[m\x1b[H\x1b[2J\x1b[Htoo small\x1b[2;1Hreally");
+  EXPECT_EQ(count(f.paint(), " "), 2000u);
 }
 
 TEST(TerminalRender, CursorFollowsThePrintService) {

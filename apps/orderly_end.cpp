@@ -1,0 +1,130 @@
+#include "apps/orderly_end.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "engine/record_manager.h"
+#include "platform/cp437.h"
+#include "screen/screen.h"
+#include "utility/application_menu.h"
+
+namespace zarn::app {
+
+namespace {
+
+constexpr int kLineLimit = 500;
+
+// The characters of a coded line: a plain line as it is, a segmented one without its attribute
+// and length bytes; a NUL character is a blank.
+Text line_characters(std::string_view line) {
+  if (line.empty() || line[0] != '\0') return Text(line);
+  Text chars;
+  for (std::size_t i = 1; i + 1 < line.size();) {
+    std::size_t n = static_cast<unsigned char>(line[i + 1]);
+    std::string_view seg = line.substr(i + 2, n);
+    for (char c : seg) chars += c == '\0' ? ' ' : c;
+    i += 2 + n;
+  }
+  return chars;
+}
+
+std::string utf8_text(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto code = static_cast<unsigned char>(c);
+    out += code >= 32 && code < 127 ? std::string(1, c) : platform::utf8(platform::cp437_glyph(code));
+  }
+  return out;
+}
+
+// A host path as text for the screen and the terminal: control bytes shown as \xNN.
+std::string printable(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", b);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string signal_name(int sig) {
+  switch (sig) {
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return sig ? "signal " + std::to_string(sig) : "the terminal closing";
+  }
+}
+
+}  // namespace
+
+std::string write_recovery_text(Session& s) {
+  HandoverBlock& b = s.block;
+  const int first = std::max(1, b.text_first);
+  int last = std::min(kLineLimit, b.text_last);
+  while (last >= first && line_characters(b.pool[static_cast<std::size_t>(last)]).find_first_not_of(' ') == Text::npos) --last;
+  if (last < first) return {};
+  platform::Dos& dos = s.dos();
+  for (int n = 1; n <= 999; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "RECOV%03d.TXT", n);
+    if (dos.exists(name)) continue;
+    auto out = dos.open_output(name);
+    for (int i = first; i <= last; ++i) out->write_line(utf8_text(line_characters(b.pool[static_cast<std::size_t>(i)])));
+    out->close();
+    dos.open_output(kRecoveryNote, true)->write_line(name);
+    return name;
+  }
+  return {};
+}
+
+void keep_work_on_end(Session& s) {
+  std::string kept;
+  if (s.store_edit) {
+    // The text first: it is what the user cannot get back otherwise.
+    s.store_edit();
+    try {
+      if (std::string name = write_recovery_text(s); !name.empty())
+        kept = "; the text being edited is in " + printable(s.dos().resolve(name).string());
+    } catch (const platform::DosError& e) {
+      kept = std::string("; the text being edited could not be kept: ") + e.what();
+    }
+  }
+  engine::RecordManager rm(s);
+  screen::Screen scr(s, rm);
+  const bool had_state = s.application_open && !s.block.app_name.empty();
+  utility::save_on_leaving(scr);
+  s.end_message = "ended by " + signal_name(s.end_signal) + (had_state ? ": the application state was saved" : "") + kept;
+}
+
+std::vector<std::string> show_recovery_notice(Session& s) {
+  platform::Dos& dos = s.dos();
+  if (!dos.exists(kRecoveryNote)) return {};
+  std::vector<std::string> names;
+  {
+    auto in = dos.open_input(kRecoveryNote);
+    while (!in->eof()) {
+      Text name = in->read_line();
+      if (!name.empty() && dos.exists(name)) names.push_back(name);
+    }
+  }
+  dos.remove(kRecoveryNote);
+  if (names.empty()) return names;
+  platform::Display& d = s.display();
+  d.set_color(7, 0);
+  d.clear_screen();
+  d.print("ZARN was ended from outside while a text was being edited. The text was kept in\n\n");
+  for (const auto& n : names) d.print("    " + n + "\n");
+  d.print("\nin ZARN's home folder, " + printable(dos.home().string()) + ".\n\n");
+  d.print("In the editor, Ctrl-L loads such a file by its name; Ctrl-U deletes it.\n\n");
+  d.print("Press any key to go on.");
+  s.wait_key();
+  return names;
+}
+
+}  // namespace zarn::app
