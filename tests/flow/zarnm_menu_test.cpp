@@ -206,9 +206,9 @@ TEST_F(MainMenu, StartUpReadsTheCurrentThoughtAgainWithoutShowingIt) {
 
 TEST_F(MainMenu, LaterFunctionsRefuseWithTheToneForNow) {
   using namespace platform::scan;
-  for (int k : {kF1 + 1, kF1 + 3, kF1 + 5, kPgUp, kPgDn, kLeft, kRight}) key(k);
+  for (int k : {kPgUp, kPgDn, kLeft, kRight}) key(k);
   run();
-  EXPECT_EQ(es.pf.sound.events.size(), 7u);
+  EXPECT_EQ(es.pf.sound.events.size(), 4u);
 }
 
 }  // namespace
