@@ -44,7 +44,10 @@ int line_of(const Text& answer) {
 class ThoughtListScreen {
  public:
   explicit ThoughtListScreen(Zarnm& m)
-      : m_(m), b_(m.block()), scr_(m.scr), collection_(b_.function_code == 6) {}
+      : m_(m), b_(m.block()), scr_(m.scr), collection_(b_.function_code == 6) {
+    const std::vector<Criterion> criteria = used_criteria(b_);
+    shown_category_ = collection_ || criteria.empty() ? 0 : criteria.front().category;
+  }
 
   void run() {
     start();
@@ -145,12 +148,10 @@ class ThoughtListScreen {
   // The slot (1-5) whose categorization a line shows: the first one for the collection or without
   // criteria, else the first with criterion 1's category; 0 for none.
   int shown_slot(const Text& thought) const {
-    const std::vector<Criterion> criteria = used_criteria(b_);
-    const int wanted = collection_ || criteria.empty() ? 0 : criteria.front().category;
     for (int i = 1; i <= kSlotCount; ++i) {
       const int c = byte_at(thought, kFirstSlotPos + kSlotLength * (i - 1));
       if (!c) return 0;
-      if (!wanted || c == wanted) return i;
+      if (!shown_category_ || c == shown_category_) return i;
     }
     return 0;
   }
@@ -236,6 +237,8 @@ class ThoughtListScreen {
   HandoverBlock& b_;
   screen::Screen& scr_;
   const bool collection_;
+  // The category whose categorization a line shows; 0: the thought's first.
+  int shown_category_ = 0;
   int page_start_ = 1;
   int shown_ = 0;
   bool found_last_ = false;
