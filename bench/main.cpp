@@ -1,6 +1,7 @@
-// zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints, for
-// every pair, "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for
-// the engine without the "S" option).
+// zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints the
+// application's times as "first-page SEARCH: T ms" and "delete thought: T ms", and for every pair
+// "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for the
+// engine without the "S" option).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +27,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // "sqlite/<index>/<workload>/<mode>".
   void print_ratios() const {
     std::printf("\n");
+    for (const char* timed : {"engine/first-page/", "engine/delete/"})
+      for (const auto& [name, seconds] : seconds_) {
+        if (name.rfind(timed, 0) != 0) continue;
+        std::string label = name.substr(7);
+        for (auto& c : label)
+          if (c == '/') c = ' ';
+        std::printf("%s: %.3g ms\n", label.c_str(), seconds * 1000);
+      }
     for (const auto& [name, engine] : seconds_) {
       if (name.rfind("engine", 0) != 0) continue;
       std::size_t slash = name.find('/');
