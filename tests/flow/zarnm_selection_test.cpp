@@ -278,5 +278,26 @@ TEST_F(Selection, TheConditionsAreKeptWithTheApplication) {
   EXPECT_EQ(mid(b.state_conditions[1], 5), engine::encode_number(-0.25));
 }
 
+TEST_F(Selection, AScanWhoseLastEntryWasDeletedGoesOnWithTheEntryAfterIt) {
+  add(date_code(1990, 1, 1), "ONE");
+  const int two = add(date_code(1990, 1, 2), "TWO");
+  const int three = add(date_code(1990, 1, 3), "THREE");
+  main::list_switch(es.session, "");
+  b.prior_list.clear();
+  b.prior_pos = -1;
+  main::list_switch(es.session, "I");
+  auto rm = es.new_manager();
+  ASSERT_EQ(main::next_match(es.session, *rm), main::kMatchFound);
+  ASSERT_EQ(main::next_match(es.session, *rm), main::kMatchFound);
+  ASSERT_EQ(b.select_key, int_hi_text(date_code(1990, 1, 2)) + int_text(two));
+  // The thought the scan stopped at goes from the date index, as deleting it takes its key.
+  rm->select_file(engine::layout::kDateIndex);
+  rm->key_text = b.select_key;
+  rm->delete_key();
+  ASSERT_GT(rm->rec_no, 0);
+  EXPECT_EQ(main::next_match(es.session, *rm), main::kMatchFound);
+  EXPECT_EQ(selection().back(), three);
+}
+
 }  // namespace
 }  // namespace zarn::test

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/layouts.h"
 #include "engine/value_coding.h"
 #include "kernel/dates.h"
 #include "main/thought_text.h"
@@ -151,6 +152,19 @@ TEST_F(Plans, DateScansKeepToTheDaysThatCanQualify) {
   b.date_from = kNoDate;
   b.date_to = date_code(1955, 1, 1);
   EXPECT_EQ(examined(values), (std::vector<Text>{day(1950), day(1930), day(1940)}));
+}
+
+TEST_F(Plans, ACategoryWithoutValuesIsOnlyCarried) {
+  b.category_table[5] = pad("FLAG", 12) + int_text(1) + Text{5, 0, 0, 0, 0} + "F";
+  b.state_conditions[1] = chr(5) + "  F" + Text(1, '\0');
+  const Criterion c = Criterion::parse(b.state_conditions[1], b);
+  EXPECT_FALSE(c.compares());
+  // Its thoughts are looked for in the date index, each tested for the category.
+  EXPECT_EQ(scan_index(b), engine::layout::kDateIndex);
+  Text thought = Text(5, '\0') + chr(3) + pad("", 12) + chr(5) + pad("", 12);
+  EXPECT_TRUE(thought_satisfies(c, thought));
+  thought[18] = '\0';
+  EXPECT_FALSE(thought_satisfies(c, thought));
 }
 
 TEST(ThoughtText, CharactersOfStoredLines) {
