@@ -87,22 +87,17 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
   const ScanPlan plan = plan_scan(b);
   const std::vector<Criterion> criteria = used_criteria(b);
 
-  auto find_from = [&](const Text& key) -> std::optional<Text> {
+  // The first entry of the scanned index not below the key (find), or the entry after it (next).
+  auto index_entry = [&](const Text& key, void (engine::RecordManager::*op)()) -> std::optional<Text> {
     rm.select_file(plan.index);
     rm.key_text = key;
     rm.match_len = -1;
-    rm.find_key();
+    (rm.*op)();
     if (rm.rec_no != 1) return std::nullopt;
     return rm.key_text;
   };
-  auto next_after = [&](const Text& e) -> std::optional<Text> {
-    rm.select_file(plan.index);
-    rm.key_text = e;
-    rm.match_len = -1;
-    rm.next_key();
-    if (rm.rec_no != 1) return std::nullopt;
-    return rm.key_text;
-  };
+  auto find_from = [&](const Text& key) { return index_entry(key, &engine::RecordManager::find_key); };
+  auto next_after = [&](const Text& e) { return index_entry(e, &engine::RecordManager::next_key); };
 
   std::optional<Text> entry;
   const bool resuming = b.collected_pos > 0 && b.collected_pos < static_cast<int>(list.size());

@@ -160,12 +160,22 @@ class StateOfMind {
     }
   }
 
-  Place operator_field(int i) {
-    const int row = criterion_row(i);
+  // The criterion whose operator or value is entered, with the field's prompt drawn on row 24.
+  struct Entered {
+    int row;
+    Text& c;  // as stored
+    int n;    // its category
+    int type;
+  };
+  Entered entered(int i, int prompt) {
+    draw_line(b_.message_lines[static_cast<std::size_t>(prompt)], 24, 1);
     Text& c = criterion(i);
     const int n = byte_at(c, 1);
-    const int type = def_type(b_.category_table[static_cast<std::size_t>(n)]);
-    draw_line(b_.message_lines[1], 24, 1);
+    return {criterion_row(i), c, n, def_type(b_.category_table[static_cast<std::size_t>(n)])};
+  }
+
+  Place operator_field(int i) {
+    auto [row, c, n, type] = entered(i, 1);
     Text value = trimmed(mid(c, 2, 2));
     for (;;) {
       const screen::Field f = read(value, row, kOperatorCol, kOperatorLength, "CATopVAL");
@@ -192,11 +202,7 @@ class StateOfMind {
   }
 
   Place value(int i) {
-    const int row = criterion_row(i);
-    Text& c = criterion(i);
-    const int n = byte_at(c, 1);
-    const int type = def_type(b_.category_table[static_cast<std::size_t>(n)]);
-    draw_line(b_.message_lines[2], 24, 1);
+    auto [row, c, n, type] = entered(i, 2);
     Text value = criterion_value(m_, parsed(i));
     for (;;) {
       const screen::Field f = read(value, row, kValueCol, kValueLength, "CATopVAL");
@@ -212,9 +218,7 @@ class StateOfMind {
       Text text = f.value;
       if (type == 'B') {
         int rc = 0;
-        scr_.row = row;
-        scr_.col = kValueCol;
-        text = screen::date_entry(scr_, f.value, value, rc);
+        text = screen::date_entry(scr_, f.value, value, rc);  // drawn at the field
         if (!f.value.empty() && rc != 0) {
           value = f.value;
           continue;
@@ -225,54 +229,46 @@ class StateOfMind {
     }
   }
 
-  // A date field: the date code typed (62 when empty), or nothing when the date was refused.
-  std::optional<int> date_of(const screen::Field& f, const Text& before, int col) {
-    if (f.value.empty()) return kNoDate;
-    int rc = 0;
-    scr_.row = kDateRow;
-    scr_.col = col;
-    const Text w = screen::date_entry(scr_, f.value, before, rc);
-    if (rc != 0) return std::nullopt;
-    return encode_date(w);
+  // A date field of the range, read again until its date is valid: the date code (62 when empty)
+  // goes to `code` when the field is accepted (Down counts as Return when down_accepts). Gives the
+  // field's result code.
+  int read_date(int& code, int col, bool down_accepts) {
+    Text value = date_text(code);
+    for (;;) {
+      const screen::Field f = read(value, kDateRow, col, kDateLength, "DateRange");
+      if (f.result == screen::kEscaped || f.result == screen::kCursorUp ||
+          (f.result == screen::kCursorDown && !down_accepts))
+        return f.result;
+      int rc = 0;
+      const Text w = screen::date_entry(scr_, f.value, value, rc);  // drawn at the field
+      if (f.value.empty() || rc == 0) {
+        code = f.value.empty() ? kNoDate : encode_date(w);
+        return screen::kAccepted;
+      }
+      value = f.value;
+    }
   }
 
   Place from() {
-    Text value = date_text(b_.date_from);
-    for (;;) {
-      const Text before = value;
-      const screen::Field f = read(value, kDateRow, kFromCol, kDateLength, "DateRange");
-      if (f.result == screen::kEscaped) return {Place::Finish};
-      if (f.result == screen::kCursorDown) return {Place::MatchText, 1};
-      if (f.result == screen::kCursorUp) return {Place::Category, 1};
-      const std::optional<int> d = date_of(f, before, kFromCol);
-      if (!d) {
-        value = f.value;
-        continue;
-      }
-      b_.date_from = *d;
-      return {Place::To};
+    switch (read_date(b_.date_from, kFromCol, false)) {
+      case screen::kEscaped: return {Place::Finish};
+      case screen::kCursorDown: return {Place::MatchText, 1};
+      case screen::kCursorUp: return {Place::Category, 1};
+      default: return {Place::To};
     }
   }
 
   Place to() {
-    Text value = date_text(b_.date_to);
-    for (;;) {
-      const Text before = value;
-      const screen::Field f = read(value, kDateRow, kToCol, kDateLength, "DateRange");
-      if (f.result == screen::kEscaped) return {Place::Finish};
-      if (f.result == screen::kCursorUp) return {Place::From};
-      const std::optional<int> d = date_of(f, before, kToCol);
-      if (!d) {
-        value = f.value;
-        continue;
-      }
-      b_.date_to = *d;
-      if (b_.date_from != kNoDate && b_.date_to != kNoDate && b_.date_to < b_.date_from) {
-        scr_.error_line("FROM DATE cannot be greater than TO DATE");
-        return {Place::From};
-      }
-      return {Place::MatchText, 1};
+    switch (read_date(b_.date_to, kToCol, true)) {
+      case screen::kEscaped: return {Place::Finish};
+      case screen::kCursorUp: return {Place::From};
+      default: break;
     }
+    if (b_.date_from != kNoDate && b_.date_to != kNoDate && b_.date_to < b_.date_from) {
+      scr_.error_line("FROM DATE cannot be greater than TO DATE");
+      return {Place::From};
+    }
+    return {Place::MatchText, 1};
   }
 
   Place match_text(int j) {
