@@ -299,5 +299,54 @@ TEST_F(Selection, AScanWhoseLastEntryWasDeletedGoesOnWithTheEntryAfterIt) {
   EXPECT_EQ(selection().back(), three);
 }
 
+TEST_F(Selection, TheFormChecksWhatIsTypedInItsFields) {
+  add(kToday, "A", {{"COLOR", "A", "RED"}, {"COAT", "A", "WOOL"}});
+  auto cursor_at = [&](int r, int c) {
+    EXPECT_EQ(es.pf.display.cursor_row(), r);
+    EXPECT_EQ(es.pf.display.cursor_col(), c);
+  };
+  struct Step {
+    const char* keys;
+    const char* check;  // what the screen shows afterwards
+    int row, col;       // and where the form waits
+  };
+  const Step steps[] = {
+      {"X\r", "ERROR >>> NOT FOUND", 5, 35},
+      {"CO\r", "COAT", 5, 52},  // the highest-numbered that begins so
+      {"COLOR\r!\r", "COLOR", 5, 52},  // not an operator: the bell, and read again
+      {"CO\r><\r", "<>", 5, 59},
+      {"/\r", "BOX 61", 12, 16},  // the pick list of categories
+  };
+  for (const Step& st : steps) {
+    f(2);
+    type(st.keys);
+    run();
+    const std::string screen = row(5) + row(24);
+    EXPECT_NE(screen.find(st.check), std::string::npos) << st.keys << ": " << screen;
+    cursor_at(st.row, st.col);
+  }
+  EXPECT_GE(es.pf.sound.bells(), 2);
+
+  // A TO date before the FROM date goes back to FROM.
+  f(2);
+  key(kDown);
+  type("3/1/1990\r2/1/1990\r");
+  run();
+  EXPECT_EQ(row(24), "ERROR >>> FROM DATE cannot be greater than TO DATE");
+  cursor_at(17, 36);
+
+  // An emptied criterion closes up when the form finishes.
+  search("COLOR\r=\rRED\rCOAT\r=\rWOOL\r");
+  run();
+  f(2);
+  key(platform::scan::kDel);
+  type("\r");
+  finish();
+  run();
+  EXPECT_EQ(b.state_conditions[1], chr(2) + "= D" + pad("WOOL", 12));
+  EXPECT_EQ(b.state_conditions[2], "");
+  EXPECT_EQ(b.select_index, engine::layout::kAlphaValueIndex);
+}
+
 }  // namespace
 }  // namespace zarn::test
