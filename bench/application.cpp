@@ -101,7 +101,7 @@ class EngineApplication {
       m_.rm.select_file(layout::kThoughtFile);
       m_.rm.read_record(int_at(b_.collected, b_.collected_pos));
       const Text thought = m_.rm.rec_image;
-      main::for_each_line(m_.rm, thought, [&](const Text& line) {
+      main::for_each_line(m_.rm, thought, [&](std::string_view line) {
         bytes += line.size();
         return false;
       });

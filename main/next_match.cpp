@@ -1,5 +1,7 @@
 #include "main/next_match.h"
 
+#include <algorithm>
+
 #include "engine/layouts.h"
 #include "kernel/dates.h"
 #include "main/criteria.h"
@@ -46,16 +48,22 @@ bool listed(const Text& list, int r) {
 // are: the lines are read on across the records of the thought, without their length bytes and
 // attribute codes.
 bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b, std::string_view thought) {
+  std::size_t longest = 0;
+  for (int i = 1; i <= 3; ++i) longest = std::max(longest, b.match_texts[static_cast<std::size_t>(i)].size());
   Text chars;
-  for_each_line(rm, thought, [&](const Text& line) {
-    chars += line_characters(line);
-    return true;
+  bool found = false;
+  // Each line's characters are added to what came before; a text is looked for where it can end in
+  // them, and reading stops as soon as one is found.
+  for_each_line(rm, thought, [&](std::string_view line) {
+    const std::size_t from = chars.size() < longest ? 0 : chars.size() - (longest - 1);
+    add_characters(chars, line);
+    for (int i = 1; i <= 3 && !found; ++i) {
+      const Text& t = b.match_texts[static_cast<std::size_t>(i)];
+      found = !t.empty() && chars.find(t, from) != Text::npos;
+    }
+    return !found;
   });
-  for (int i = 1; i <= 3; ++i) {
-    const Text& t = b.match_texts[static_cast<std::size_t>(i)];
-    if (!t.empty() && chars.find(t) != Text::npos) return true;
-  }
-  return false;
+  return found;
 }
 
 bool any_match_text(const HandoverBlock& b) {

@@ -128,7 +128,7 @@ class ThoughtListScreen {
     screen::print_at(scr_.display(), head, row, 1, screen::kNormalAttribute);
 
     Text first;
-    for_each_line(m_.rm, thought, [&](const Text& line) {
+    for_each_line(m_.rm, thought, [&](std::string_view line) {
       first = line;
       return false;
     });

@@ -10,36 +10,53 @@ namespace layout = engine::layout;
 
 namespace {
 
-// Calls f for each line of one block of packed lines; false when f asked to stop or the block is
-// damaged.
-bool each_of(const layout::UnpackedLines& block, const std::function<bool(const Text&)>& f) {
-  for (const Text& line : block.lines)
-    if (!f(line)) return false;
-  return block.fault.empty();
+enum class Block { Ended, Stopped, Damaged };
+
+// Calls f for each line of a block of packed lines (a length byte and the characters, a length
+// byte of 255 after the last), never reading past the block.
+Block each_of(std::string_view area, const std::function<bool(std::string_view)>& f) {
+  std::size_t q = 0;
+  while (q < area.size()) {
+    const std::size_t n = static_cast<unsigned char>(area[q]);
+    if (n == layout::kEndOfLines) return Block::Ended;
+    if (q + n >= area.size()) return Block::Damaged;
+    if (!f(area.substr(q + 1, n))) return Block::Stopped;
+    q += 1 + n;
+  }
+  return Block::Damaged;
 }
 
 }  // namespace
 
 void for_each_line(engine::RecordManager& rm, std::string_view thought,
-                   const std::function<bool(const Text&)>& f) {
-  if (!each_of(layout::unpack_lines(mid(thought, layout::kThoughtTextPos), layout::kThoughtRoom), f)) return;
+                   const std::function<bool(std::string_view)>& f) {
+  if (each_of(thought.substr(std::min(thought.size(), std::size_t{layout::kThoughtTextPos - 1})), f) != Block::Ended)
+    return;
   int link = int_at(thought, layout::kThoughtLinkPos);
   // A text holds at most one record per line of the line store, so a longer chain is a loop.
   for (int hops = 0; link >= 1 && hops < 500; ++hops) {
     const Text rec = rm.read_raw(link);
-    if (byte_at(rec, 1) != 0) return;
-    const layout::UnpackedLines block =
-        layout::unpack_lines(mid(rec, layout::kContinuationTextPos), layout::kContinuationRoom);
-    if (block.lines.empty() || !each_of(block, f)) return;
+    // A record that is no continuation record, or one emptied, ends the text.
+    if (byte_at(rec, 1) != 0 || byte_at(rec, layout::kContinuationTextPos) == layout::kEndOfLines) return;
+    if (each_of(std::string_view(rec).substr(layout::kContinuationTextPos - 1), f) != Block::Ended) return;
     link = int_at(rec, layout::kContinuationLinkPos);
   }
 }
 
+void add_characters(Text& to, std::string_view line) {
+  if (line.empty() || byte_at(line, 1) != 0) {
+    to += line;
+    return;
+  }
+  for (std::size_t p = 1; p + 1 < line.size(); p += 2 + static_cast<unsigned char>(line[p + 1])) {
+    const std::size_t n = static_cast<unsigned char>(line[p + 1]);
+    to += line.substr(p + 2, std::min(n, line.size() - std::min(line.size(), p + 2)));
+  }
+}
+
 Text line_characters(std::string_view line) {
-  if (line.empty() || byte_at(line, 1) != 0) return Text(line);
   Text chars;
-  for (int p = 2; p + 1 <= static_cast<int>(line.size()); p += 2 + byte_at(line, p + 1))
-    chars += mid(line, p + 2, byte_at(line, p + 1));
+  add_characters(chars, line);
   return chars;
 }
 
