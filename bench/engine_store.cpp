@@ -4,13 +4,9 @@
 
 #include <stdexcept>
 
-#include "tests/support/folder_platform.h"
+#include "bench/bench_session.h"
 #include "engine/layouts.h"
-#include "engine/object_descriptions.h"
 #include "engine/record_manager.h"
-#include "kernel/session.h"
-#include "kernel/transfer.h"
-#include "platform/platform.h"
 
 namespace zarn::bench {
 
@@ -21,40 +17,18 @@ namespace {
 constexpr int kThoughts = 300;
 constexpr int kLinesPerThought = 15;  // 60 characters each: a thought record and four continuations
 
-// A session as the launcher leaves it for the engine, on a home folder of its own: the standard
-// dictionary open on file number 1 and the application "BENCH". With trust, engine_options has
-// "S" as its 7th letter, as the application runs (updates trust the node cache); without it,
-// updates re-read their search path.
+// The record manager on a bench session.
 struct EngineSession {
-  explicit EngineSession(const fs::path& home, bool trust = true) : pf(home), session(pf.platform()) {
-    auto& b = session.block;
-    b.system_prefix = "ZRN";
-    b.engine_options = trust ? "      S" : "";
-    b.app_name = "BENCH";
-    b.pool_bounds = kInitialPoolBounds;
-    b.pool[0] = "TOP";
-    auto dict = session.dos().open_random("ZRN20.DB", engine::layout::kDictionaryRecordLength);
-    engine::write_object_descriptions(*dict);
-    session.files[1] = std::move(dict);
-    b.slot_table[1] = 1;
-    b.field_buffer[1] = Text(engine::layout::kDictionaryRecordLength, '\0');
-    rm = std::make_unique<engine::RecordManager>(session);
-  }
-  ~EngineSession() {
-    rm.reset();
-    session.close_all_files();
-  }
-
-  test::FolderPlatform pf;
-  Session session;
+  explicit EngineSession(std::unique_ptr<BenchSession> s)
+      : bs(std::move(s)), session(bs->session), rm(std::make_unique<engine::RecordManager>(session)) {}
+  ~EngineSession() { rm.reset(); }
+  std::unique_ptr<BenchSession> bs;
+  Session& session;
   std::unique_ptr<engine::RecordManager> rm;
 };
 
-// A fresh home folder for a new file: the old file goes first.
-std::unique_ptr<EngineSession> fresh_session(const fs::path& folder, bool trust = true) {
-  fs::remove(folder / "BENCH.T22");
-  fs::remove(folder / "ZRN20.DB");
-  return std::make_unique<EngineSession>(folder, trust);
+std::unique_ptr<EngineSession> engine_session(const fs::path& folder, bool trust = true) {
+  return std::make_unique<EngineSession>(fresh_session(folder, trust));
 }
 
 class EngineStore : public IndexStore {
@@ -62,7 +36,7 @@ class EngineStore : public IndexStore {
   EngineStore(const IndexShape& shape, bool trust) : shape_(shape), trust_(trust) {}
 
   void create(const fs::path& folder) override {
-    es_ = fresh_session(folder, trust_);
+    es_ = engine_session(folder, trust_);
     es_->rm->select_file(shape_.object);
   }
   void insert(const Key& key) override {
@@ -166,7 +140,7 @@ void register_text_workloads(const fs::path& folder) {
     fs::create_directories(dir);
     for (auto _ : state) {
       state.PauseTiming();
-      auto es = fresh_session(dir);
+      auto es = engine_session(dir);
       state.ResumeTiming();
       write_thoughts(*es);
       state.PauseTiming();
@@ -177,7 +151,7 @@ void register_text_workloads(const fs::path& folder) {
   })->Unit(benchmark::kMillisecond)->MinTime(0.4);
   benchmark::RegisterBenchmark("engine/texts/read", [dir](benchmark::State& state) {
     fs::create_directories(dir);
-    auto es = fresh_session(dir);
+    auto es = engine_session(dir);
     auto recs = write_thoughts(*es);
     for (auto _ : state)
       if (read_thoughts(*es, recs) != recs.size() * kLinesPerThought) state.SkipWithError("lines went missing");

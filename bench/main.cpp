@@ -1,6 +1,7 @@
-// zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints, for
-// every pair, "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for
-// the engine without the "S" option), and "reorganize 30000: T ms" for the reorganizer.
+// zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints the
+// application's times as "first-page SEARCH: T ms" and "delete thought: T ms", for every pair
+// "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for the
+// engine without the "S" option), and "reorganize 30000: T ms" for the reorganizer.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,6 +30,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n");
     if (auto r = seconds_.find(zarn::bench::kReorganizeName); r != seconds_.end())
       std::printf("reorganize 30000: %.0f ms\n", r->second * 1000);
+    for (const char* timed : {"engine/first-page/", "engine/delete/"})
+      for (const auto& [name, seconds] : seconds_) {
+        if (name.rfind(timed, 0) != 0) continue;
+        std::string label = name.substr(7);
+        for (auto& c : label)
+          if (c == '/') c = ' ';
+        std::printf("%s: %.3g ms\n", label.c_str(), seconds * 1000);
+      }
     for (const auto& [name, engine] : seconds_) {
       if (name.rfind("engine", 0) != 0) continue;
       std::size_t slash = name.find('/');

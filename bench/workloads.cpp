@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "bench/application.h"
 #include "bench/engine_store.h"
 #include "bench/index_store.h"
 #include "bench/sqlite_store.h"
@@ -156,6 +157,7 @@ void register_workloads(const fs::path& folder) {
     }
   }
   register_text_workloads(folder);
+  register_application_workloads(folder);
 }
 
 }  // namespace zarn::bench

@@ -20,7 +20,29 @@ Session::~Session() { pf.display.on_bell = nullptr; }
 
 std::optional<Text> Session::inkey(int timeout_ms) {
   pf.display.present();
+  if (auto k = poll_typed_ahead()) return k;
   return pf.keyboard.wait(timeout_ms);
+}
+
+std::optional<Text> Session::poll_key() {
+  if (auto k = poll_typed_ahead()) return k;
+  return pf.keyboard.poll();
+}
+
+bool Session::esc_pending() {
+  auto k = pf.keyboard.poll();
+  if (!k) return false;
+  if (*k == "\x1b") return true;
+  // As a keyboard buffer would, keep a few keys; more than that are lost.
+  if (typed_ahead_.size() < kTypeAhead) typed_ahead_.push_back(std::move(*k));
+  return false;
+}
+
+std::optional<Text> Session::poll_typed_ahead() {
+  if (typed_ahead_.empty()) return std::nullopt;
+  Text k = std::move(typed_ahead_.front());
+  typed_ahead_.pop_front();
+  return k;
 }
 
 Text Session::wait_key() {
@@ -43,6 +65,7 @@ void Session::close_all_files() {
 void Session::reset() {
   close_all_files();
   block = HandoverBlock{};
+  typed_ahead_.clear();
 }
 
 }  // namespace zarn

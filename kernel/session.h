@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,12 +72,21 @@ class Session {
   // Shows the screen, then waits for the next key report.
   Text wait_key();
   // Returns a key report if one is waiting, without showing the screen or waiting.
-  std::optional<Text> poll_key() { return pf.keyboard.poll(); }
+  std::optional<Text> poll_key();
+  // A look at the keyboard during long work, without waiting: true when the key waiting is Esc.
+  // Any other key is kept and is the next one read, so that nothing typed ahead is lost.
+  bool esc_pending();
 
   void close_file(int file_number);
   void close_all_files();
   // "Start a program": nothing is kept. The block is emptied and every file closed.
   void reset();
+
+ private:
+  static constexpr std::size_t kTypeAhead = 15;
+  std::optional<Text> poll_typed_ahead();
+  // Keys seen by esc_pending() and not yet read.
+  std::deque<Text> typed_ahead_;
 };
 
 }  // namespace zarn

@@ -1,30 +1,165 @@
 #include "main/next_match.h"
 
+#include <algorithm>
+
+#include "engine/layouts.h"
+#include "kernel/dates.h"
+#include "main/criteria.h"
 #include "main/thought_lists.h"
+#include "main/thought_text.h"
 
 namespace zarn::main {
 
-// Steps the active list over its live entries; the selection scan is not built yet, so the end
-// of a list is the end.
-int next_match(Session& s, engine::RecordManager& rm, MatchSetting /*setting*/) {
-  HandoverBlock& b = s.block;
+namespace {
+
+using engine::layout::kThoughtFile;
+
+int result(engine::RecordManager& rm, int code) {
+  rm.rec_no = code;
+  return code;
+}
+
+// Moves the position of the active list to its next live entry, cutting out the tombstones on the
+// way. False at the end of the list (or when no list is active).
+bool step_list(HandoverBlock& b) {
   Text& list = b.collected;
-  int p = b.collected_pos;
   while (list != kMarker) {
-    int next = p < 1 ? 1 : p + 2;
-    if (next + 1 > static_cast<int>(list.size())) break;
-    auto at = static_cast<std::size_t>(next - 1);
+    const int next = b.collected_pos < 1 ? 1 : b.collected_pos + 2;
+    if (next + 1 > static_cast<int>(list.size())) return false;
+    const auto at = static_cast<std::size_t>(next - 1);
     if (list[at] == '\0' && list[at + 1] == '\0') {
-      list.erase(at, 2);  // a tombstone: cut out, the same position is tried again
-      p = next - 2;
+      list.erase(at, 2);  // the same position is tried again
       continue;
     }
     b.collected_pos = next;
-    rm.rec_no = kMatchFound;
-    return kMatchFound;
+    return true;
   }
-  rm.rec_no = kMatchNone;
+  return false;
+}
+
+bool listed(const Text& list, int r) {
+  const Text t = int_text(r);
+  for (std::size_t i = 0; i + 1 < list.size(); i += 2)
+    if (list.compare(i, 2, t) == 0) return true;
+  return false;
+}
+
+// True when one of the match texts occurs in the characters of the thought's text, wherever they
+// are: the lines are read on across the records of the thought, without their length bytes and
+// attribute codes.
+bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b, std::string_view thought) {
+  std::size_t longest = 0;
+  for (int i = 1; i <= 3; ++i) longest = std::max(longest, b.match_texts[static_cast<std::size_t>(i)].size());
+  Text chars;
+  bool found = false;
+  // Each line's characters are added to what came before; a text is looked for where it can end in
+  // them, and reading stops as soon as one is found.
+  for_each_line(rm, thought, [&](std::string_view line) {
+    const std::size_t from = chars.size() < longest ? 0 : chars.size() - (longest - 1);
+    add_characters(chars, line);
+    for (int i = 1; i <= 3 && !found; ++i) {
+      const Text& t = b.match_texts[static_cast<std::size_t>(i)];
+      found = !t.empty() && chars.find(t, from) != Text::npos;
+    }
+    return !found;
+  });
+  return found;
+}
+
+bool any_match_text(const HandoverBlock& b) {
+  for (int i = 1; i <= 3; ++i)
+    if (!b.match_texts[static_cast<std::size_t>(i)].empty()) return true;
+  return false;
+}
+
+// How the thought of one index entry fares against the conditions.
+enum class Verdict { Accepted, Rejected, FailsFirstCriterion };
+
+Verdict examine(engine::RecordManager& rm, const HandoverBlock& b, const std::vector<Criterion>& criteria,
+                const Text& thought) {
+  const int date = int_at(thought, 4);
+  if ((b.date_from != kNoDate && date < b.date_from) || (b.date_to != kNoDate && date > b.date_to))
+    return Verdict::Rejected;
+  for (std::size_t i = 0; i < criteria.size(); ++i)
+    if (!thought_satisfies(criteria[i], thought)) return i == 0 ? Verdict::FailsFirstCriterion : Verdict::Rejected;
+  if (any_match_text(b) && !holds_a_match_text(rm, b, thought)) return Verdict::Rejected;
+  return Verdict::Accepted;
+}
+
+// The selection scan, from where it stopped (or from the start of a new one), until one more
+// thought qualifies. select_key always holds the last entry examined, so a scan stopped by Esc
+// takes up the entry it stood on, and no entry is ever skipped.
+int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
+  HandoverBlock& b = s.block;
+  Text& list = b.collected;
+  const ScanPlan plan = plan_scan(b);
+  const std::vector<Criterion> criteria = used_criteria(b);
+
+  // The first entry of the scanned index not below the key (find), or the entry after it (next).
+  auto index_entry = [&](const Text& key, void (engine::RecordManager::*op)()) -> std::optional<Text> {
+    rm.select_file(plan.index);
+    rm.key_text = key;
+    rm.match_len = -1;
+    (rm.*op)();
+    if (rm.rec_no != 1) return std::nullopt;
+    return rm.key_text;
+  };
+  auto find_from = [&](const Text& key) { return index_entry(key, &engine::RecordManager::find_key); };
+  auto next_after = [&](const Text& e) { return index_entry(e, &engine::RecordManager::next_key); };
+
+  std::optional<Text> entry;
+  const bool resuming = b.collected_pos > 0 && b.collected_pos < static_cast<int>(list.size());
+  if (resuming) {
+    // The conditions may have changed under the scan (the form left without a new search, or the
+    // category of criterion 1 removed): a scan of another index or category cannot go on.
+    if (plan.index != b.select_index || !b.select_key.starts_with(plan.prefix)) return kMatchNone;
+    entry = find_from(b.select_key);
+    // The entry last examined may be gone since (its thought deleted): then the one after it has
+    // not been examined yet.
+    if (entry && *entry == b.select_key) entry = next_after(*entry);
+  } else {
+    b.select_index = plan.index;
+    b.select_keylen = plan.kept_length;
+    b.select_key.clear();
+    if (plan.spans.empty()) return kMatchNone;
+    entry = find_from(plan.start_key());
+  }
+
+  while (entry) {
+    Text skip_to;
+    const ScanPlan::Step step = plan.place(*entry, skip_to);
+    if (step == ScanPlan::Step::End) break;
+    if (step == ScanPlan::Step::Skip) {
+      entry = find_from(skip_to);
+      continue;
+    }
+    if (s.esc_pending()) return setting.job ? kMatchAborted : kMatchNone;
+
+    const int r = int_at(*entry, static_cast<int>(entry->size()) - 1);
+    rm.select_file(kThoughtFile);
+    rm.read_record(r);
+    const Text thought = rm.rec_image;
+    b.select_key = *entry;
+    const Verdict v = examine(rm, b, criteria, thought);
+    if (v == Verdict::Accepted && !listed(list, r)) {
+      list += int_text(r);
+      b.collected_pos = static_cast<int>(list.size()) - 1;
+      return kMatchFound;
+    }
+    if (v == Verdict::FailsFirstCriterion && plan.ends_at_first_failure) break;
+    entry = next_after(*entry);
+  }
   return kMatchNone;
+}
+
+}  // namespace
+
+int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting) {
+  HandoverBlock& b = s.block;
+  if (step_list(b)) return result(rm, kMatchFound);
+  // Only the IDEAprobe selection grows by searching; a collection never does.
+  if (b.prior_list != kMarker) return result(rm, kMatchNone);
+  return result(rm, scan(s, rm, setting));
 }
 
 }  // namespace zarn::main

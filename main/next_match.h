@@ -2,9 +2,15 @@
 // at the end of the IDEAprobe selection, goes on with the resumable selection scan until one more
 // thought satisfies the conditions, appending it to the selection.
 //
+// The scan examines one index entry per step (one thought record read, and its text records when
+// match texts are set) and looks at the keyboard once per entry: Esc ends the request, and the
+// next request takes the scan up at the entry it stood on, with nothing skipped. The scan state
+// (select_index, select_key, select_keylen) is in the hand-over block, so a scan resumes after a
+// hand-over too. A scan goes on only while the list has entries; a new scan starts on an empty
+// selection. Thoughts come in the order of the scanned index; a thought is listed once.
+//
 // One implementation serves the main menu and the thought list screen and, with its job setting,
-// printing and export: there Esc during a scan aborts the job (-2) and the entry the scan stood on
-// is examined again when the scan resumes.
+// printing and export: there Esc during a scan aborts the job (-2).
 #pragma once
 
 #include "engine/record_manager.h"
@@ -13,8 +19,7 @@
 namespace zarn::main {
 
 struct MatchSetting {
-  // Printing and export: Esc during a scan gives -2 and keeps select_key on the last entry
-  // accepted, so the interrupted entry is examined again when the scan resumes.
+  // Printing and export: Esc during a scan gives -2 instead of -1.
   bool job = false;
 };
 

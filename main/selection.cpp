@@ -1,9 +1,308 @@
 #include "main/selection.h"
 
-#include "main/main_menu.h"
+#include <algorithm>
+
+#include "kernel/dates.h"
+#include "main/categories.h"
+#include "main/conditions_summary.h"
+#include "main/criteria.h"
+#include "main/thought_list_screen.h"
+#include "main/thought_lists.h"
+#include "main/zarnm.h"
+#include "screen/coded_line.h"
+#include "screen/date_entry.h"
+#include "screen/field_entry.h"
+#include "screen/forms.h"
+#include "screen/video.h"
 
 namespace zarn::main {
 
-void state_of_mind(Zarnm& m) { refusal_tone(m); }
+namespace {
+
+constexpr int kNameCol = 35, kNameLength = 12;
+constexpr int kOperatorCol = 52, kOperatorLength = 2;
+constexpr int kValueCol = 59, kValueLength = 12;
+constexpr int kDateRow = 17, kFromCol = 36, kToCol = 60, kDateLength = 10;
+constexpr int kTextRow = 21, kTextLength = 12;
+constexpr int kTextCols[] = {29, 47, 65};
+constexpr int kCriteria = 5;
+
+int criterion_row(int i) { return 5 + 2 * (i - 1); }
+
+bool leading_list_key(const Text& t) { return byte_at(t, 1) == '/' || byte_at(t, 1) == '?'; }
+
+// Where the form goes on.
+struct Place {
+  enum Kind { Category, Operator, Value, From, To, MatchText, Finish, Leave } kind;
+  int i = 1;  // the criterion (1-5) or match text (1-3)
+};
+
+class StateOfMind {
+ public:
+  explicit StateOfMind(Zarnm& m) : m_(m), b_(m.block()), scr_(m.scr) {}
+
+  void run() {
+    scr_.screen_label = " STATEofMIND";
+    screen::draw_title_rows(scr_);
+    for (int i = 41; i <= 60; ++i) draw_line(b_.message_lines[static_cast<std::size_t>(i)], i - 38, 1);
+    show_conditions();
+    draw_line(b_.message_lines[2], 24, 1);
+    Place at{Place::Category, 1};
+    for (;;) {
+      switch (at.kind) {
+        case Place::Category: at = category(at.i); break;
+        case Place::Operator: at = operator_field(at.i); break;
+        case Place::Value: at = value(at.i); break;
+        case Place::From: at = from(); break;
+        case Place::To: at = to(); break;
+        case Place::MatchText: at = match_text(at.i); break;
+        case Place::Finish: finish(); return;
+        case Place::Leave: return;
+      }
+    }
+  }
+
+ private:
+  Text& criterion(int i) { return b_.state_conditions[static_cast<std::size_t>(i)]; }
+  Criterion parsed(int i) { return Criterion::parse(criterion(i), b_); }
+  Place after_criterion(int i) const { return i < kCriteria ? Place{Place::Category, i + 1} : Place{Place::From}; }
+
+  void draw_line(const Text& line, int row, int col) {
+    scr_.row = row;
+    scr_.col = col;
+    screen::draw_coded_line(scr_, line);
+  }
+  void show(std::string_view text, int row, int col, int length) {
+    screen::print_at(scr_.display(), pad(text, static_cast<std::size_t>(length)), row, col, screen::kBrightAttribute);
+  }
+  static Text date_text(int code) { return code == kNoDate ? Text() : decode_date(code); }
+
+  // The conditions as they stand, before any field is entered.
+  void show_conditions() {
+    for (int i = 1; i <= kCriteria; ++i) {
+      const Criterion c = parsed(i);
+      if (!c.used()) continue;
+      show(criterion_name(m_, c), criterion_row(i), kNameCol, kNameLength);
+      show(c.op, criterion_row(i), kOperatorCol, kOperatorLength);
+      show(criterion_value(m_, c), criterion_row(i), kValueCol, kValueLength);
+    }
+    show(date_text(b_.date_from), kDateRow, kFromCol, kDateLength);
+    show(date_text(b_.date_to), kDateRow, kToCol, kDateLength);
+    for (int j = 1; j <= 3; ++j) show(b_.match_texts[static_cast<std::size_t>(j)], kTextRow, kTextCols[j - 1], kTextLength);
+  }
+
+  screen::Field read(const Text& value, int row, int col, int length, const char* help, int flags = 0) {
+    screen::Field f;
+    f.value = value;
+    f.row = row;
+    f.col = col;
+    f.length = length;
+    f.flags = flags;
+    scr_.help_context = help;
+    scr_.row = row;
+    scr_.col = col;
+    screen::field_entry(scr_, f);
+    return f;
+  }
+
+  // The category a typed name stands for: the one of exactly that name, else the highest-numbered
+  // one whose name begins with it; 0 when there is none.
+  int look_up(const Text& typed) const {
+    int begins = 0;
+    for (int n = 1; n <= std::min(b_.category_count, kMaxCategories); ++n) {
+      const Text& d = b_.category_table[static_cast<std::size_t>(n)];
+      if (d.empty()) continue;
+      const Text name = trimmed(def_name(d));
+      if (name == typed) return n;
+      if (name.starts_with(typed)) begins = n;
+    }
+    return begins;
+  }
+
+  Place category(int i) {
+    const int row = criterion_row(i);
+    Text value = trimmed(criterion_name(m_, parsed(i)));
+    if (!parsed(i).used()) value.clear();
+    for (;;) {
+      const screen::Field f = read(value, row, kNameCol, kNameLength, "CATopVAL");
+      if (f.result == screen::kEscaped) return {Place::Finish};
+      if (f.result == screen::kCursorDown) return {Place::From};
+      if (f.result == screen::kCursorUp) return i == 1 ? Place{Place::Leave} : Place{Place::Category, 1};
+      if (f.value.empty()) {
+        show("", row, kOperatorCol, kOperatorLength);
+        show("", row, kValueCol, kValueLength);
+        if (criterion(i).empty()) return {Place::From};
+        criterion(i).clear();
+        return after_criterion(i);
+      }
+      if (leading_list_key(f.value)) {
+        value = pick_list(m_, PickMode::Categories, f.value);
+        continue;
+      }
+      const int n = look_up(f.value);
+      if (!n) {
+        scr_.error_line("NOT FOUND");
+        value = f.value;
+        continue;
+      }
+      const Text& d = b_.category_table[static_cast<std::size_t>(n)];
+      show(def_name(d), row, kNameCol, kNameLength);
+      Text& c = criterion(i);
+      if (c.empty())
+        c = chr(n);
+      else if (byte_at(c, 1) != n)
+        c = chr(n) + mid(c, 2, 2);
+      if (def_type(d) == 'F') {
+        c = chr(n) + "  F" + Text(1, '\0');
+        return after_criterion(i);
+      }
+      return {Place::Operator, i};
+    }
+  }
+
+  // The criterion whose operator or value is entered, with the field's prompt drawn on row 24.
+  struct Entered {
+    int row;
+    Text& c;  // as stored
+    int n;    // its category
+    int type;
+  };
+  Entered entered(int i, int prompt) {
+    draw_line(b_.message_lines[static_cast<std::size_t>(prompt)], 24, 1);
+    Text& c = criterion(i);
+    const int n = byte_at(c, 1);
+    return {criterion_row(i), c, n, def_type(b_.category_table[static_cast<std::size_t>(n)])};
+  }
+
+  Place operator_field(int i) {
+    auto [row, c, n, type] = entered(i, 1);
+    Text value = trimmed(mid(c, 2, 2));
+    for (;;) {
+      const screen::Field f = read(value, row, kOperatorCol, kOperatorLength, "CATopVAL");
+      if (f.result == screen::kEscaped) {
+        c = chr(n);
+        return {Place::Finish};
+      }
+      if (f.result == screen::kCursorUp) return {Place::Category, i};
+      if (f.value.empty()) {
+        c = chr(n);
+        show("", row, kValueCol, kValueLength);
+        return after_criterion(i);
+      }
+      const std::optional<Text> op = normalize_operator(f.value, type);
+      if (!op) {
+        scr_.bell();
+        value = f.value;
+        continue;
+      }
+      show(*op, row, kOperatorCol, kOperatorLength);
+      c = chr(n) + *op + mid(c, 4);
+      return {Place::Value, i};
+    }
+  }
+
+  Place value(int i) {
+    auto [row, c, n, type] = entered(i, 2);
+    Text value = criterion_value(m_, parsed(i));
+    for (;;) {
+      const screen::Field f = read(value, row, kValueCol, kValueLength, "CATopVAL");
+      if (f.result == screen::kEscaped) {
+        if (c.size() < 5) c = chr(n);
+        return {Place::Finish};
+      }
+      if (f.result == screen::kCursorUp) return {Place::Operator, i};
+      if (leading_list_key(f.value)) {
+        value = pick_list(m_, PickMode::Values, f.value, n);
+        continue;
+      }
+      Text text = f.value;
+      if (type == 'B') {
+        int rc = 0;
+        text = screen::date_entry(scr_, f.value, value, rc);  // drawn at the field
+        if (!f.value.empty() && rc != 0) {
+          value = f.value;
+          continue;
+        }
+      }
+      c = mid(c, 1, 3) + chr(type) + encode_value(m_, type, text);
+      return after_criterion(i);
+    }
+  }
+
+  // A date field of the range, read again until its date is valid: the date code (62 when empty)
+  // goes to `code` when the field is accepted (Down counts as Return when down_accepts). Gives the
+  // field's result code.
+  int read_date(int& code, int col, bool down_accepts) {
+    Text value = date_text(code);
+    for (;;) {
+      const screen::Field f = read(value, kDateRow, col, kDateLength, "DateRange");
+      if (f.result == screen::kEscaped || f.result == screen::kCursorUp ||
+          (f.result == screen::kCursorDown && !down_accepts))
+        return f.result;
+      int rc = 0;
+      const Text w = screen::date_entry(scr_, f.value, value, rc);  // drawn at the field
+      if (f.value.empty() || rc == 0) {
+        code = f.value.empty() ? kNoDate : encode_date(w);
+        return screen::kAccepted;
+      }
+      value = f.value;
+    }
+  }
+
+  Place from() {
+    switch (read_date(b_.date_from, kFromCol, false)) {
+      case screen::kEscaped: return {Place::Finish};
+      case screen::kCursorDown: return {Place::MatchText, 1};
+      case screen::kCursorUp: return {Place::Category, 1};
+      default: return {Place::To};
+    }
+  }
+
+  Place to() {
+    switch (read_date(b_.date_to, kToCol, true)) {
+      case screen::kEscaped: return {Place::Finish};
+      case screen::kCursorUp: return {Place::From};
+      default: break;
+    }
+    if (b_.date_from != kNoDate && b_.date_to != kNoDate && b_.date_to < b_.date_from) {
+      scr_.error_line("FROM DATE cannot be greater than TO DATE");
+      return {Place::From};
+    }
+    return {Place::MatchText, 1};
+  }
+
+  Place match_text(int j) {
+    Text& t = b_.match_texts[static_cast<std::size_t>(j)];
+    const screen::Field f = read(t, kTextRow, kTextCols[j - 1], kTextLength, "MatchingText", screen::kKeepCase);
+    if (f.result == screen::kEscaped || f.result == screen::kCursorDown) return {Place::Finish};
+    if (f.result == screen::kCursorUp) return j == 1 ? Place{Place::From} : Place{Place::MatchText, j - 1};
+    t = f.value;
+    return j < 3 ? Place{Place::MatchText, j + 1} : Place{Place::Finish};
+  }
+
+  // The used conditions first, in their order; a new search on the IDEAprobe selection.
+  void finish() {
+    auto first_used = [](auto begin, auto end) {
+      std::stable_partition(begin, end, [](const Text& t) { return !t.empty(); });
+    };
+    first_used(b_.state_conditions.begin() + 1, b_.state_conditions.end());
+    first_used(b_.match_texts.begin() + 1, b_.match_texts.end());
+    b_.select_index = scan_index(b_);
+    b_.select_key.clear();
+    b_.select_keylen = 0;
+    list_switch(m_.session(), "");
+    b_.prior_list.clear();
+    b_.prior_pos = 1;
+    thought_list_screen(m_);
+  }
+
+  Zarnm& m_;
+  HandoverBlock& b_;
+  screen::Screen& scr_;
+};
+
+}  // namespace
+
+void state_of_mind(Zarnm& m) { StateOfMind(m).run(); }
 
 }  // namespace zarn::main

@@ -1,7 +1,15 @@
-// The IDEAprobe selection: the STATEofMIND form of selection conditions (F2 of the main menu) and
-// next match, which extends the selection by the next thought that satisfies them.
+// The STATEofMIND form (F2 of the main menu): the conditions of the IDEAprobe selection.
 //
-// Not built yet: the form refuses with the menu's 400 Hz tone.
+// Five criteria (rows 5-13: category at column 35, operator at 52, value at 59), the date range
+// (row 17: FROM at 36, TO at 60) and three match texts (row 21: columns 29, 47, 65), first shown
+// as they stand, then entered field by field. A category is typed by its name or its first
+// letters ("NOT FOUND" when none has them), "/" or "?" open the pick lists of categories and
+// values, operators are read as = < > <= >= <> ^ (and =< => >< *; ^ is >= for a category that is
+// not alpha-numeric; anything else rings the bell), values and dates are checked by the
+// category's type. Esc finishes: the conditions close up, used ones first, the IDEAprobe
+// selection is emptied and made the active list, and the thought list screen shows what the new
+// search finds. Up on criterion 1 leaves without searching; the conditions edited stay, and so
+// does the previous selection.
 #pragma once
 
 namespace zarn::main {

@@ -12,16 +12,6 @@ Display::Display() {
   }
 }
 
-int Display::read_byte(int offset) const {
-  if (offset < 0 || offset >= kBytes) return 0;
-  return mem_[static_cast<std::size_t>(offset)];
-}
-
-void Display::write_byte(int offset, int value) {
-  if (offset < 0 || offset >= kBytes) return;
-  mem_[static_cast<std::size_t>(offset)] = static_cast<uint8_t>(value & 0xFF);
-}
-
 Text Display::row_text(int row) const {
   Text t;
   for (int c = 1; c <= kCols; ++c) t += static_cast<char>(char_at(row, c));

@@ -26,8 +26,13 @@ class Display {
   Display& operator=(const Display&) = delete;
 
   // Screen memory; cell (r, c) is at offset (r-1)*160 + (c-1)*2: character, then attribute.
-  int read_byte(int offset) const;
-  void write_byte(int offset, int value);
+  // Bytes outside screen memory read as 0 and are never written.
+  int read_byte(int offset) const {
+    return offset < 0 || offset >= kBytes ? 0 : mem_[static_cast<std::size_t>(offset)];
+  }
+  void write_byte(int offset, int value) {
+    if (offset >= 0 && offset < kBytes) mem_[static_cast<std::size_t>(offset)] = static_cast<uint8_t>(value & 0xFF);
+  }
   const std::array<uint8_t, kBytes>& memory() const { return mem_; }
   std::array<uint8_t, kBytes>& memory() { return mem_; }
 

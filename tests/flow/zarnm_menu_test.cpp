@@ -224,12 +224,5 @@ TEST_F(MainMenu, StartUpReadsTheCurrentThoughtAgainWithoutShowingIt) {
   EXPECT_EQ(row(3), "MENU FORM LINE 1");  // the menu, not the thought
 }
 
-TEST_F(MainMenu, LaterFunctionsRefuseWithTheToneForNow) {
-  using namespace platform::scan;
-  for (int k : {kF1 + 1, kF1 + 3, kF1 + 5}) key(k);
-  run();
-  EXPECT_EQ(es.pf.sound.events.size(), 3u);
-}
-
 }  // namespace
 }  // namespace zarn::test

@@ -1,0 +1,223 @@
+#include "main/criteria.h"
+
+#include <algorithm>
+
+#include "engine/value_coding.h"
+#include "kernel/dates.h"
+#include "main/categories.h"
+
+namespace zarn::main {
+
+namespace {
+
+using engine::layout::kDateIndex;
+using engine::layout::kSlotCount;
+using engine::layout::kSlotLength;
+constexpr int kSlotsAt = engine::layout::kFirstSlotPos;
+constexpr int kSlotValueLength = kSlotLength - 1;
+
+Text without_trailing_blanks(std::string_view t) {
+  std::size_t n = t.size();
+  while (n > 0 && t[n - 1] == ' ') --n;
+  return Text(t.substr(0, n));
+}
+
+// The first value that sorts after every value beginning with p; nothing when there is none.
+std::optional<Text> past_prefix(Text p) {
+  while (!p.empty()) {
+    if (static_cast<unsigned char>(p.back()) != 0xFF) {
+      p.back() = static_cast<char>(static_cast<unsigned char>(p.back()) + 1);
+      return p;
+    }
+    p.pop_back();
+  }
+  return std::nullopt;
+}
+
+// -1, 0 or 1 as s compares with v by the meaning of type t.
+int compare_values(int t, std::string_view s, std::string_view v) {
+  if (t == 'C') {
+    const double a = engine::decode_number(s), b = engine::decode_number(v);
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  if (t == 'B') {
+    const int a = int_hi_at(s, 1), b = int_hi_at(v, 1);
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  const int c = s.compare(v);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+using Spans = std::vector<ScanPlan::Span>;
+
+// The spans of 2-byte day numbers (high byte first) from lo to hi, both included (no bound when
+// absent). The stored order puts 0 to 32767 first and the negative days after them.
+Spans day_spans(std::optional<int> lo, std::optional<int> hi) {
+  const int from = lo.value_or(-32768), to = hi.value_or(32767);
+  Spans spans;
+  if (from > to) return spans;
+  if (to >= 0) {
+    const int a = std::max(from, 0);
+    spans.push_back({int_hi_text(a), to == 32767 ? int_hi_text(0x8000) : int_hi_text(to + 1)});
+  }
+  if (from < 0) {
+    const int b = std::min(to, -1);
+    spans.push_back({int_hi_text(from), b == -1 ? std::nullopt : std::optional<Text>(int_hi_text(b + 1))});
+  }
+  return spans;
+}
+
+const Spans kEverything = {{Text(), std::nullopt}};
+
+// The spans of criterion 1's value index that can hold a qualifying value.
+void plan_criterion(ScanPlan& plan, const Criterion& c) {
+  plan.spans = kEverything;
+  plan.kept_length = 1;
+  if (!c.compares()) return;
+  const Text v = pad(c.value, static_cast<std::size_t>(plan.width), '\0');
+  const Text& op = c.op;
+  if (c.type == 'D') {
+    // The stored order is the value order.
+    const Text stem = without_trailing_blanks(v);
+    if (op == "= " || op == "^ ") {
+      plan.spans = {{op == "= " ? v : stem, past_prefix(stem)}};
+      plan.kept_length = 1 + static_cast<int>(stem.size());
+    } else if (op == "> " || op == ">=") {
+      plan.spans = {{stem, std::nullopt}};
+    }
+    plan.ends_at_first_failure = op == "= " || op == "< " || op == "<=";
+  } else if (c.type == 'C') {
+    // Numbers are stored exponent first, then sign and mantissa: positives of one exponent, then
+    // its negatives. Only these scans can skip what lies below the value: above a value not below
+    // 0 (no smaller value, and no negative, is stored after it) and below a negative value (what is
+    // stored before it is smaller in magnitude or positive).
+    const double d = engine::decode_number(v);
+    if (op == "= ") {
+      plan.spans = {{v, past_prefix(v)}};
+      plan.kept_length = 1 + plan.width;
+    } else if (((op == "> " || op == ">=" || op == "^ ") && d >= 0) || ((op == "< " || op == "<=") && d < 0)) {
+      plan.spans = {{v, std::nullopt}};
+    }
+  } else if (c.type == 'B') {
+    const int d = int_hi_at(v, 1);
+    if (op == "= ") {
+      plan.spans = day_spans(d, d);
+      plan.kept_length = 1 + plan.width;
+    } else if (op == "> ") {
+      plan.spans = d == 32767 ? Spans{} : day_spans(d + 1, std::nullopt);
+    } else if (op == ">=" || op == "^ ") {
+      plan.spans = day_spans(d, std::nullopt);
+    } else if (op == "< ") {
+      plan.spans = d == -32768 ? Spans{} : day_spans(std::nullopt, d - 1);
+    } else if (op == "<=") {
+      plan.spans = day_spans(std::nullopt, d);
+    }
+  }
+}
+
+}  // namespace
+
+Criterion Criterion::parse(std::string_view stored, const HandoverBlock& b) {
+  Criterion c;
+  c.category = byte_at(stored, 1);
+  if (!c.category) return c;
+  Text op = mid(stored, 2, 2);
+  if (op.size() == 1) op += ' ';
+  if (op != "  " && !op.empty()) c.op = op;
+  c.type = stored.size() >= 4 ? byte_at(stored, 4) : def_type(b.category_table[static_cast<std::size_t>(c.category)]);
+  c.value = mid(stored, 5, value_width(c.type));
+  return c;
+}
+
+std::optional<Text> normalize_operator(std::string_view typed, int type) {
+  Text op = mid(Text(typed) + " ", 1, 2);
+  if (op == "* ") op = "^ ";
+  if (op == "><") op = "<>";
+  if (op == "=<") op = "<=";
+  if (op == "=>") op = ">=";
+  for (const char* known : {"< ", "<=", "= ", "> ", ">=", "<>", "^ "}) {
+    if (op != known) continue;
+    if (op == "^ " && type != 'D') op = ">=";
+    return op;
+  }
+  return std::nullopt;
+}
+
+bool satisfies(std::string_view op, int type, std::string_view s, std::string_view v) {
+  const int width = value_width(type);
+  const Text sv = pad(s.substr(0, std::min<std::size_t>(s.size(), static_cast<std::size_t>(width))),
+                      static_cast<std::size_t>(width), '\0');
+  const Text vv = pad(v.substr(0, std::min<std::size_t>(v.size(), static_cast<std::size_t>(width))),
+                      static_cast<std::size_t>(width), '\0');
+  if (op == "^ " && type == 'D') {
+    const Text stem = without_trailing_blanks(vv);
+    return sv.compare(0, stem.size(), stem) == 0;
+  }
+  const int c = compare_values(type, sv, vv);
+  if (op == "= ") return c == 0;
+  if (op == "< ") return c < 0;
+  if (op == "> ") return c > 0;
+  if (op == "<=") return c <= 0;
+  if (op == ">=" || op == "^ ") return c >= 0;
+  if (op == "<>") return c != 0;
+  return false;
+}
+
+bool thought_satisfies(const Criterion& c, std::string_view thought) {
+  for (int i = 0; i < kSlotCount; ++i) {
+    const int at = kSlotsAt + kSlotLength * i;
+    if (byte_at(thought, at) != c.category) continue;
+    if (!c.compares() || satisfies(c.op, c.type, mid(thought, at + 1, kSlotValueLength), c.value)) return true;
+  }
+  return false;
+}
+
+std::vector<Criterion> used_criteria(const HandoverBlock& b) {
+  std::vector<Criterion> used;
+  for (int i = 1; i <= 5; ++i) {
+    Criterion c = Criterion::parse(b.state_conditions[static_cast<std::size_t>(i)], b);
+    if (!c.used()) break;
+    used.push_back(std::move(c));
+  }
+  return used;
+}
+
+int scan_index(const HandoverBlock& b) {
+  const Criterion first = Criterion::parse(b.state_conditions[1], b);
+  if (!first.used() || value_width(first.type) == 0) return kDateIndex;
+  return engine::layout::value_index_of(first.type);
+}
+
+ScanPlan plan_scan(const HandoverBlock& b) {
+  ScanPlan plan;
+  plan.index = scan_index(b);
+  if (plan.index == kDateIndex) {
+    plan.width = 2;
+    plan.spans = day_spans(b.date_from == kNoDate ? std::nullopt : std::optional<int>(b.date_from),
+                           b.date_to == kNoDate ? std::nullopt : std::optional<int>(b.date_to));
+    return plan;
+  }
+  const Criterion first = Criterion::parse(b.state_conditions[1], b);
+  plan.prefix = chr(first.category);
+  plan.width = value_width(first.type);
+  plan_criterion(plan, first);
+  return plan;
+}
+
+ScanPlan::Step ScanPlan::place(std::string_view entry, Text& to_key) const {
+  if (entry.substr(0, std::min(entry.size(), prefix.size())) != prefix) return Step::End;
+  const std::string_view value = entry.substr(prefix.size(), static_cast<std::size_t>(width));
+  for (const Span& s : spans) {
+    if (s.to && value.compare(*s.to) >= 0) continue;
+    if (value.compare(s.from) < 0) {
+      to_key = prefix + s.from;
+      return Step::Skip;
+    }
+    return Step::Examine;
+  }
+  return Step::End;
+}
+
+Text ScanPlan::start_key() const { return spans.empty() ? prefix : prefix + spans.front().from; }
+
+}  // namespace zarn::main

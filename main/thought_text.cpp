@@ -1,0 +1,75 @@
+#include "main/thought_text.h"
+
+#include <algorithm>
+
+#include "engine/layouts.h"
+
+namespace zarn::main {
+
+namespace layout = engine::layout;
+
+namespace {
+
+enum class Block { Ended, Stopped, Damaged };
+
+// Calls f for each line of a block of packed lines (a length byte and the characters, a length
+// byte of 255 after the last), never reading past the block.
+Block each_of(std::string_view area, const std::function<bool(std::string_view)>& f) {
+  std::size_t q = 0;
+  while (q < area.size()) {
+    const std::size_t n = static_cast<unsigned char>(area[q]);
+    if (n == layout::kEndOfLines) return Block::Ended;
+    if (q + n >= area.size()) return Block::Damaged;
+    if (!f(area.substr(q + 1, n))) return Block::Stopped;
+    q += 1 + n;
+  }
+  return Block::Damaged;
+}
+
+}  // namespace
+
+void for_each_line(engine::RecordManager& rm, std::string_view thought,
+                   const std::function<bool(std::string_view)>& f) {
+  if (each_of(thought.substr(std::min(thought.size(), std::size_t{layout::kThoughtTextPos - 1})), f) != Block::Ended)
+    return;
+  int link = int_at(thought, layout::kThoughtLinkPos);
+  // A text holds at most one record per line of the line store, so a longer chain is a loop.
+  for (int hops = 0; link >= 1 && hops < 500; ++hops) {
+    const Text rec = rm.read_raw(link);
+    // A record that is no continuation record, or one emptied, ends the text.
+    if (byte_at(rec, 1) != 0 || byte_at(rec, layout::kContinuationTextPos) == layout::kEndOfLines) return;
+    if (each_of(std::string_view(rec).substr(layout::kContinuationTextPos - 1), f) != Block::Ended) return;
+    link = int_at(rec, layout::kContinuationLinkPos);
+  }
+}
+
+void add_characters(Text& to, std::string_view line) {
+  if (line.empty() || byte_at(line, 1) != 0) {
+    to += line;
+    return;
+  }
+  for (std::size_t p = 1; p + 1 < line.size(); p += 2 + static_cast<unsigned char>(line[p + 1])) {
+    const std::size_t n = static_cast<unsigned char>(line[p + 1]);
+    to += line.substr(p + 2, std::min(n, line.size() - std::min(line.size(), p + 2)));
+  }
+}
+
+Text line_characters(std::string_view line) {
+  Text chars;
+  add_characters(chars, line);
+  return chars;
+}
+
+Text cut_line(std::string_view line, int n) {
+  if (line.empty() || byte_at(line, 1) != 0) return mid(line, 1, n);
+  Text cut(1, '\0');
+  int shown = 0;
+  for (int p = 2; p + 1 <= static_cast<int>(line.size()) && shown < n; p += 2 + byte_at(line, p + 1)) {
+    const Text chars = mid(line, p + 2, std::min(byte_at(line, p + 1), n - shown));
+    cut += chr(byte_at(line, p)) + chr(static_cast<int>(chars.size())) + chars;
+    shown += static_cast<int>(chars.size());
+  }
+  return cut;
+}
+
+}  // namespace zarn::main
