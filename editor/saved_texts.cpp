@@ -10,6 +10,7 @@
 #include "engine/record_manager.h"
 #include "platform/dos.h"
 #include "platform/host_text.h"
+#include "screen/coded_line.h"
 #include "screen/field_entry.h"
 #include "screen/screen.h"
 
@@ -182,18 +183,6 @@ void file_error(Editor& ed, std::string_view verb, const Text& name, const Text&
   ed.scr.set_color(7, 0);
 }
 
-// The characters of a coded line, without its attributes.
-Text characters(std::string_view coded) {
-  if (coded.empty() || byte_at(coded, 1) != 0) return Text(coded);
-  Text chars;
-  for (int p = 2; p + 1 <= static_cast<int>(coded.size());) {
-    const int n = byte_at(coded, p + 1);
-    chars += mid(coded, p + 2, n);
-    p += 2 + n;
-  }
-  return chars;
-}
-
 // How many lines a load may put in at line c: the empty lines at the end of the line store, and
 // no more than there are lines from c to 500.
 int room_at(const HandoverBlock& b, int c) {
@@ -249,7 +238,7 @@ void save_to_text_file(Editor& ed, const Text& name, int c, int n) {
   try {
     auto out = ed.s.dos().open_output(name);
     for (int i = c; i < c + n; ++i) {
-      const Text chars = characters(line(ed.b, i));
+      const Text chars = screen::coded_line_characters(line(ed.b, i));
       if (byte_at(chars, 1) == '*') continue;
       out->write_line(platform::encode_line(chars, enc));
     }

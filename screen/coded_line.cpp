@@ -32,4 +32,12 @@ void draw_coded_line(Screen& scr, std::string_view line) {
   scr.attr = scr.normal_attr;
 }
 
+Text coded_line_characters(std::string_view line) {
+  if (line.empty() || byte_at(line, 1) != 0) return Text(line);
+  Text chars;
+  for (int p = 2; p + 1 <= static_cast<int>(line.size()); p += 2 + byte_at(line, p + 1))
+    chars += mid(line, p + 2, byte_at(line, p + 1));
+  return chars;
+}
+
 }  // namespace zarn::screen

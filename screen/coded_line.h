@@ -20,4 +20,9 @@ namespace zarn::screen {
 
 void draw_coded_line(Screen& scr, std::string_view line);
 
+// The characters of a coded line without its attributes: a plain line as it is, a segmented one
+// the characters of its segments in order (of a short last segment those present). Text files,
+// export and printing take lines in this form.
+Text coded_line_characters(std::string_view line);
+
 }  // namespace zarn::screen

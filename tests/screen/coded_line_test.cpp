@@ -1,5 +1,7 @@
 #include "screen/coded_line.h"
 
+#include <vector>
+
 #include "screen/video.h"
 #include "tests/screen/screen_test_support.h"
 
@@ -79,6 +81,29 @@ TEST_F(CodedLine, ShortSegmentStillAdvancesAndALoneTrailingByteIsIgnored) {
   draw(Text(1, '\0') + seg(12, "AB") + chr(14), 6);
   EXPECT_EQ(cells(6, 1, 3), Text("AB") + '\0');
   EXPECT_TRUE(attrs(6, 3, 78, 3));
+}
+
+TEST(CodedLineCharacters, AttributesAreDroppedAndTheCharactersKept) {
+  const auto seg = [](int attr, std::string_view chars) {
+    return chr(attr) + chr(static_cast<int>(chars.size())) + Text(chars);
+  };
+  struct Case {
+    Text line, characters;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"plain \xC4 line", "plain \xC4 line"},  // a plain line is its characters
+      {Text(1, '\0'), ""},
+      {Text(1, '\0') + seg(3, "caf") + seg(112, "\x82") + seg(0x8F, " bright"), "caf\x82 bright"},
+      {Text(1, '\0') + seg(10, "") + seg(4, "after an empty segment"), "after an empty segment"},
+      {Text(1, '\0') + seg(3, std::string(100, 'w')), std::string(100, 'w')},  // not cut at column 80
+      {Text(1, '\0') + seg(3, "AB") + chr(12) + chr(5) + "CD", "ABCD"},       // a short last segment
+      {Text(1, '\0') + seg(3, "AB") + chr(14), "AB"},                          // a lone byte is no header
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.line));
+    EXPECT_EQ(coded_line_characters(c.line), c.characters);
+  }
 }
 
 }  // namespace
