@@ -221,7 +221,6 @@ void define_alternate_keys(Editor& ed) {
   ed.show_ruler();
   ed.s.display().set_cursor_visible(true);
   ed.move_to(r, c);
-  ed.help = KeyHelp::None;  // the screen cleared the message rows
 }
 
 // The monochrome adapter's attribute keys: Alt-R reverse, Alt-U underline (blink and intensity kept).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <string_view>
 
 #include "editor/commands.h"
@@ -33,6 +34,8 @@ constexpr int kHelpKey = scan::kF1 + 9;  // F10
 constexpr int kModifierWatchMs = 200;
 // Rows 4-22 up one row, and rows 3-21 down one row (copied from their last bytes).
 constexpr int kRow4 = 480, kRow3 = 320, kRow21End = 3359, kRow22End = 3519, kNineteenRows = 3040;
+// The message rows 24 and 25 in screen memory.
+constexpr int kMessageRowsOffset = 3680, kMessageRowsBytes = 320;
 
 bool break_char(int ch) { return ch == 0 || std::string_view(" ,./?;:!").find(static_cast<char>(ch)) != std::string_view::npos; }
 
@@ -90,8 +93,17 @@ void Editor::edit() {
     const bool known = s.keyboard().modifiers().known;
     const std::optional<Text> key = s.inkey(known ? kModifierWatchMs : -1);
     const Held h = held(key);
+    // The modifier held for the command that left a message, still held: the message stays in
+    // view. Pressed anew, the modifier shows its help over the message.
+    const bool held_since_message = !message_.empty() && h == held_;
+    held_ = h;
+    if (key && !message_.empty()) {
+      // The user's next key: the message has been seen.
+      message_.clear();
+      if (help == KeyHelp::None) scr.clear_message_rows();
+    }
     if (h == Held::Ctrl) {
-      if (help != KeyHelp::Ctrl) show_ctrl_help();
+      if (help != KeyHelp::Ctrl && (key || !held_since_message)) show_ctrl_help();
       help_sticky_ = !s.keyboard().modifiers().known;
       if (!key) continue;
       if (*key == chr(kEsc)) {
@@ -101,24 +113,25 @@ void Editor::edit() {
       // A pending wrap belongs to the character just typed at the margin; after a Ctrl command
       // (which moves the cursor or changes rows or the mode) it would break the wrong row.
       wrap_pending = false;
-      if (*key == chr(kCtrlIStandIn)) {
-        ctrl_command(*this, chr(kTab));
-      } else if (*key == chr(kCtrlMStandIn)) {
-        ctrl_command(*this, chr(kReturn));
-      } else {
-        ctrl_command(*this, *key);
-      }
+      const Text command_key = *key == chr(kCtrlIStandIn)   ? chr(kTab)
+                               : *key == chr(kCtrlMStandIn) ? chr(kReturn)
+                                                            : *key;
+      keep_message([&] { ctrl_command(*this, command_key); });
       continue;
     }
     if (h == Held::Alt) {
-      if (help != KeyHelp::Alt) show_alt_help();
+      if (help != KeyHelp::Alt && (key || !held_since_message)) show_alt_help();
       help_sticky_ = !s.keyboard().modifiers().known;
-      if (key) alt_command(*this, *key);
+      if (key) keep_message([&] { alt_command(*this, *key); });
       continue;
     }
     if (!key) {
-      // Ctrl or Alt released: its help goes. Help asked for with a key stays until the next key.
-      if (help != KeyHelp::None && !help_sticky_) clear_key_help();
+      // Ctrl or Alt released: its help goes, and a message it covered comes back. Help asked for
+      // with a key stays until the next key.
+      if (help != KeyHelp::None && !help_sticky_) {
+        clear_key_help();
+        if (!message_.empty()) screen::text_to_screen(s.display(), message_, kMessageRowsOffset, kMessageRowsBytes);
+      }
       continue;
     }
     const KeyHelp help_before = help;
@@ -152,6 +165,21 @@ Editor::Held Editor::held(const std::optional<Text>& key) const {
   return Held::None;
 }
 
+void Editor::keep_message(const std::function<void()>& command) {
+  Text before;
+  screen::screen_to_text(s.display(), kMessageRowsOffset, before, kMessageRowsBytes);
+  command();
+  Text after;
+  screen::screen_to_text(s.display(), kMessageRowsOffset, after, kMessageRowsBytes);
+  if (after == before) return;  // the key help is still there
+  help = KeyHelp::None;
+  help_sticky_ = false;
+  bool blank = true;
+  for (std::size_t i = 0; i < after.size() && blank; i += 2) blank = blank_cell(static_cast<unsigned char>(after[i]));
+  if (blank) return;
+  message_ = std::move(after);
+}
+
 void Editor::enter() {
   const int bound = line_bound();
   b.text_first = std::clamp(b.text_first, 1, bound);
@@ -164,6 +192,8 @@ void Editor::enter() {
   set_cursor_shape();
   help = KeyHelp::None;
   help_sticky_ = false;
+  message_.clear();
+  held_ = Held::None;
   attr_lock = false;
   wrap_pending = false;
   corner_letter_ = corner_attr_ = -1;

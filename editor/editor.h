@@ -29,10 +29,15 @@
 //   Ctrl-E   Ctrl-M (set a margin), which such a terminal sends as Return
 // The alternatives work in every terminal.
 //
+// What a Ctrl or Alt command leaves on rows 24-25 (a message such as "FILE DELETED.", or what
+// remains of its prompt) stays until the next key, whether or not the modifier is still held: the
+// help of a modifier pressed again covers it only while that modifier is held.
+//
 // Construct one Editor per module run and keep it: the commands' own state (the last line count)
 // lives as long as the module.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "kernel/bytes.h"
@@ -168,6 +173,9 @@ class Editor {
   // One core command key; true when it leaves the editor.
   bool command(const Text& key, KeyHelp help_before);
   Held held(const std::optional<Text>& key) const;
+  // Runs a Ctrl or Alt command. What it leaves on the message rows in place of the key help (a
+  // message, what remains of a prompt) is kept as its message.
+  void keep_message(const std::function<void()>& command);
   void write_char(int ch);
   void show_position();
   void show_corner();
@@ -182,6 +190,12 @@ class Editor {
   // The key help stays until the next key even without a held modifier (it was asked for with
   // F2/F3, or the modifier was inferred from the key).
   bool help_sticky_ = false;
+  // A command's message: the cells of rows 24-25 it left, empty when there is none. It stays
+  // until the user's next key, so that it can be read: a key help shown over it in the meantime
+  // gives it back when it goes.
+  Text message_;
+  // What was held at the last wake of the key loop.
+  Held held_ = Held::None;
 };
 
 }  // namespace zarn::editor

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/editor/editor_flow.h"
 
 namespace zarn::editor::test {
 namespace {
 
+namespace fs = std::filesystem;
 namespace scan = platform::scan;
 using platform::Modifiers;
 using platform::Sound;
@@ -271,25 +275,101 @@ TEST_F(EditorFlow, CtrlPgUpAndCtrlPgDnJumpToTheEnds) {
   EXPECT_EQ(f.b.edit_top, 1);
 }
 
-// A Ctrl command's message on rows 24-25 stays while Ctrl is held and goes as soon as the editor
-// runs without it; where the modifiers are not reported, it goes with the next other key.
-TEST_F(EditorFlow, CtrlMessagesClearWithoutCtrl) {
+// The three ways a keyboard tells of Ctrl: it reports Ctrl pressed and released (kitty
+// protocol); it names Ctrl only in the sequence of the key (tmux extended keys); or it says
+// nothing and the control character tells (a legacy terminal).
+enum class CtrlReports { PressAndRelease, WithTheKey, None };
+
+struct CtrlKeyboard {
+  FlowKeyboard& keys;
+  CtrlReports reports;
+  // Ctrl with a letter; with press and release reports Ctrl stays held after it.
+  void press(char letter) {
+    switch (reports) {
+      case CtrlReports::PressAndRelease:
+        keys.mods({.known = true, .ctrl = true});
+        keys.push(ctrl_letter(letter));
+        break;
+      case CtrlReports::WithTheKey: keys.ctrl(ctrl_letter(letter)); break;
+      case CtrlReports::None: keys.push(ctrl_letter(letter)); break;
+    }
+  }
+  void release() {
+    if (reports == CtrlReports::PressAndRelease) keys.mods({.known = true});
+  }
+};
+
+// A Ctrl command's message on rows 24-25 stays until the next key, whether Ctrl is still held,
+// let go, or let go to answer the command's prompt; the next key takes it away.
+TEST(CtrlMessages, StayUntilTheNextKeyOnEveryKeyboard) {
+  for (const CtrlReports reports : {CtrlReports::PressAndRelease, CtrlReports::WithTheKey, CtrlReports::None}) {
+    SCOPED_TRACE(static_cast<int>(reports));
+    EditorHarness f;
+    CtrlKeyboard ctrl{f.keys, reports};
+    f.pf.memory.set_free_bytes(30000);
+    { std::ofstream(f.pf.dos.resolve("NOTES.TXT")) << "a line\r\n"; }
+    const auto message_stays = [&](const std::string& row24, const std::string& row25 = "") {
+      for (int wake = 0; wake < 3; ++wake) {
+        f.keys.check([&, row24, row25] {
+          EXPECT_EQ(f.row(24), row24);
+          EXPECT_EQ(f.row(25), row25);
+        });
+        f.keys.pause();
+        if (wake == 0) ctrl.release();
+      }
+    };
+    const auto next_key_clears = [&](char typed, int col) {
+      f.keys.type(std::string(1, typed));
+      f.keys.check([&, typed, col] {
+        EXPECT_EQ(f.row(24), "");
+        EXPECT_EQ(f.pf.display.char_at(3, col), typed);
+      });
+    };
+    ctrl.press('F');
+    message_stays(" 30000 bytes available.");
+    next_key_clears('a', 1);
+    // Ctrl-U: the prompt answered without Ctrl, a file deleted, the prompt left empty.
+    ctrl.press('U');
+    ctrl.release();
+    f.keys.type("NOTES.TXT\r\r");
+    message_stays(pad("UNSAVE:    FILE DELETED.", 34) + "Filename?");
+    next_key_clears('b', 2);
+    f.run();
+    EXPECT_FALSE(fs::exists(f.pf.dos.resolve("NOTES.TXT")));
+    EXPECT_EQ(f.b.pool[1], seg(3, "ab"));
+  }
+}
+
+// Where Ctrl is reported pressed and released: pressed again after a command, its help covers
+// the message while it is held and gives it back when it is let go. A command that leaves no
+// message leaves the help, which goes with Ctrl.
+TEST_F(EditorFlow, CtrlHelpCoversAMessageOnlyWhileCtrlIsHeld) {
   pf.memory.set_free_bytes(30000);
-  keys.mods({.known = true, .ctrl = true});
+  const Modifiers none{.known = true}, ctrl{.known = true, .ctrl = true};
+  keys.mods(ctrl);
   keys.push(ctrl_letter('F'));
+  keys.mods(none);
   keys.pause();
-  keys.check([&] { EXPECT_EQ(row(24), " 30000 bytes available."); });
-  keys.mods({.known = true});
+  keys.mods(ctrl);
   keys.pause();
-  keys.check([&] { EXPECT_EQ(row(24), ""); });
-  keys.mods({});
-  keys.push(ctrl_letter('F'));
+  keys.check([&] {
+    EXPECT_EQ(row(24), "Ctrl: first help line");
+    EXPECT_EQ(row(25), "Ctrl: second help line");
+  });
+  keys.mods(none);
   keys.pause();
-  keys.check([&] { EXPECT_EQ(row(24), " 30000 bytes available."); });
-  keys.type("a");
+  keys.check([&] {
+    EXPECT_EQ(row(24), " 30000 bytes available.");
+    EXPECT_EQ(row(25), "");
+  });
+  keys.mods(ctrl);
+  keys.push(ctrl_letter('K'));
+  keys.check([&] { EXPECT_EQ(row(24), "Ctrl: first help line"); });
+  keys.mods(none);
+  keys.pause();
   keys.check([&] {
     EXPECT_EQ(row(24), "");
-    EXPECT_EQ(row(3), "a");
+    EXPECT_EQ(row(1).substr(0, 13), "Mode:<INSERT>");
   });
   run();
 }
