@@ -365,14 +365,17 @@ void show_unsave_result(Editor& ed, const Text& text) {
 // cursor row on are redisplayed afterwards.
 template <class SavedText, class TextFile>
 void on_named_file(Editor& ed, std::string_view verb, SavedText saved_text, TextFile text_file) {
-  BorrowedRecordManager borrowed(ed);
-  const int c = ed.cursor_line();
-  const Prompted p = file_name_prompt(ed);
-  if (p.state == Prompted::State::Refused) {
-    file_error(ed, verb, p.name, p.problem);
-  } else if (p.state == Prompted::State::Ready) {
-    p.saved_text ? saved_text(p.name, c) : text_file(p.name, c);
+  {
+    BorrowedRecordManager borrowed(ed);
+    const int c = ed.cursor_line();
+    const Prompted p = file_name_prompt(ed);
+    if (p.state == Prompted::State::Refused) {
+      file_error(ed, verb, p.name, p.problem);
+    } else if (p.state == Prompted::State::Ready) {
+      p.saved_text ? saved_text(p.name, c) : text_file(p.name, c);
+    }
   }
+  // With the line bound given back: a load borrows it to end its read at the lines it inserted.
   ed.redisplay_from(ed.row);
 }
 

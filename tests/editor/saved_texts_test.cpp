@@ -333,6 +333,22 @@ TEST_F(SavedTexts, ATextFileLoadsInEitherEncodingWithItsReplacementsTold) {
   }
 }
 
+// The rows from the cursor row on show the loaded lines and the text that moved down below them.
+TEST_F(SavedTexts, TheLinesBelowALoadStayInView) {
+  for (const std::string name : {"TWO.SAV", "TWO.TXT"}) {
+    SCOPED_TRACE(name);
+    set_text({"one", "two", "three"});
+    cursor_on_line(1);
+    answer(name);
+    save_lines(ed, 2);
+    cursor_on_line(2);
+    answer(name);
+    load_text(ed);
+    EXPECT_EQ(text(), (std::vector<Text>{"one", "one", "two", "two", "three"}));
+    for (int r = 3; r <= 7; ++r) EXPECT_EQ(row(r), b.pool[static_cast<std::size_t>(r - 2)]) << r;
+  }
+}
+
 TEST_F(SavedTexts, LoadingATextFileThatIsNotThereCreatesItEmpty) {
   set_text({"one", "two"});
   cursor_on_line(2, 3);
