@@ -19,6 +19,7 @@
 #   zt_row N                             row N (1-based) of the visible pane
 #   zt_expect_row N TEXT                 fails unless row N shows TEXT (trailing blanks aside)
 #   zt_wait_row N TEXT                   waits until row N shows TEXT (10 s), else fails
+#   zt_wait_cell N COL TEXT              waits until row N shows TEXT from column COL (10 s)
 #   zt_type TEXT                         types TEXT one key at a time, as a user would
 #   zt_new_application [NAME [DESC]]     on a fresh home's application menu: creates NAME (BOOKS)
 #                                        with the description DESC ("My books" when no NAME is
@@ -27,6 +28,11 @@
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
+#   zt_hex FILE [FROM [COUNT]]           the bytes of FILE as hex digits, from byte FROM (1-based,
+#                                        1) and COUNT of them (to the end)
+#   zt_wait_file FILE HEX [FROM]         waits until FILE holds the bytes HEX (hex digits) from
+#                                        byte FROM (1), and only those when FROM is not given
+#                                        (10 s), else fails showing what it holds
 #   zt_fail MESSAGE                      prints the message and the pane, exits 1
 #   zt_zarn_pid                          the process id of the zarn the pane runs
 set -euo pipefail
@@ -115,6 +121,41 @@ zt_wait_row() {
     i=$((i + 1))
   done
   zt_expect_row "$n" "$want"
+}
+
+zt_wait_cell() {
+  local n=$1 col=$2 want=$3 i=0 line
+  while [ "$i" -lt 200 ]; do
+    line=$(zt_row "$n")
+    [ "${line:$((col - 1)):${#want}}" = "$want" ] && return 0
+    sleep 0.05
+    i=$((i + 1))
+  done
+  zt_fail "row $n does not show \"$want\" from column $col: \"$line\""
+}
+
+zt_hex() {
+  local file=$1 from=${2:-1} count=${3:-}
+  if [ -n "$count" ]; then
+    tail -c +"$from" "$file" 2>/dev/null | head -c "$count" | od -An -v -tx1 | tr -d ' \n'
+  else
+    tail -c +"$from" "$file" 2>/dev/null | od -An -v -tx1 | tr -d ' \n'
+  fi
+}
+
+zt_wait_file() {
+  local file=$1 want=$2 from=${3:-} i=0 got
+  while [ "$i" -lt 200 ]; do
+    if [ -n "$from" ]; then
+      got=$(zt_hex "$file" "$from" $((${#want} / 2)))
+    else
+      got=$(zt_hex "$file")
+    fi
+    [ "$got" = "$want" ] && return 0
+    sleep 0.05
+    i=$((i + 1))
+  done
+  zt_fail "$file holds $got${from:+ from byte $from}, not $want"
 }
 
 zt_type() {
