@@ -33,6 +33,8 @@
 #   zt_wait_file FILE HEX [FROM]         waits until FILE holds the bytes HEX (hex digits) from
 #                                        byte FROM (1), and only those when FROM is not given
 #                                        (10 s), else fails showing what it holds
+#   zt_poll SECONDS COMMAND...           runs COMMAND every 50 ms until it succeeds; false when it
+#                                        did not within SECONDS
 #   zt_fail MESSAGE                      prints the message and the pane, exits 1
 #   zt_zarn_pid                          the process id of the zarn the pane runs
 set -euo pipefail
@@ -113,25 +115,30 @@ zt_expect_row() {
   [ "$got" = "$want" ] || zt_fail "row $n shows \"$got\", not \"$want\""
 }
 
-zt_wait_row() {
-  local n=$1 want=$2 i=0
-  while [ "$i" -lt 200 ]; do
-    [ "$(zt_row "$n" | sed 's/ *$//')" = "$want" ] && return 0
+# Runs a command every 50 ms until it succeeds, for up to SECONDS; false when it never did.
+zt_poll() {
+  local limit=$1 i=0
+  shift
+  while [ "$i" -lt $((limit * 20)) ]; do
+    "$@" && return 0
     sleep 0.05
     i=$((i + 1))
   done
-  zt_expect_row "$n" "$want"
+  return 1
+}
+
+zt_row_is() { [ "$(zt_row "$1" | sed 's/ *$//')" = "$2" ]; }
+
+zt_wait_row() { zt_poll 10 zt_row_is "$1" "$2" || zt_expect_row "$1" "$2"; }
+
+zt_cell_is() {
+  local line
+  line=$(zt_row "$1")
+  [ "${line:$(($2 - 1)):${#3}}" = "$3" ]
 }
 
 zt_wait_cell() {
-  local n=$1 col=$2 want=$3 i=0 line
-  while [ "$i" -lt 200 ]; do
-    line=$(zt_row "$n")
-    [ "${line:$((col - 1)):${#want}}" = "$want" ] && return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  zt_fail "row $n does not show \"$want\" from column $col: \"$line\""
+  zt_poll 10 zt_cell_is "$@" || zt_fail "row $1 does not show \"$3\" from column $2: \"$(zt_row "$1")\""
 }
 
 zt_hex() {
@@ -143,19 +150,15 @@ zt_hex() {
   fi
 }
 
+# The bytes of FILE that zt_wait_file FILE HEX [FROM] compares with HEX.
+zt_file_part() {
+  if [ -n "${3:-}" ]; then zt_hex "$1" "$3" $((${#2} / 2)); else zt_hex "$1"; fi
+}
+
+zt_file_is() { [ "$(zt_file_part "$@")" = "$2" ]; }
+
 zt_wait_file() {
-  local file=$1 want=$2 from=${3:-} i=0 got
-  while [ "$i" -lt 200 ]; do
-    if [ -n "$from" ]; then
-      got=$(zt_hex "$file" "$from" $((${#want} / 2)))
-    else
-      got=$(zt_hex "$file")
-    fi
-    [ "$got" = "$want" ] && return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  zt_fail "$file holds $got${from:+ from byte $from}, not $want"
+  zt_poll 10 zt_file_is "$@" || zt_fail "$1 holds $(zt_file_part "$@")${3:+ from byte $3}, not $2"
 }
 
 zt_type() {
@@ -176,14 +179,11 @@ zt_new_application() {
   zt_wait_for "MAIN MENU"
 }
 
+zt_cursor_is() { [ "$(zt_format '#{cursor_y},#{cursor_x}')" = "$(($1 - 1)),$(($2 - 1))" ]; }
+
 zt_wait_cursor() {
-  local row=$1 col=$2 what=$3 i=0
-  while [ "$i" -lt 200 ]; do
-    [ "$(zt_format '#{cursor_y},#{cursor_x}')" = "$((row - 1)),$((col - 1))" ] && return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  zt_fail "the cursor is not at row $row, column $col ($what): $(zt_format '#{cursor_y},#{cursor_x}') (0-based)"
+  zt_poll 10 zt_cursor_is "$1" "$2" ||
+    zt_fail "the cursor is not at row $1, column $2 ($3): $(zt_format '#{cursor_y},#{cursor_x}') (0-based)"
 }
 
 zt_fail() {
@@ -197,25 +197,13 @@ zt_fail() {
 # The pane's rows joined by single blanks, so that a text wrapped over rows is found too.
 zt_joined() { zt_screen | sed 's/ *$//' | tr '\n' ' '; }
 
-zt_wait_for() {
-  local text=$1 limit=${2:-10} i=0
-  while [ "$i" -lt $((limit * 20)) ]; do
-    zt_joined 2>/dev/null | grep -qF -- "$text" && return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  zt_fail "timed out waiting for: $text"
-}
+zt_shows() { zt_joined 2>/dev/null | grep -qF -- "$1"; }
 
-zt_wait_gone() {
-  local text=$1 limit=${2:-10} i=0
-  while [ "$i" -lt $((limit * 20)) ]; do
-    zt_joined 2>/dev/null | grep -qF -- "$text" || return 0
-    sleep 0.05
-    i=$((i + 1))
-  done
-  zt_fail "timed out waiting for this to go: $text"
-}
+zt_shows_not() { ! zt_shows "$1"; }
+
+zt_wait_for() { zt_poll "${2:-10}" zt_shows "$1" || zt_fail "timed out waiting for: $1"; }
+
+zt_wait_gone() { zt_poll "${2:-10}" zt_shows_not "$1" || zt_fail "timed out waiting for this to go: $1"; }
 
 zt_zarn_pid() {
   local parent pid comm state ppid rest stat
