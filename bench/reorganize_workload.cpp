@@ -12,6 +12,7 @@
 #include "kernel/dates.h"
 #include "kernel/module.h"
 #include "reorg/zarnr.h"
+#include "screen/form_database.h"
 #include "tests/support/app_builder.h"
 
 namespace zarn::bench {
@@ -57,6 +58,8 @@ void make_application(const fs::path& home) {
     thoughts.push_back(app.add_thought(date_code(1990, 1 + i % 12, 1 + i % 28), lines, cats));
   }
   for (std::size_t i = 0; i < thoughts.size(); i += 3) app.delete_thought(thoughts[i]);
+  // The screen-form database a run finds in place (the reorganizer draws its form from it).
+  screen::build_form_database(s, app.rm(), {{screen::kFormKind, "REORG", {"REORGANIZE"}}});
   app.close();
 }
 
@@ -76,7 +79,8 @@ void register_reorganize_workload(const fs::path& folder) {
       make_application(made);
     }
     fs::create_directories(home / "C");
-    fs::copy_file(made / "ZRN20.DB", home / "ZRN20.DB", fs::copy_options::overwrite_existing);
+    for (const char* f : {"ZRN20.DB", "ZARN-SCR.T22"})
+      fs::copy_file(made / f, home / f, fs::copy_options::overwrite_existing);
     const int before = high_water(made / "BENCH.T22");
     int after = 0;
     auto make = [](Session& s, ModuleKind k) -> std::unique_ptr<Module> {

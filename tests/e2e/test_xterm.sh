@@ -3,6 +3,8 @@
 # `zarn --keys` has xterm send ESC for Meta while it runs, so that Alt-D arrives as Alt-D (0,32)
 # and Alt-3 as Alt-3 (0,122) instead of the Latin-1 characters xterm's default sends (and Alt-3
 # was lost); Alt-=, Ctrl-S and Ctrl-Q arrive too. After it ends, xterm's Meta mode is reset again.
+# Then a run as a user would: in the editor Alt-D opens the alternate-key screen and Alt-3 types
+# alternate key 3, which is stored with the thought.
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 [ $# -ge 1 ] && [ -x "$1" ] || { echo "usage: $0 PATH-TO-ZARN" >&2; exit 2; }
@@ -15,6 +17,7 @@ TMP=$(mktemp -d "${TMPDIR:-/tmp}/zarn-xterm.XXXXXX")
 XVFB_PID="" XTERM_PID=""
 cleanup() {
   [ -n "$XTERM_PID" ] && kill "$XTERM_PID" 2>/dev/null || true
+  [ -n "${XTERM2_PID:-}" ] && kill "$XTERM2_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$TMP"
 }
@@ -22,7 +25,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   echo "--- xterm log ---" >&2
-  cat -v "$TMP/log" >&2 2>/dev/null || true
+  cat -v "${LOG:-$TMP/log}" >&2 2>/dev/null || true
   exit 1
 }
 
@@ -54,10 +57,14 @@ title="zarn-xterm-$$"
 xterm -T "$title" -geometry 80x25 -l -lf "$TMP/log" -e "$TMP/run.sh" &
 XTERM_PID=$!
 
+LOG="$TMP/log" MARK=0
+# Waits until the log shows TEXT after the byte offset MARK (set by mark: what was written after
+# a key). The painter sends only what changed, so a text is looked for where it is new.
+mark() { MARK=$(stat -c %s "$LOG"); }
 wait_log() {
   local text=$1 i
   for i in $(seq 200); do
-    grep -aqF -- "$text" "$TMP/log" 2>/dev/null && return 0
+    tail -c +"$((MARK + 1))" "$LOG" 2>/dev/null | grep -aqF -- "$text" && return 0
     sleep 0.05
   done
   fail "timed out waiting for: $text"
@@ -92,4 +99,54 @@ grep -aq "ZX-EXIT 0" "$TMP/log" || fail "zarn --keys did not end with status 0"
 grep -aqF $'\e[?1036h' "$TMP/log" || fail "zarn did not set the Meta mode"
 # "ESC [ ? 1036 ; 2 $ y": reset, as xterm's default has it.
 grep -aq "ZX-ANSWER 1b5b3f313033363b322479" "$TMP/log" || fail "the Meta mode was not reset at the end"
-echo "test_xterm: Alt-D, Alt-3, Alt-=, Ctrl-S and Ctrl-Q reach zarn in a real xterm"
+
+# ---- the editor: Alt-D opens the alternate-key screen, Alt-3 types alternate key 3 ----
+kill "$XTERM_PID" 2>/dev/null || true
+XTERM_PID=""
+cat >"$TMP/run2.sh" <<SH
+#!/bin/sh
+export ZARN_HOME='$TMP/home'
+'$BIN'
+echo "ZX-EXIT \$?"
+sleep 60
+SH
+chmod +x "$TMP/run2.sh"
+LOG="$TMP/log2"
+xterm -T "$title-2" -geometry 80x25 -l -lf "$LOG" -e "$TMP/run2.sh" &
+XTERM2_PID=$!
+wait_log "APPLICATIONS"
+window=$(xdotool search --sync --name "$title-2" | head -n 1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool type --delay 30 BOOKS
+xdotool key Return Return Return Escape
+wait_log "OK to Create (Y/N)..?"
+xdotool key Return
+wait_log "MAIN MENU"
+mark
+xdotool key F1
+wait_log "NEW-THOUGHT"
+mark
+xdotool key alt+d
+wait_log "ALTERNATE KEY VALUES:"
+wait_log "KEY 3"
+mark
+xdotool key Return  # no key to change: back to the editor
+wait_log "EDIT>"
+# X, alternate key 3 (by default the box corner of code 217), Y; then store the thought.
+mark
+xdotool key X alt+3 Y
+wait_log "┘"
+mark
+xdotool key Escape
+wait_log "Confirm (Y/N)...?"
+xdotool key y
+wait_log "Dated"  # the categorizing screen: nothing to categorize
+xdotool key Escape
+sleep 0.5
+xdotool key shift+F9
+wait_log "ZX-EXIT 0"
+# The stored line: a segment of attribute 3 holding X, code 217 and Y.
+od -An -tx1 -v "$TMP/home/BOOKS.T22" | tr -d ' \n' | grep -q "58d959" ||
+  fail "the thought in BOOKS.T22 does not hold X, code 217 (alternate key 3) and Y"
+echo "test_xterm: Alt-D, Alt-3, Alt-=, Ctrl-S and Ctrl-Q reach zarn in a real xterm; Alt-D opens the"
+echo "  alternate-key screen and Alt-3 types alternate key 3 in the editor"
