@@ -1,0 +1,41 @@
+#include "utility/job_thoughts.h"
+
+#include "editor/editor.h"
+#include "engine/layouts.h"
+#include "main/next_match.h"
+#include "main/thought_lists.h"
+
+namespace zarn::utility {
+
+void read_thought(Session& s, engine::RecordManager& rm, int r) {
+  HandoverBlock& b = s.block;
+  rm.select_file(engine::layout::kThoughtFile);
+  rm.read_record(r);
+  b.current_thought = rm.rec_image;
+  for (int i = 1; i <= editor::kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  rm.start_text = b.current_thought;
+  rm.link_pos = engine::layout::kThoughtLinkPos;
+  rm.text_pos = engine::layout::kThoughtTextPos;
+  b.text_first = 1;
+  b.text_limit = editor::kLineLimit;
+  rm.read_text_lines();
+}
+
+void read_thought_at_list_position(Session& s, engine::RecordManager& rm) {
+  const HandoverBlock& b = s.block;
+  read_thought(s, rm, int_at(b.collected, b.collected_pos));
+}
+
+int first_job_thought(Session& s, engine::RecordManager& rm, screen::Screen& scr) {
+  scr.screen_label = main::list_label(s.block);
+  s.block.collected_pos = 0;
+  return next_job_thought(s, rm);
+}
+
+int next_job_thought(Session& s, engine::RecordManager& rm) {
+  const int result = main::next_match(s, rm, main::MatchSetting{.job = true});
+  if (result >= 0) read_thought_at_list_position(s, rm);
+  return result;
+}
+
+}  // namespace zarn::utility
