@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "engine/record_manager.h"
-#include "platform/cp437.h"
+#include "platform/host_text.h"
+#include "screen/coded_line.h"
 #include "screen/screen.h"
 #include "utility/application_menu.h"
 
@@ -13,29 +14,6 @@ namespace zarn::app {
 namespace {
 
 constexpr int kLineLimit = 500;
-
-// The characters of a coded line: a plain line as it is, a segmented one without its attribute
-// and length bytes; a NUL character is a blank.
-Text line_characters(std::string_view line) {
-  if (line.empty() || line[0] != '\0') return Text(line);
-  Text chars;
-  for (std::size_t i = 1; i + 1 < line.size();) {
-    std::size_t n = static_cast<unsigned char>(line[i + 1]);
-    std::string_view seg = line.substr(i + 2, n);
-    for (char c : seg) chars += c == '\0' ? ' ' : c;
-    i += 2 + n;
-  }
-  return chars;
-}
-
-std::string utf8_text(std::string_view bytes) {
-  std::string out;
-  for (char c : bytes) {
-    auto code = static_cast<unsigned char>(c);
-    out += code >= 32 && code < 127 ? std::string(1, c) : platform::utf8(platform::cp437_glyph(code));
-  }
-  return out;
-}
 
 // A host path as text for the screen and the terminal: control bytes shown as \xNN.
 std::string printable(const std::string& path) {
@@ -67,7 +45,7 @@ std::string write_recovery_text(Session& s) {
   HandoverBlock& b = s.block;
   const int first = std::max(1, b.text_first);
   int last = std::min(kLineLimit, b.text_last);
-  while (last >= first && line_characters(b.pool[static_cast<std::size_t>(last)]).find_first_not_of(' ') == Text::npos) --last;
+  while (last >= first && screen::coded_line_characters(b.pool[static_cast<std::size_t>(last)]).find_first_not_of(' ') == Text::npos) --last;
   if (last < first) return {};
   platform::Dos& dos = s.dos();
   for (int n = 1; n <= 999; ++n) {
@@ -75,7 +53,7 @@ std::string write_recovery_text(Session& s) {
     std::snprintf(name, sizeof name, "RECOV%03d.TXT", n);
     if (dos.exists(name)) continue;
     auto out = dos.open_output(name);
-    for (int i = first; i <= last; ++i) out->write_line(utf8_text(line_characters(b.pool[static_cast<std::size_t>(i)])));
+    for (int i = first; i <= last; ++i) out->write_line(platform::encode_line(screen::coded_line_characters(b.pool[static_cast<std::size_t>(i)]), platform::TextEncoding::Utf8));
     out->close();
     dos.open_output(kRecoveryNote, true)->write_line(name);
     return name;

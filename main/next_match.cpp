@@ -7,6 +7,7 @@
 #include "main/criteria.h"
 #include "main/thought_lists.h"
 #include "main/thought_text.h"
+#include "screen/coded_line.h"
 
 namespace zarn::main {
 
@@ -56,7 +57,7 @@ bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b, std::
   // them, and reading stops as soon as one is found.
   for_each_line(rm, thought, [&](std::string_view line) {
     const std::size_t from = chars.size() < longest ? 0 : chars.size() - (longest - 1);
-    add_characters(chars, line);
+    screen::add_coded_line_characters(chars, line);
     for (int i = 1; i <= 3 && !found; ++i) {
       const Text& t = b.match_texts[static_cast<std::size_t>(i)];
       found = !t.empty() && chars.find(t, from) != Text::npos;

@@ -43,23 +43,6 @@ void for_each_line(engine::RecordManager& rm, std::string_view thought,
   }
 }
 
-void add_characters(Text& to, std::string_view line) {
-  if (line.empty() || byte_at(line, 1) != 0) {
-    to += line;
-    return;
-  }
-  for (std::size_t p = 1; p + 1 < line.size(); p += 2 + static_cast<unsigned char>(line[p + 1])) {
-    const std::size_t n = static_cast<unsigned char>(line[p + 1]);
-    to += line.substr(p + 2, std::min(n, line.size() - std::min(line.size(), p + 2)));
-  }
-}
-
-Text line_characters(std::string_view line) {
-  Text chars;
-  add_characters(chars, line);
-  return chars;
-}
-
 Text cut_line(std::string_view line, int n) {
   if (line.empty() || byte_at(line, 1) != 0) return mid(line, 1, n);
   Text cut(1, '\0');

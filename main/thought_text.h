@@ -17,12 +17,6 @@ namespace zarn::main {
 // block of lines) ends the text there.
 void for_each_line(engine::RecordManager& rm, std::string_view thought, const std::function<bool(std::string_view)>& f);
 
-// The characters a stored line shows: a plain line as it is, a coded line the characters of its
-// segments without their attribute and length bytes.
-Text line_characters(std::string_view line);
-// The same, added to the end of `to`.
-void add_characters(Text& to, std::string_view line);
-
 // A stored line cut to at most n characters shown; a coded line keeps its attributes.
 Text cut_line(std::string_view line, int n);
 

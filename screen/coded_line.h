@@ -24,5 +24,7 @@ void draw_coded_line(Screen& scr, std::string_view line);
 // the characters of its segments in order (of a short last segment those present). Text files,
 // export and printing take lines in this form.
 Text coded_line_characters(std::string_view line);
+// The same, added to the end of `to` (for texts built of many lines).
+void add_coded_line_characters(Text& to, std::string_view line);
 
 }  // namespace zarn::screen

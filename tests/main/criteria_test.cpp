@@ -170,9 +170,7 @@ TEST_F(Plans, ACategoryWithoutValuesIsOnlyCarried) {
 TEST(ThoughtText, CharactersOfStoredLines) {
   // A coded line: attribute 112 ('p') over "ab", attribute 65 ('A') over "cd".
   const Text coded = Text(1, '\0') + "p" + chr(2) + "ab" + "A" + chr(2) + "cd";
-  EXPECT_EQ(line_characters(coded), "abcd");
-  EXPECT_EQ(line_characters("plain"), "plain");
-  EXPECT_EQ(cut_line(coded, 3), Text(1, '\0') + "p" + chr(2) + "ab" + "A" + chr(1) + "c");
+    EXPECT_EQ(cut_line(coded, 3), Text(1, '\0') + "p" + chr(2) + "ab" + "A" + chr(1) + "c");
   EXPECT_EQ(cut_line(coded, 38), coded);
   EXPECT_EQ(cut_line(Text(50, 'x'), 38), Text(38, 'x'));
 }
