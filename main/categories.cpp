@@ -5,7 +5,6 @@
 
 #include "kernel/system_error.h"
 #include "main/zarnm.h"
-#include "platform/keyboard.h"
 #include "screen/coded_line.h"
 #include "screen/date_entry.h"
 #include "screen/field_entry.h"
@@ -240,7 +239,7 @@ class PickList {
  private:
   Text decode(std::string_view value_key) { return decode_value(m_, type_, value_key); }
   // The next entry after the last one read, nothing at the end. While a list is read, a pending
-  // Esc ends it (escaped_).
+  // Esc ends it (escaped_); other keys typed meanwhile stay to be read.
   std::optional<Text> next_entry(bool poll = true);
   Text no_choice() const { return mode_ == PickMode::Values ? "?" + mid(typed_, 2) : typed_; }
   // Lists a page from the pending entry; false when Esc ended the reading.
@@ -270,8 +269,7 @@ std::optional<Text> PickList::next_entry(bool poll) {
   m_.rm.next_key();
   std::optional<Text> e;
   if (m_.rm.rec_no == 1) e = last_ = m_.rm.key_text;
-  if (poll)
-    if (auto k = m_.session().poll_key(); k && *k == "\x1b") escaped_ = true;
+  if (poll && m_.session().esc_pending()) escaped_ = true;
   return e;
 }
 

@@ -382,6 +382,33 @@ TEST_F(Categorize, PickListOfCategories) {
   EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
 }
 
+TEST_F(Categorize, KeysTypedWhileThePickListIsReadAreKeptAndEscEndsIt) {
+  new_thought({"ONE"});
+  slot("APPLE", "A", "X");
+  slot("BANANA", "A", "Y");
+  slot("CHERRY", "A", "Z");
+  esc();
+  type("Y");
+
+  // The choice is typed before the list is read: it is not lost to the look for Esc.
+  new_thought({"TWO"});
+  type("/\r2");
+  type("\r");  // BANANA back in the name field
+  type("\r");  // its last value
+  esc();
+  type("Y");
+  run();
+  EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
+
+  // Esc typed ahead ends the list without a choice: the typed text is back in the field.
+  new_thought({"THREE"});
+  type("/\r\x1b");
+  run();  // the name field waits
+  EXPECT_EQ(screen_text(16, 6, 12), pad("/", 12));
+  EXPECT_EQ(row(5).find("BOX 61"), std::string::npos);  // the screen is restored
+  EXPECT_EQ(es.pf.display.cursor_row(), 16);
+}
+
 TEST_F(Categorize, PickListOfValuesCountsEachValueOnce) {
   const char* type_letter = "A";  // asked for the first use only
   for (const char* v : {"ULYSSES", "DUBLINERS", "ULYSSES"}) {
