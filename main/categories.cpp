@@ -173,7 +173,6 @@ void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
 }
 
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {
-  HandoverBlock& b = m.block();
   const int n = def_number(o);
   const Text value = def_value(o);
   bool shared = false;
@@ -188,27 +187,33 @@ void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) 
     if (m.rm.rec_no < 1) system_error(m.session(), 5015, m.rm.cur_object);
   }
   if (!e.empty() && def_name(e) == def_name(o)) return;  // only the value changed
+  give_up_use(m.session(), m.rm, Text(o), 5035);
+}
 
-  Text d(o);
+void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
+  HandoverBlock& b = s.block;
+  const int n = def_number(d);
+  Text& entry = b.category_table[static_cast<std::size_t>(n)];
   const int uses = def_uses(d) - 1;
   set_int(d, 13, uses);
-  m.rm.select_file(kCategoryIndex);
-  m.rm.key_text = d;
+  rm.select_file(kCategoryIndex);
+  rm.key_text = d;
   if (uses > 0) {
-    m.rm.replace_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 5035, m.rm.cur_object);
-    table_entry(m, n) = d;
+    rm.replace_key();
+    if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
+    entry = d;
     return;
   }
-  table_entry(m, n).clear();
-  m.rm.delete_key();
-  if (m.rm.rec_no < 1) system_error(m.session(), 5035, m.rm.cur_object);
+  entry.clear();
+  rm.delete_key();
+  if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
   for (int i = 1; i <= 5; ++i) {
-    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) == n) {
-      for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
-      b.select_key.clear();
-      break;
-    }
+    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) != n) continue;
+    for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
+    // A scan position in the category's value index means nothing once the criteria are gone.
+    b.select_index = 0;
+    b.select_key.clear();
+    break;
   }
 }
 
