@@ -9,17 +9,9 @@
 source "$(dirname "$0")/lib.sh"
 zt_init "$1"
 
-# Row N, columns FROM..TO (characters, not bytes: the frames are box characters), trailing blanks
-# removed.
-row_cut() {
-  local line
-  line=$(zt_row "$1")
-  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}" | sed 's/ *$//'
-}
-
 expect_cut() {
   local got
-  got=$(row_cut "$1" "$2" "$3")
+  got=$(zt_cut "$1" "$2" "$3")
   [ "$got" = "$4" ] || zt_fail "row $1, columns $2-$3 show \"$got\", not \"$4\""
 }
 
@@ -101,6 +93,30 @@ open_form() {
   zt_wait_cursor 5 35 "criterion 1"
 }
 
+# The form with criterion 1 blanked (criterion 2 is empty), on to the first match text past the
+# dates as they stand.
+to_match_texts_alone() {
+  open_form
+  zt_send DC Enter
+  zt_wait_cursor 7 35 "criterion 2"
+  zt_send Enter
+  zt_wait_cursor 17 36 "the FROM date"
+  zt_send Down
+  zt_wait_cursor 21 29 "the first match text"
+}
+
+# Criterion 1 typed as COLOR = BLUE (the value in any case); the form goes on at criterion 2.
+color_is_blue() {
+  zt_type COLOR
+  zt_send Enter
+  zt_wait_cursor 5 52 "the operator of criterion 1"
+  zt_send = Enter
+  zt_wait_cursor 5 59 "the value of criterion 1"
+  zt_type "$1"
+  zt_send Enter
+  zt_wait_cursor 7 35 "criterion 2"
+}
+
 # The thought list's heading, its conditions summary on row 5 and the first page's lines from row
 # 10; the prompt follows after one blank row.
 expect_list() {
@@ -126,7 +142,7 @@ zt_start
 zt_new_application
 new_thought RED 3 A N "Red apples in the orchard"
 # Today as the thoughts are dated (MM/DD/YY after "Dated " in the categorization area).
-TODAY=$(row_cut 14 63 70)
+TODAY=$(zt_cut 14 63 70)
 [[ "$TODAY" =~ ^[0-9]{2}/[0-9]{2}/[0-9]{2}$ ]] || zt_fail "no date after \"Dated\": $TODAY"
 YY=${TODAY:6:2}
 YEAR=20$YY
@@ -142,15 +158,7 @@ RED=$(list_line 1 "" "$TODAY" "Red apples in the orchard" COLOR RED)
 
 # ---- by category and value: COLOR = BLUE ----
 open_form
-zt_type COLOR
-zt_send Enter
-zt_wait_cursor 5 52 "the operator of criterion 1"
-zt_send =
-zt_send Enter
-zt_wait_cursor 5 59 "the value of criterion 1"
-zt_type blue
-zt_send Enter
-zt_wait_cursor 7 35 "criterion 2"
+color_is_blue blue
 zt_expect_row 5 "│   Criterion 1 ................. COLOR            =      BLUE                 │"
 zt_send Escape
 BLUE_SKY=$(list_line 1 "" "$TODAY" "A blue sky over the harbour" COLOR BLUE)
@@ -170,13 +178,7 @@ zt_send Escape
 wait_menu
 
 # ---- by match texts: criterion 1 blanked, "letters" or "Apples" (case counts: not "apples") ----
-open_form
-zt_send DC Enter
-zt_wait_cursor 7 35 "criterion 2"
-zt_send Enter
-zt_wait_cursor 17 36 "the FROM date"
-zt_send Down
-zt_wait_cursor 21 29 "the first match text"
+to_match_texts_alone
 zt_type letters
 zt_send Enter
 zt_wait_cursor 21 47 "the second match text"
@@ -227,14 +229,7 @@ zt_wait_row 10 ""
 
 # ---- a thought chosen from the list: the whales, entry 2 of COLOR = BLUE ----
 open_form
-zt_type COLOR
-zt_send Enter
-zt_wait_cursor 5 52 "the operator of criterion 1"
-zt_send = Enter
-zt_wait_cursor 5 59 "the value of criterion 1"
-zt_type BLUE
-zt_send Enter
-zt_wait_cursor 7 35 "criterion 2"
+color_is_blue BLUE
 zt_send Down
 zt_wait_cursor 17 36 "the FROM date"
 zt_send DC Enter
@@ -291,13 +286,7 @@ zt_send Y
 wait_menu
 
 # The new words are in the stored text: a search for them finds the thought.
-open_form
-zt_send DC Enter
-zt_wait_cursor 7 35 "criterion 2"
-zt_send Enter
-zt_wait_cursor 17 36 "the FROM date"
-zt_send Down
-zt_wait_cursor 21 29 "the first match text"
+to_match_texts_alone
 zt_type loudly
 zt_send Enter
 zt_wait_cursor 21 47 "the second match text"
@@ -316,14 +305,7 @@ zt_wait_cell 22 25 "***** THOUGHT DELETED *****"
 wait_menu
 # The other BLUE thought is all that COLOR = BLUE finds now.
 open_form
-zt_type COLOR
-zt_send Enter
-zt_wait_cursor 5 52 "the operator of criterion 1"
-zt_send = Enter
-zt_wait_cursor 5 59 "the value of criterion 1"
-zt_type BLUE
-zt_send Enter
-zt_wait_cursor 7 35 "criterion 2"
+color_is_blue BLUE
 zt_send Down
 zt_wait_cursor 17 36 "the FROM date"
 zt_send Down

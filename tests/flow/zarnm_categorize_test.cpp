@@ -401,38 +401,24 @@ TEST_F(Categorize, PickListOfCategories) {
   EXPECT_EQ(row(12).substr(11), "BOX 65");
   EXPECT_EQ(screen_text(13, 12, 46), pad(chr(179) + "     << Select Category ", 45) + chr(179));
 
-  new_thought({"THREE"});
-  type("/\r");
-  for (int i = 0; i < 3; ++i) keys.pause();  // the list polls for Esc once per entry it reads
-  type("2");
-  type("\r");  // BANANA back in the name field
-  type("\r");  // its last value
-  esc();
-  type("Y");
-  run();
-  EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
-}
-
-TEST_F(Categorize, KeysTypedWhileThePickListIsReadAreKeptAndEscEndsIt) {
-  new_thought({"ONE"});
-  slot("APPLE", "A", "X");
-  slot("BANANA", "A", "Y");
-  slot("CHERRY", "A", "Z");
-  esc();
-  type("Y");
-
-  // The choice is typed before the list is read: it is not lost to the look for Esc.
-  new_thought({"TWO"});
-  type("/\r2");
-  type("\r");  // BANANA back in the name field
-  type("\r");  // its last value
-  esc();
-  type("Y");
-  run();
-  EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
+  // The list looks at the keyboard for Esc once per entry it reads. The choice comes after it has
+  // looked for each of the three entries, or is typed ahead before it read any: it still chooses.
+  for (int pauses : {3, 0}) {
+    SCOPED_TRACE(pauses);
+    new_thought({"THREE"});
+    type("/\r");
+    for (int i = 0; i < pauses; ++i) keys.pause();
+    type("2");
+    type("\r");  // BANANA back in the name field
+    type("\r");  // its last value
+    esc();
+    type("Y");
+    run();
+    EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
+  }
 
   // Esc typed ahead ends the list without a choice: the typed text is back in the field.
-  new_thought({"THREE"});
+  new_thought({"FOUR"});
   type("/\r\x1b");
   run();  // the name field waits
   EXPECT_EQ(screen_text(16, 6, 12), pad("/", 12));
