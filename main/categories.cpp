@@ -5,7 +5,6 @@
 
 #include "kernel/system_error.h"
 #include "main/zarnm.h"
-#include "platform/keyboard.h"
 #include "screen/coded_line.h"
 #include "screen/date_entry.h"
 #include "screen/field_entry.h"
@@ -174,7 +173,6 @@ void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
 }
 
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {
-  HandoverBlock& b = m.block();
   const int n = def_number(o);
   const Text value = def_value(o);
   bool shared = false;
@@ -189,27 +187,33 @@ void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) 
     if (m.rm.rec_no < 1) system_error(m.session(), 5015, m.rm.cur_object);
   }
   if (!e.empty() && def_name(e) == def_name(o)) return;  // only the value changed
+  give_up_use(m.session(), m.rm, Text(o), 5035);
+}
 
-  Text d(o);
+void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
+  HandoverBlock& b = s.block;
+  const int n = def_number(d);
+  Text& entry = b.category_table[static_cast<std::size_t>(n)];
   const int uses = def_uses(d) - 1;
   set_int(d, 13, uses);
-  m.rm.select_file(kCategoryIndex);
-  m.rm.key_text = d;
+  rm.select_file(kCategoryIndex);
+  rm.key_text = d;
   if (uses > 0) {
-    m.rm.replace_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 5035, m.rm.cur_object);
-    table_entry(m, n) = d;
+    rm.replace_key();
+    if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
+    entry = d;
     return;
   }
-  table_entry(m, n).clear();
-  m.rm.delete_key();
-  if (m.rm.rec_no < 1) system_error(m.session(), 5035, m.rm.cur_object);
+  entry.clear();
+  rm.delete_key();
+  if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
   for (int i = 1; i <= 5; ++i) {
-    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) == n) {
-      for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
-      b.select_key.clear();
-      break;
-    }
+    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) != n) continue;
+    for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
+    // A scan position in the category's value index means nothing once the criteria are gone.
+    b.select_index = 0;
+    b.select_key.clear();
+    break;
   }
 }
 
@@ -240,7 +244,7 @@ class PickList {
  private:
   Text decode(std::string_view value_key) { return decode_value(m_, type_, value_key); }
   // The next entry after the last one read, nothing at the end. While a list is read, a pending
-  // Esc ends it (escaped_).
+  // Esc ends it (escaped_); other keys typed meanwhile stay to be read.
   std::optional<Text> next_entry(bool poll = true);
   Text no_choice() const { return mode_ == PickMode::Values ? "?" + mid(typed_, 2) : typed_; }
   // Lists a page from the pending entry; false when Esc ended the reading.
@@ -270,8 +274,7 @@ std::optional<Text> PickList::next_entry(bool poll) {
   m_.rm.next_key();
   std::optional<Text> e;
   if (m_.rm.rec_no == 1) e = last_ = m_.rm.key_text;
-  if (poll)
-    if (auto k = m_.session().poll_key(); k && *k == "\x1b") escaped_ = true;
+  if (poll && m_.session().esc_pending()) escaped_ = true;
   return e;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/record_manager.h"
 #include "kernel/bytes.h"
 #include "kernel/handover.h"
+#include "kernel/session.h"
 
 namespace zarn::main {
 
@@ -78,9 +79,15 @@ void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t);
 
 // The categorization o of slot k of thought t is replaced by e (empty when removed): its value-index
 // entry is deleted (unless an earlier slot now holds the very same one), and unless only the value
-// changed its use count falls; at 0 the category is deleted and its number freed, and selection
-// criteria naming it are all emptied.
+// changed the category gives up a use (give_up_use; its definition keeps o's value as last value).
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t);
+
+// Category d (its definition with the last value key it is to keep) gives up one use: the lowered
+// use count goes to the category index and the table. With its last use the category itself goes
+// from both (its number is free again), and when a selection criterion names it every criterion
+// and the selection's scan state are cleared. Categorizing and deleting a thought both come here;
+// an index that refuses the category entry ends the module with the caller's code `refused`.
+void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused);
 
 // The pick list, opened by a typed text beginning with "/" or "?". Categories: the names that begin
 // with the rest of the text (all of them after a lone "/"); values of category `number`: from the

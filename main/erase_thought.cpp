@@ -17,8 +17,7 @@ namespace layout = engine::layout;
 // The use of category c with the stored slot value, in thought t, goes: its value-index entry, one
 // count, and the category itself with its last use.
 void remove_categorization(Session& s, engine::RecordManager& rm, int c, const Text& slot_value, int t) {
-  HandoverBlock& b = s.block;
-  Text& d = b.category_table[static_cast<std::size_t>(c)];
+  const Text& d = s.block.category_table[static_cast<std::size_t>(c)];
   // A category the table no longer holds has no value index to remove the entry from.
   if (d.empty()) system_error(s, kValueKeyNotDeleted, rm.cur_object);
   const int type = def_type(d);
@@ -28,28 +27,7 @@ void remove_categorization(Session& s, engine::RecordManager& rm, int c, const T
   rm.delete_key();
   if (rm.rec_no < 1) system_error(s, kValueKeyNotDeleted, rm.cur_object);
 
-  Text updated = d;
-  const int uses = def_uses(updated) - 1;
-  set_int(updated, 13, uses);
-  rm.select_file(kCategoryIndex);
-  rm.key_text = updated;
-  if (uses > 0) {
-    rm.replace_key();
-    if (rm.rec_no < 1) system_error(s, kCategoryNotDeleted, rm.cur_object);
-    d = updated;
-    return;
-  }
-  rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, kCategoryNotDeleted, rm.cur_object);
-  d.clear();
-  for (int i = 1; i <= 5; ++i) {
-    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) != c) continue;
-    for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
-    // A scan position in the category's value index means nothing once the criteria are gone.
-    b.select_index = 0;
-    b.select_key.clear();
-    break;
-  }
+  give_up_use(s, rm, d, kCategoryNotDeleted);
 }
 
 // Bytes 1-2 of record r become 1, 0; the rest stays as it is on disk.

@@ -284,8 +284,12 @@ std::optional<std::uintmax_t> Dos::free_space(int drive) const {
     if (!folder) return std::nullopt;
     p = *folder;
   }
+  return space_probe_(p);
+}
+
+std::optional<std::uintmax_t> Dos::host_free_space(const fs::path& folder) {
   std::error_code ec;
-  auto info = fs::space(p, ec);
+  auto info = fs::space(folder, ec);
   if (ec) return std::nullopt;
   return info.available;
 }

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "kernel/bytes.h"
 #include "platform/host_text.h"
@@ -103,6 +105,11 @@ std::string shell_word(const std::filesystem::path& p);
 
 class Dos {
  public:
+  // What free_space asks of a drive's folder: the bytes free there, or nothing when it cannot tell.
+  using SpaceProbe = std::function<std::optional<std::uintmax_t>(const std::filesystem::path& folder)>;
+  // The host's answer: the space its file system has available there.
+  static std::optional<std::uintmax_t> host_free_space(const std::filesystem::path& folder);
+
   // home: the current drive and directory. drives: explicit folders for drive letters.
   explicit Dos(std::filesystem::path home, std::map<char, std::filesystem::path> drives = {});
 
@@ -119,10 +126,13 @@ class Dos {
   void remove(std::string_view dos_name) const;
   // Free bytes of a drive: 0 = the current drive, 1 = A, 2 = B, ...; nothing for an invalid drive.
   std::optional<std::uintmax_t> free_space(int drive) const;
+  // Replaces the question free_space asks (tests give figures of their own per folder).
+  void set_space_probe(SpaceProbe probe) { space_probe_ = std::move(probe); }
 
  private:
   std::filesystem::path home_;
   std::map<char, std::filesystem::path> drives_;
+  SpaceProbe space_probe_ = host_free_space;
 };
 
 }  // namespace zarn::platform

@@ -18,6 +18,8 @@
 #   zt_history                           the pane with its scrollback
 #   zt_row N                             row N (1-based) of the visible pane
 #   zt_expect_row N TEXT                 fails unless row N shows TEXT (trailing blanks aside)
+#   zt_cut N FROM TO                     row N, columns FROM to TO (characters, not bytes: frames
+#                                        are box characters), trailing blanks removed
 #   zt_wait_row N TEXT                   waits until row N shows TEXT (10 s), else fails
 #   zt_wait_cell N COL TEXT              waits until row N shows TEXT from column COL (10 s)
 #   zt_type TEXT                         types TEXT one key at a time, as a user would
@@ -108,6 +110,12 @@ zt_history() { zt_tmux capture-pane -p -S - -t zt; }
 zt_row() { zt_screen | sed -n "${1}p"; }
 
 zt_format() { zt_tmux display-message -p -t zt "$1"; }
+
+zt_cut() {
+  local line
+  line=$(zt_row "$1")
+  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}" | sed 's/ *$//'
+}
 
 zt_expect_row() {
   local n=$1 want=$2 got

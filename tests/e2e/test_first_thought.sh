@@ -9,20 +9,13 @@
 source "$(dirname "$0")/lib.sh"
 zt_init "$1"
 
-# Row N, columns FROM..TO (characters, not bytes: the frame is drawn in box characters).
-row_cut() {
-  local line
-  line=$(zt_row "$1")
-  printf '%s' "${line:$(($2 - 1)):$(($3 - $2 + 1))}" | sed 's/ *$//'
-}
-
 # Rows 16 and 19 of the categorization area: the category and the value of slots 1 and 2.
 expect_slots() {
   local where=$1
-  [ "$(row_cut 16 6 17)" = "AUTHOR" ] || zt_fail "$where: slot 1 does not show AUTHOR"
-  [ "$(row_cut 19 6 17)" = "TOLSTOY" ] || zt_fail "$where: slot 1 does not show TOLSTOY"
-  [ "$(row_cut 16 21 32)" = "PAGES" ] || zt_fail "$where: slot 2 does not show PAGES"
-  [ "$(row_cut 19 21 32)" = "1225" ] || zt_fail "$where: slot 2 does not show 1225"
+  [ "$(zt_cut 16 6 17)" = "AUTHOR" ] || zt_fail "$where: slot 1 does not show AUTHOR"
+  [ "$(zt_cut 19 6 17)" = "TOLSTOY" ] || zt_fail "$where: slot 1 does not show TOLSTOY"
+  [ "$(zt_cut 16 21 32)" = "PAGES" ] || zt_fail "$where: slot 2 does not show PAGES"
+  [ "$(zt_cut 19 21 32)" = "1225" ] || zt_fail "$where: slot 2 does not show 1225"
 }
 
 LINE1="Every thought begins somewhere, and this one begins with a first line long enough"

@@ -110,6 +110,7 @@ TEST_F(Categorize, RemovingTheLastUseFreesTheNumber) {
   const int t = thought_number();
   b.state_conditions[1] = chr(2) + "= D" + pad("JOYCE", 12);
   b.state_conditions[2] = chr(1) + "= D" + pad("ULYSSES", 12);
+  b.select_index = kAlphaValueIndex;
   b.select_key = "RESUME";
 
   f(7);
@@ -126,6 +127,7 @@ TEST_F(Categorize, RemovingTheLastUseFreesTheNumber) {
   EXPECT_EQ(def_uses(*category("AUTHOR")), 1);
   EXPECT_EQ(entries(kAlphaValueIndex), std::vector<Text>{value_key(2, "JOYCE", t)});
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.state_conditions[static_cast<std::size_t>(i)], "");
+  EXPECT_EQ(b.select_index, 0);
   EXPECT_EQ(b.select_key, "");
 
   // The next new category takes the lowest free number.
@@ -302,6 +304,35 @@ TEST_F(Categorize, IndexFailuresEndTheModuleWithTheirCodes) {
   EXPECT_NE(row(24).find("CODE = 11140   MR = 71"), std::string::npos);
 }
 
+TEST_F(Categorize, ACategoryEntryTheIndexRefusesOnRemovalEndsTheModule) {
+  // Removing a categorization whose category entry has gone behind our back: with uses left the
+  // entry cannot be replaced, with the last use it cannot be deleted.
+  for (int uses : {2, 1}) {
+    SCOPED_TRACE(uses);
+    const std::string name = "K" + std::to_string(uses);
+    for (int i = 0; i < uses; ++i) {
+      new_thought({"A THOUGHT"});
+      slot(name.c_str(), i == 0 ? "A" : "", "V");
+      esc();
+      type("Y");
+    }
+    run();
+    auto rm = es.new_manager();
+    rm->select_file(kCategoryIndex);
+    rm->key_text = pad(name, 12);
+    rm->delete_key();
+    ASSERT_GT(rm->rec_no, 0);
+    f(7);
+    key(platform::scan::kDel);
+    type("\rY");  // OK to remove
+    type("\r");   // slot 2 left empty
+    type("Y");     // the categorizations confirmed
+    run();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(row(24).find("CODE = 5035   MR = 65"), std::string::npos) << row(24);
+  }
+}
+
 TEST_F(Categorize, ANewCategoryBeyondTheLimitIsDroppedAndSaysSoUntilTheNextKey) {
   for (int n = 1; n <= 255; ++n)
     b.category_table[static_cast<std::size_t>(n)] = main::new_definition("C" + std::to_string(n), 'D');
@@ -370,16 +401,29 @@ TEST_F(Categorize, PickListOfCategories) {
   EXPECT_EQ(row(12).substr(11), "BOX 65");
   EXPECT_EQ(screen_text(13, 12, 46), pad(chr(179) + "     << Select Category ", 45) + chr(179));
 
-  new_thought({"THREE"});
-  type("/\r");
-  for (int i = 0; i < 3; ++i) keys.pause();  // the list polls for Esc once per entry it reads
-  type("2");
-  type("\r");  // BANANA back in the name field
-  type("\r");  // its last value
-  esc();
-  type("Y");
-  run();
-  EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
+  // The list looks at the keyboard for Esc once per entry it reads. The choice comes after it has
+  // looked for each of the three entries, or is typed ahead before it read any: it still chooses.
+  for (int pauses : {3, 0}) {
+    SCOPED_TRACE(pauses);
+    new_thought({"THREE"});
+    type("/\r");
+    for (int i = 0; i < pauses; ++i) keys.pause();
+    type("2");
+    type("\r");  // BANANA back in the name field
+    type("\r");  // its last value
+    esc();
+    type("Y");
+    run();
+    EXPECT_EQ(slots(thought_number()), (Slots{{2, "Y"}}));
+  }
+
+  // Esc typed ahead ends the list without a choice: the typed text is back in the field.
+  new_thought({"FOUR"});
+  type("/\r\x1b");
+  run();  // the name field waits
+  EXPECT_EQ(screen_text(16, 6, 12), pad("/", 12));
+  EXPECT_EQ(row(5).find("BOX 61"), std::string::npos);  // the screen is restored
+  EXPECT_EQ(es.pf.display.cursor_row(), 16);
 }
 
 TEST_F(Categorize, PickListOfValuesCountsEachValueOnce) {

@@ -1,8 +1,11 @@
 // The main menu: drawing, prompt pairs, the running clock, refused keys and the hand-overs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
 #include "main/main_menu.h"
-#include "screen/video.h"
 #include "tests/flow/zarnm_flow.h"
 
 namespace zarn::test {
@@ -52,19 +55,32 @@ TEST_F(MainMenu, ReturnAndEscShowTheWholeMenuAgain) {
 }
 
 TEST_F(MainMenu, FreeSpaceIsAskedOfTheApplicationsDrive) {
-  for (const char* app : {"B:BOOKS", "BOOKS"}) {
+  // Every drive folder answers a figure of its own, so the text names the drive that was asked.
+  platform::Dos& dos = es.pf.dos;
+  const std::filesystem::path home = dos.home(), drive_b = *dos.drive_folder('B');
+  dos.set_space_probe([&](const std::filesystem::path& folder) -> std::optional<std::uintmax_t> {
+    if (folder == drive_b) return 1'234'567;
+    if (folder == home) return 52'345'678'901u;
+    return std::nullopt;  // drive A cannot tell
+  });
+  const std::pair<const char*, const char*> cases[] = {
+      {"B:BOOKS", "  1,234,567 bytes available on this disk."},
+      {"BOOKS", "     52,345 MB available on this disk."},
+  };
+  for (auto [app, text] : cases) {
+    SCOPED_TRACE(app);
     b.app_name = app;
     run();
-    SCOPED_TRACE(app);
-    auto bytes = screen::free_disk_space(es.session, main::app_drive(app));
-    ASSERT_TRUE(bytes);
-    Text text = main::free_space_text(*bytes);
-    EXPECT_EQ(screen_text(1, 25, static_cast<int>(text.size())), text);
+    EXPECT_EQ(screen_text(1, 25, static_cast<int>(std::string_view(text).size())), text);
     EXPECT_EQ(es.pf.display.attr_at(1, 25), 4);
   }
-  b.app_name = "Q:BOOKS";  // a drive DOS does not know: nothing is shown
-  run();
-  EXPECT_EQ(row(1), "    ZARN    Q:BOOKS" + std::string(49, ' ') + "    MENU");
+  // A drive whose space cannot be told, and a drive DOS does not know: nothing is shown.
+  for (const char* app : {"A:BOOKS", "Q:BOOKS"}) {
+    SCOPED_TRACE(app);
+    b.app_name = app;
+    run();
+    EXPECT_EQ(row(1), "    ZARN    " + std::string(app) + std::string(49, ' ') + "    MENU");
+  }
 }
 
 TEST(MainMenuText, DriveOfTheApplication) {
