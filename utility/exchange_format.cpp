@@ -96,7 +96,8 @@ Text coded_from_runs(std::string_view line) {
     coded += chr(attr) + chr(static_cast<int>(chars.size())) + chars;
     p += 5 + n;
   }
-  return coded;
+  // A coded line without runs draws as the empty line, which is how the editor keeps it.
+  return coded.size() == 1 ? Text() : coded;
 }
 
 Text coded_text(std::string_view coded) {

@@ -4,7 +4,7 @@
 //                categorizations "name,letter,value;" (letters A alpha-numeric, N numeric, D date)
 //   run notation a line "\^" followed by runs of a 3-character attribute and a 2-character length
 //                (decimal, blank padded on the left) and that many characters: a coded line of
-//                those segments. "\^" alone is a coded line without segments.
+//                those segments. "\^" alone is the empty line.
 //
 // Any other line of the file is plain text.
 #pragma once
@@ -55,7 +55,7 @@ Text run_notation(std::string_view coded);
 
 // The coded line a run-notation line stands for. Runs are taken while at least 6 characters
 // remain; a run whose text would make the line longer than a stored line can be is left out, as
-// are the runs after it.
+// are the runs after it. A line without runs is the empty line.
 Text coded_from_runs(std::string_view line);
 
 // The texts of a coded line's segments one after the other, the character 26 replaced by ">" (a
