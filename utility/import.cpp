@@ -261,7 +261,7 @@ void Importer::store() {
 
   main::list_switch(s_, "G");
   b_.collected = int_text(r) + b_.collected;
-  b_.collected_pos = 1;
+  b_.collected_pos = 0;  // the next thought shown is the one just imported
 
   rm_.select_file(kDateIndex);
   rm_.key_text = int_hi_text(int_at(record_, 4)) + int_text(r);
