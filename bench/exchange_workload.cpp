@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/application.h"
 #include "bench/bench_session.h"
 #include "kernel/dates.h"
 #include "main/thought_lists.h"
@@ -84,16 +85,7 @@ void import_all(ImportRun& run) {
 
 class SqliteImport {
  public:
-  explicit SqliteImport(const fs::path& file) {
-    fs::remove(file);
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
-    exec("PRAGMA synchronous=OFF");
-    exec("CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date INTEGER, text TEXT)");
-    exec("CREATE INDEX thoughts_by_date ON thoughts(date, id)");
-    exec("CREATE TABLE categorizations(thought INTEGER, slot INTEGER, category INTEGER, value,"
-         " PRIMARY KEY(thought, slot)) WITHOUT ROWID");
-    exec("CREATE INDEX by_category_value ON categorizations(category, value, thought)");
-    exec("CREATE TABLE categories(number INTEGER PRIMARY KEY, name TEXT UNIQUE, uses INTEGER)");
+  explicit SqliteImport(const fs::path& file) : db_(open_application_database(file)) {
     exec("INSERT INTO categories VALUES(1, 'COLOR', 0), (2, 'SIZE', 0), (3, 'BORN', 0)");
     thought_ = prepare("INSERT INTO thoughts VALUES(?, ?, ?)");
     categorization_ = prepare("INSERT INTO categorizations VALUES(?, ?, ?, ?)");
