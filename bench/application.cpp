@@ -202,18 +202,7 @@ class EngineApplication {
 
 class SqliteApplication {
  public:
-  explicit SqliteApplication(const fs::path& dir) {
-    const fs::path file = dir / "application.sqlite";
-    fs::remove(file);
-    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
-    exec("PRAGMA synchronous=OFF");
-    exec("CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date INTEGER, text TEXT)");
-    exec("CREATE INDEX thoughts_by_date ON thoughts(date, id)");
-    exec("CREATE TABLE categorizations(thought INTEGER, slot INTEGER, category INTEGER, value,"
-         " PRIMARY KEY(thought, slot)) WITHOUT ROWID");
-    exec("CREATE INDEX by_category_value ON categorizations(category, value, thought)");
-    exec("CREATE TABLE categories(number INTEGER PRIMARY KEY, name TEXT, uses INTEGER)");
-  }
+  explicit SqliteApplication(const fs::path& dir) : db_(open_application_database(dir / "application.sqlite")) {}
   ~SqliteApplication() {
     for (auto& [search, st] : pages_) sqlite3_finalize(st);
     for (sqlite3_stmt* st : deletes_) sqlite3_finalize(st);
@@ -317,6 +306,24 @@ class SqliteApplication {
   std::map<Search, sqlite3_stmt*> pages_;
   std::vector<sqlite3_stmt*> deletes_;
 };
+
+}  // namespace
+
+sqlite3* open_application_database(const fs::path& file) {
+  fs::remove(file);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
+  for (const char* sql : {"PRAGMA synchronous=OFF", "CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date INTEGER, text TEXT)",
+                          "CREATE INDEX thoughts_by_date ON thoughts(date, id)",
+                          "CREATE TABLE categorizations(thought INTEGER, slot INTEGER, category INTEGER, value,"
+                          " PRIMARY KEY(thought, slot)) WITHOUT ROWID",
+                          "CREATE INDEX by_category_value ON categorizations(category, value, thought)",
+                          "CREATE TABLE categories(number INTEGER PRIMARY KEY, name TEXT, uses INTEGER)"})
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(std::string("sqlite: ") + sql);
+  return db;
+}
+
+namespace {
 
 // Both applications, built on first use.
 struct Applications {

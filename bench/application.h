@@ -12,7 +12,13 @@
 
 #include <filesystem>
 
+struct sqlite3;
+
 namespace zarn::bench {
+
+// Opens a new SQLite file (one left there is removed) with synchronous=OFF and the application's
+// tables: thoughts, categorizations with an index on the category/value pair, categories.
+sqlite3* open_application_database(const std::filesystem::path& file);
 
 void register_application_workloads(const std::filesystem::path& folder);
 

@@ -1,13 +1,15 @@
 // zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints the
 // application's times as "first-page SEARCH: T ms" and "delete thought: T ms", for every pair
 // "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for the
-// engine without the "S" option), and "reorganize 30000: T ms" for the reorganizer.
+// engine without the "S" option), "reorganize 30000: T ms" for the reorganizer, and "import 10000:
+// T ms" and "export 10000: T ms" for the exchange file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "bench/exchange_workload.h"
 #include "bench/index_store.h"
 #include "bench/reorganize_workload.h"
 #include "bench/workloads.h"
@@ -30,6 +32,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("\n");
     if (auto r = seconds_.find(zarn::bench::kReorganizeName); r != seconds_.end())
       std::printf("reorganize 30000: %.0f ms\n", r->second * 1000);
+    if (auto r = seconds_.find(zarn::bench::kImportName); r != seconds_.end())
+      std::printf("import 10000: %.0f ms\n", r->second * 1000);
+    if (auto r = seconds_.find(zarn::bench::kExportName); r != seconds_.end())
+      std::printf("export 10000: %.0f ms\n", r->second * 1000);
     for (const char* timed : {"engine/first-page/", "engine/delete/"})
       for (const auto& [name, seconds] : seconds_) {
         if (name.rfind(timed, 0) != 0) continue;
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
   zarn::bench::TempFolder folder;
   zarn::bench::register_workloads(folder.path());
   zarn::bench::register_reorganize_workload(folder.path());
+  zarn::bench::register_exchange_workloads(folder.path());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();

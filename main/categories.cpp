@@ -66,6 +66,11 @@ namespace {
 
 Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
 
+Text set_uses(Text d, int uses) {
+  set_int(d, 13, uses);
+  return d;
+}
+
 // The content-type question for a new category: its type code, or 0 when the user cancels.
 int ask_content_type(Zarnm& m) {
   screen::Screen& scr = m.scr;
@@ -120,9 +125,7 @@ bool resolve_category(Zarnm& m, std::string_view name, int k) {
 
 bool give_number(Zarnm& m, Text& e, int k) {
   HandoverBlock& b = m.block();
-  int n = 0;
-  for (int i = 1; i <= kMaxCategories && !n; ++i)
-    if (b.category_table[static_cast<std::size_t>(i)].empty()) n = i;
+  const int n = lowest_free_category(b);
   if (!n) {
     m.scr.error_line("NEW CATEGORY CAN NOT BE USED LIMIT IS 255 CATEGORIES");
     // Storing goes on and returns to the menu: the refusal must outlast the menu's redraw.
@@ -138,38 +141,48 @@ bool give_number(Zarnm& m, Text& e, int k) {
   return true;
 }
 
-void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
+int lowest_free_category(const HandoverBlock& b) {
+  for (int i = 1; i <= kMaxCategories; ++i)
+    if (b.category_table[static_cast<std::size_t>(i)].empty()) return i;
+  return 0;
+}
+
+void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int t, int code) {
   const Text value = def_value(e);
-  int n = def_number(e);
-  int held = 0;  // the use count the table holds for the category
+  const int n = def_number(e);
+  Text& entry = s.block.category_table[static_cast<std::size_t>(n)];
+  // The table's definition is the current one (its use count may have moved since e was taken);
+  // it takes this categorization's value as its last value.
+  e = def_head(entry) + value;
+  rm.select_file(def_type(e));
+  rm.key_text = value_entry(n, value, t);
+  rm.insert_key();
+
+  if (new_use) {
+    const int uses = def_uses(e) + 1;
+    set_int(e, 13, uses);
+    rm.select_file(kCategoryIndex);
+    rm.key_text = e;
+    if (uses == 1)
+      rm.insert_key();
+    else
+      rm.replace_key();
+    if (rm.rec_no < 1) system_error(s, code, rm.cur_object);
+  }
+  entry = e;
+}
+
+void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
+  const int n = def_number(e);
   if (!n || !table_holds(m.block(), n, def_name(e))) {
     if (!give_number(m, e, k)) {
       e.clear();
       return;
     }
-    n = def_number(e);
-  } else {
-    // The table's definition is the current one (its use count may have moved since this slot's
-    // copy was taken); it takes this categorization's value as its last value.
-    e = def_head(table_entry(m, n)) + value;
-    held = def_uses(e);
+    // A new number: the definition goes into the table as it is, never used yet.
+    table_entry(m, def_number(e)) = set_uses(e, 0);
   }
-  m.rm.select_file(def_type(e));
-  m.rm.key_text = value_entry(n, value, t);
-  m.rm.insert_key();
-
-  if (def_name(e) != def_name(o)) {
-    const int uses = held + 1;
-    set_int(e, 13, uses);
-    m.rm.select_file(kCategoryIndex);
-    m.rm.key_text = e;
-    if (uses == 1)
-      m.rm.insert_key();
-    else
-      m.rm.replace_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 3035, m.rm.cur_object);
-  }
-  table_entry(m, n) = e;
+  file_use(m.session(), m.rm, e, def_name(e) != def_name(o), t, 3035);
 }
 
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {

@@ -72,6 +72,15 @@ bool resolve_category(Zarnm& m, std::string_view name, int k);
 // is left standing for the main menu, since storing goes on and returns there.
 bool give_number(Zarnm& m, Text& e, int k);
 
+// The lowest category number not in use (1-255), 0 when all are.
+int lowest_free_category(const HandoverBlock& b);
+
+// Files a categorization e (definition and value key) of thought t whose category number the
+// table holds: the value-index entry is inserted and, for a new use of the category, its use
+// count raised and its definition filed (inserted at the first use, replaced after; a failure is
+// system error `code`); the table and e get the definition with this value as its last.
+void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int t, int code);
+
 // A categorization e of slot k of thought t is stored in place of o: e gets a number if it needs
 // one (e is emptied when none is left), the value-index entry is inserted, the use count is raised
 // for a new use, and the table and index get the definition.

@@ -18,6 +18,24 @@ using engine::layout::AppStatePart2;
 using engine::layout::kAppStateFile;
 
 constexpr std::size_t kCollectionBytes = 200;  // 100 entries
+// After the collection in part 2: the im/export options and file name once they are set, behind a
+// mark so that a record written without them (blank padded) is told apart.
+constexpr char kImExportMark = 'E';
+constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
+
+Text im_export_tail(const HandoverBlock& b) {
+  if (b.ie_options.empty() && b.ie_file_name.empty()) return {};
+  const Text name = mid(b.ie_file_name, 1, kImExportNameBytes);
+  return kImExportMark + pad(b.ie_options, kImExportOptionsBytes, '\0') + chr(static_cast<int>(name.size())) + name;
+}
+
+void load_im_export(HandoverBlock& b, const Text& tail) {
+  const int n = byte_at(tail, kImExportOptionsBytes + 2);
+  if (byte_at(tail, 1) != kImExportMark || tail.size() < kImExportOptionsBytes + 2u || n > kImExportNameBytes) return;
+  const Text options = mid(tail, 2, kImExportOptionsBytes);
+  b.ie_options = options == Text(kImExportOptionsBytes, '\0') ? Text() : options;
+  b.ie_file_name = mid(tail, kImExportOptionsBytes + 3, n);
+}
 
 // The text part 1 carries after its first four bytes when an application is new: five empty
 // conditions, both dates "no date", three empty matching texts and 47 zero bytes.
@@ -101,6 +119,7 @@ void load_application_state(screen::Screen& scr) {
   b.prior_pos = -1;
   b.kept_pos = -1;
   b.kept_list = p2.collection;
+  load_im_export(b, p2.tail);
   if (auto label = main::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
 
   if (b.edit_mode.empty()) b.edit_mode = "W";
@@ -153,7 +172,7 @@ void save_application_state(screen::Screen& scr) {
   rm.write_raw(p1, st.bytes());
 
   Text collection = b.kept_list.substr(0, std::min(b.kept_list.size(), kCollectionBytes));
-  rm.write_raw(st.part2, Text{kAppStateFile, 2, static_cast<char>(collection.size())} + collection);
+  rm.write_raw(st.part2, Text{kAppStateFile, 2, static_cast<char>(collection.size())} + collection + im_export_tail(b));
 
   rm.release();
   for (int i = b.pool_bounds[kNodeCacheBase] + 1; i <= b.pool_bounds[kNodeCacheEnd]; ++i)

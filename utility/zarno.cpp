@@ -3,6 +3,7 @@
 #include "engine/record_manager.h"
 #include "screen/screen.h"
 #include "utility/application_menu.h"
+#include "utility/im_export_screen.h"
 #include "utility/open_application.h"
 
 namespace zarn::utility {
@@ -29,8 +30,10 @@ class Zarno : public Module {
         application_menu(scr_);
         open_application(scr_);
         hand_over(ModuleKind::M);
+      case 51:
+        im_export(scr_);
+        hand_over(ModuleKind::M);
       case 8:   // printing
-      case 51:  // import and export
       case 53:  // printer environment
         // Services still to come: back to the main menu with a bell.
         scr_.bell();

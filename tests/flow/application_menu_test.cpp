@@ -252,6 +252,24 @@ TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
   EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 4, 3, 0, 4, 0}, 255));
 }
 
+TEST_F(ApplicationMenu, TheImExportOptionsAndFileNameAreSavedWithTheStateAndLoadedAgain) {
+  create_books();
+  EXPECT_EQ(f.run(), std::nullopt);
+  HandoverBlock& b = f.t.block();
+  const Text options = Text{0, 0, 1, 0, 1, 1, 3, 1, 0, 0, 1} + int_text(300);
+  b.ie_options = options;
+  b.ie_file_name = "B:NOTES.TXT";
+  b.function_code = 54;
+  EXPECT_EQ(f.run_from(ModuleKind::O), 0);
+  EXPECT_EQ(state_records(f.t.pf.home.path()).second,
+            pad(Text{kAppStateFile, 2, 0, 'E'} + options + Text{11} + "B:NOTES.TXT", 255));
+  b.ie_options.clear();
+  b.ie_file_name.clear();
+  EXPECT_EQ(f.run(), std::nullopt);
+  EXPECT_EQ(b.ie_options, options);
+  EXPECT_EQ(b.ie_file_name, "B:NOTES.TXT");
+}
+
 TEST_F(ApplicationMenu, StartingZarngSavesTheStateFirst) {
   f.t.session.settings.zarng_command = "zarng";
   create_books();

@@ -1,0 +1,187 @@
+#include "bench/exchange_workload.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/application.h"
+#include "bench/bench_session.h"
+#include "kernel/dates.h"
+#include "main/thought_lists.h"
+#include "screen/screen.h"
+#include "utility/export.h"
+#include "utility/im_export_options.h"
+#include "utility/import.h"
+
+namespace zarn::bench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kThoughts = 10000;
+
+struct Thought {
+  Text date;
+  Text color, size, born;
+  std::vector<Text> lines;
+};
+
+std::vector<Thought> exchange_thoughts() {
+  std::vector<Thought> out;
+  out.reserve(kThoughts);
+  for (int i = 0; i < kThoughts; ++i) {
+    Thought t;
+    t.date = decode_date(date_code(1985, 1, 1) + (i * 7919) % 3650);
+    t.color = "COLOR" + std::to_string((i * 31) % 50);
+    t.size = std::to_string((i * 37) % 1000 - 500);
+    t.born = decode_date(date_code(1900, 1, 1) + (i * 613) % 37200);
+    const int n = 3 + i % 8;
+    for (int k = 1; k <= n; ++k) t.lines.push_back(pad("LINE " + std::to_string(k) + " OF THOUGHT " + std::to_string(i), 60, '.'));
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::string exchange_file(const std::vector<Thought>& thoughts) {
+  std::string f;
+  for (const Thought& t : thoughts) {
+    f += "NEW-THOUGHT: DATED:" + t.date + ";COLOR,A," + t.color + ";SIZE,N," + t.size + ";BORN,D," + t.born + ";\r\n";
+    for (const Text& l : t.lines) f += l + "\r\n";
+  }
+  return f;
+}
+
+// A new application on its own folder with the exchange file in its home, and ZARNO's screen.
+std::unique_ptr<BenchSession> session_on(const fs::path& dir) {
+  fs::create_directories(dir);
+  return fresh_session(dir);
+}
+
+struct ImportRun {
+  explicit ImportRun(const fs::path& dir, const std::string& file) : bs(session_on(dir)) {
+    std::ofstream(dir / "IN.TXT", std::ios::binary) << file;
+    bs->session.module = ModuleKind::O;
+    rm = std::make_unique<engine::RecordManager>(bs->session);
+    scr = std::make_unique<screen::Screen>(bs->session, *rm);
+    HandoverBlock& b = bs->session.block;
+    b.today = date_code(1995, 1, 1);
+    b.today_key = int_hi_text(b.today);
+    b.ie_file_name = "IN.TXT";
+  }
+  std::unique_ptr<BenchSession> bs;
+  std::unique_ptr<engine::RecordManager> rm;
+  std::unique_ptr<screen::Screen> scr;
+};
+
+void import_all(ImportRun& run) {
+  if (utility::import_thoughts(*run.scr) != kThoughts) throw std::runtime_error("import: not every thought created");
+}
+
+class SqliteImport {
+ public:
+  explicit SqliteImport(const fs::path& file) : db_(open_application_database(file)) {
+    exec("INSERT INTO categories VALUES(1, 'COLOR', 0), (2, 'SIZE', 0), (3, 'BORN', 0)");
+    thought_ = prepare("INSERT INTO thoughts VALUES(?, ?, ?)");
+    categorization_ = prepare("INSERT INTO categorizations VALUES(?, ?, ?, ?)");
+    use_ = prepare("UPDATE categories SET uses = uses + 1 WHERE number = ?");
+  }
+  ~SqliteImport() {
+    for (sqlite3_stmt* st : {thought_, categorization_, use_}) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
+
+  void store(int id, const Thought& t) {
+    exec("BEGIN");
+    Text text;
+    for (const Text& l : t.lines) text += l + "\n";
+    sqlite3_bind_int(thought_, 1, id);
+    sqlite3_bind_int(thought_, 2, encode_date(t.date));
+    sqlite3_bind_text(thought_, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    step_done(thought_);
+    for (int slot = 1; slot <= 3; ++slot) {
+      sqlite3_bind_int(categorization_, 1, id);
+      sqlite3_bind_int(categorization_, 2, slot);
+      sqlite3_bind_int(categorization_, 3, slot);
+      if (slot == 1) sqlite3_bind_text(categorization_, 4, t.color.data(), static_cast<int>(t.color.size()), SQLITE_TRANSIENT);
+      if (slot == 2) sqlite3_bind_double(categorization_, 4, std::stod(t.size));
+      if (slot == 3) sqlite3_bind_int(categorization_, 4, encode_date(t.born));
+      step_done(categorization_);
+      sqlite3_bind_int(use_, 1, slot);
+      step_done(use_);
+    }
+    exec("COMMIT");
+  }
+
+ private:
+  void exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+  }
+  sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error("sqlite: cannot prepare");
+    return st;
+  }
+  void step_done(sqlite3_stmt* st) {
+    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
+    sqlite3_reset(st);
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* thought_ = nullptr;
+  sqlite3_stmt* categorization_ = nullptr;
+  sqlite3_stmt* use_ = nullptr;
+};
+
+}  // namespace
+
+void register_exchange_workloads(const fs::path& folder) {
+  auto thoughts = std::make_shared<std::vector<Thought>>();
+  auto file = std::make_shared<std::string>();
+  auto prepare = [thoughts, file] {
+    if (thoughts->empty()) {
+      *thoughts = exchange_thoughts();
+      *file = exchange_file(*thoughts);
+    }
+  };
+  const fs::path dir = folder / "exchange";
+  benchmark::RegisterBenchmark(kImportName, [=](benchmark::State& state) {
+    prepare();
+    for (auto _ : state) {
+      state.PauseTiming();
+      ImportRun run(dir, *file);
+      state.ResumeTiming();
+      import_all(run);
+    }
+  })->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark("sqlite/import-10000", [=](benchmark::State& state) {
+    prepare();
+    for (auto _ : state) {
+      state.PauseTiming();
+      fs::create_directories(dir);
+      SqliteImport db(dir / "import.sqlite");
+      state.ResumeTiming();
+      for (int i = 0; i < kThoughts; ++i) db.store(i + 1, (*thoughts)[static_cast<std::size_t>(i)]);
+    }
+  })->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark(kExportName, [=](benchmark::State& state) {
+    prepare();
+    ImportRun run(dir, *file);
+    import_all(run);
+    utility::ImExportOptions o;
+    o[utility::kOptionExport] = 1;
+    o[utility::kOptionCollection] = 1;
+    HandoverBlock& b = run.bs->session.block;
+    b.ie_options = o.bytes();
+    b.ie_file_name = "OUT.TXT";
+    for (auto _ : state)
+      if (utility::export_thoughts(*run.scr).exported != kThoughts) throw std::runtime_error("export: not every thought written");
+  })->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+}  // namespace zarn::bench

@@ -1,0 +1,395 @@
+// Import and export of exchange files, run on the utility module's screen against an application
+// made through the engine: the thoughts, categories and indexes they leave, the lines they write.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/checker.h"
+#include "engine/layouts.h"
+#include "kernel/dates.h"
+#include "main/categories.h"
+#include "main/thought_lists.h"
+#include "tests/support/app_builder.h"
+#include "tests/support/engine_fixture.h"
+#include "utility/exchange_format.h"
+#include "utility/export.h"
+#include "utility/im_export_options.h"
+#include "utility/import.h"
+
+namespace zarn::utility {
+namespace {
+
+using engine::layout::ThoughtRecord;
+
+const int kToday = date_code(1990, 3, 15);
+
+struct Exchange : ::testing::Test {
+  test::EngineSession es{ModuleKind::O, "BOOKS"};
+  HandoverBlock& b = es.block();
+  std::unique_ptr<engine::RecordManager> rm = es.new_manager();
+  screen::Screen scr{es.session, *rm};
+  platform::ScriptKeyboard& keys = es.pf.keys;
+
+  Exchange() {
+    b.today = kToday;
+    b.today_key = int_hi_text(kToday);
+  }
+
+  void write_file(const std::string& name, const std::vector<std::string>& lines, const char* end = "\r\n") {
+    std::ofstream f(es.path(name), std::ios::binary);
+    for (const auto& l : lines) f << l << end;
+  }
+  int import(const std::vector<std::string>& lines) {
+    write_file("IN.TXT", lines);
+    b.ie_file_name = "IN.TXT";
+    return import_thoughts(scr);
+  }
+  // The active list's thoughts, front first.
+  std::vector<int> listed() const {
+    std::vector<int> r;
+    for (std::size_t i = 0; i + 1 < b.collected.size(); i += 2) r.push_back(int_at(b.collected, static_cast<int>(i) + 1));
+    return r;
+  }
+  std::vector<Text> lines(int r) {
+    test::AppBuilder app(es.session);
+    return app.lines(r);
+  }
+  ThoughtRecord thought(int r) {
+    test::AppBuilder app(es.session);
+    return ThoughtRecord::parse(app.thought(r));
+  }
+  // "NAME=value" of each filled slot, the value decoded.
+  std::vector<Text> categorizations(int r) {
+    std::vector<Text> out;
+    for (const auto& slot : thought(r).slots) {
+      if (!slot.category) continue;
+      const Text& d = b.category_table[static_cast<std::size_t>(slot.category)];
+      const int type = main::def_type(d);
+      out.push_back(trimmed(main::def_name(d)) + "=" +
+                    trimmed(main::decode_value(*rm, type, mid(slot.value, 1, main::value_width(type)))));
+    }
+    return out;
+  }
+  const Text* definition(const Text& name) const {
+    for (int n = 1; n <= b.category_count; ++n)
+      if (main::table_holds(b, n, name)) return &b.category_table[static_cast<std::size_t>(n)];
+    return nullptr;
+  }
+  void sound() {
+    rm->release();
+    auto r = engine::check_data_file(es.path(es.main_file()), engine::load_descriptions(es.path("ZRN20.DB")));
+    EXPECT_TRUE(r.sound()) << r.summary() << (r.faults.empty() ? "" : r.faults[0]);
+  }
+
+  // ---- export ----
+  void options(std::initializer_list<std::pair<int, int>> set, int last = 999) {
+    ImExportOptions o;
+    o[kOptionExport] = 1;
+    o[kOptionCollection] = 1;
+    for (auto [k, v] : set) o[k] = v;
+    o.last_line = last;
+    b.ie_options = o.bytes();
+  }
+  // Exports the collection of thoughts (made first) to OUT.TXT; the file's lines.
+  std::vector<std::string> export_lines(const std::vector<int>& thoughts, ExportResult* result = nullptr) {
+    main::list_switch(es.session, "");
+    b.kept_list.clear();
+    for (int t : thoughts) b.kept_list += int_text(t);
+    b.ie_file_name = "OUT.TXT";
+    const ExportResult r = export_thoughts(scr);
+    if (result) *result = r;
+    std::vector<std::string> out;
+    std::string bytes = es.file_bytes("OUT.TXT");
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t end = bytes.find("\r\n", at);
+      out.push_back(bytes.substr(at, end - at));
+      at = end + 2;
+    }
+    return out;
+  }
+};
+
+TEST_F(Exchange, AFileWithoutHeadersIsOneThoughtOfTodayWithoutCategorizations) {
+  EXPECT_EQ(import({"first line", "", "third line"}), 1);
+  ASSERT_EQ(listed().size(), 1u);
+  const int r = listed()[0];
+  EXPECT_EQ(lines(r), (std::vector<Text>{"first line", "", "third line"}));
+  EXPECT_EQ(thought(r).date, kToday);
+  EXPECT_TRUE(categorizations(r).empty());
+  EXPECT_EQ(main::list_label(b), main::kCollectionLabel);
+  sound();
+}
+
+TEST_F(Exchange, AThoughtOf1200LinesBecomes500And500And200WithTheHeaderOnTheFirst) {
+  std::vector<std::string> file{"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;"};
+  for (int i = 1; i <= 1200; ++i) file.push_back("line " + std::to_string(i));
+  EXPECT_EQ(import(file), 3);
+  const std::vector<int> r = listed();  // the last imported first
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(lines(r[2]).size(), 500u);
+  EXPECT_EQ(lines(r[1]).size(), 500u);
+  EXPECT_EQ(lines(r[0]).size(), 200u);
+  EXPECT_EQ(lines(r[1]).front(), "line 501");
+  EXPECT_EQ(lines(r[0]).back(), "line 1200");
+  EXPECT_EQ(thought(r[2]).date, date_code(1983, 3, 15));
+  EXPECT_EQ(categorizations(r[2]), (std::vector<Text>{"COLOR=RED"}));
+  for (int k : {0, 1}) {
+    EXPECT_EQ(thought(r[static_cast<std::size_t>(k)]).date, kToday);
+    EXPECT_TRUE(categorizations(r[static_cast<std::size_t>(k)]).empty());
+  }
+  sound();
+}
+
+TEST_F(Exchange, LongPlainLinesAreCutAtTheirLastBreakAndRunNotationIsDecoded) {
+  const std::string comma70 = std::string(69, 'a') + "," + std::string(30, 'b');
+  const std::string blank81 = std::string(80, 'c') + " " + std::string(10, 'd');
+  const std::string unbroken = std::string(85, 'e');
+  import({comma70, blank81, unbroken, "\\^  3 5Hello112 3abc", "\\^", "\\^ 12 9short"});
+  const std::vector<Text> got = lines(listed()[0]);
+  const std::vector<Text> want{
+      comma70.substr(0, 70), comma70.substr(70), std::string(80, 'c'), " " + std::string(10, 'd'),
+      std::string(80, 'e'), std::string(5, 'e'),
+      Text{0, 3, 5} + "Hello" + Text{112, 3} + "abc", "", Text{0, 12, 5} + "short"};
+  EXPECT_EQ(got, want);
+}
+
+struct HeaderCase {
+  const char* header;
+  const char* message;  // on row 24
+  int arrow;            // column of the arrow on row 22
+};
+
+class HeaderErrors : public Exchange, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderErrors, AreShownWithTheArrowUnderTheirPlaceAndTheNewCategoriesAreGone) {
+  const HeaderCase c = GetParam();
+  EXPECT_THROW(import({c.header, "text"}), platform::ScriptExhausted);  // at the pause question
+  EXPECT_EQ(es.row(24), c.message);
+  EXPECT_EQ(byte_at(es.row(22), c.arrow), 25) << es.row(22);
+  EXPECT_EQ(es.row(23), c.header);
+  EXPECT_EQ(es.row(25).substr(0, 41), "PAUSE: Enter [T]erminate or [C]ontinue...");
+  EXPECT_EQ(definition("SHAPE"), nullptr);
+  EXPECT_EQ(b.category_count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, HeaderErrors,
+    ::testing::Values(HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;COLOR,a,RED", "INVALID CONTENT TYPE", 34},
+                      HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;COLOR", "TERMINATING COMMA NOT FOUND", 28},
+                      HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;,A,X", "CATEGORY NAME NOT FOUND", 28},
+                      HeaderCase{"NEW-THOUGHT: SHAPE,A,1;B,A,2;C,A,3;D,A,4;E,A,5;F,A,6", "MORE THAN 5 CATEGORIZATIONS", 48}));
+
+TEST_F(Exchange, AfterAHeaderErrorContinueTakesTheThoughtBareAndTerminateEndsTheImport) {
+  keys.type("C");
+  EXPECT_EQ(import({"NEW-THOUGHT: DATED:01/01/1980;SHAPE,A,ROUND;X,Q,1", "text"}), 1);
+  const int r = listed()[0];
+  EXPECT_EQ(thought(r).date, kToday);
+  EXPECT_TRUE(categorizations(r).empty());
+  EXPECT_EQ(lines(r), (std::vector<Text>{"text"}));
+  sound();
+
+  keys.type("T");
+  EXPECT_EQ(import({"NEW-THOUGHT:", "kept", "NEW-THOUGHT: X,Q,1", "lost"}), 1);
+  EXPECT_EQ(lines(listed()[0]), (std::vector<Text>{"kept"}));
+  EXPECT_TRUE(b.current_thought.empty());
+}
+
+TEST_F(Exchange, NamesAndAlphaValuesAreUpperCaseAndValuesKeepTwelveCharacters) {
+  import({"NEW-THOUGHT: DATED:12/01/1999;color,A,red;NOTE,A,abcdefghijklmnopqrst;SIZE,N,12.5;WHEN,D,01/02/2003",
+          "text"});
+  const int r = listed()[0];
+  EXPECT_EQ(categorizations(r), (std::vector<Text>{"COLOR=RED", "NOTE=ABCDEFGHIJKL", "SIZE=12.5", "WHEN=01/02/2003"}));
+  EXPECT_EQ(thought(r).date, date_code(1999, 12, 1));
+  ASSERT_NE(definition("COLOR"), nullptr);
+  EXPECT_EQ(main::def_type(*definition("COLOR")), 'D');
+  EXPECT_EQ(main::def_type(*definition("WHEN")), 'B');
+  EXPECT_EQ(main::def_uses(*definition("COLOR")), 1);
+  sound();
+}
+
+TEST_F(Exchange, AnExistingNumericCategoryImportedWithAKeepsItsTypeWithTheWarning) {
+  {
+    test::AppBuilder app(es.session);
+    app.add_thought(kToday, {"old"}, {{"SIZE", 'C', "7"}});
+  }
+  import({"NEW-THOUGHT: SIZE,A,12;", "new"});
+  EXPECT_EQ(es.row(24), "WARNING: Host Content Type used.");
+  EXPECT_EQ(main::def_type(*definition("SIZE")), 'C');
+  EXPECT_EQ(categorizations(listed()[0]), (std::vector<Text>{"SIZE=12"}));
+  EXPECT_EQ(main::def_uses(*definition("SIZE")), 2);
+  sound();
+}
+
+TEST_F(Exchange, TwoImportsOfAFileCreateEveryThoughtTwiceAndShareTheCategories) {
+  const std::vector<std::string> file{"NEW-THOUGHT: COLOR,A,RED;SHAPE,A,ROUND", "one", "NEW-THOUGHT: COLOR,A,BLUE", "two"};
+  EXPECT_EQ(import(file), 2);
+  const int number = main::def_number(*definition("COLOR"));
+  EXPECT_EQ(import(file), 2);
+  EXPECT_EQ(listed().size(), 4u);
+  EXPECT_EQ(main::def_number(*definition("COLOR")), number);
+  EXPECT_EQ(main::def_uses(*definition("COLOR")), 4);
+  EXPECT_EQ(main::def_uses(*definition("SHAPE")), 2);
+  EXPECT_EQ(b.category_count, 2);
+  sound();
+}
+
+TEST_F(Exchange, EscPausesTheImportAtTheNextHeader) {
+  keys.type("\x1b");
+  keys.type("C");
+  EXPECT_EQ(import({"NEW-THOUGHT:", "one", "NEW-THOUGHT:", "two"}), 2);
+  keys.type("\x1b");
+  EXPECT_THROW(import({"NEW-THOUGHT:", "one"}), platform::ScriptExhausted);
+  EXPECT_EQ(es.row(25).substr(0, 41), "PAUSE: Enter [T]erminate or [C]ontinue...");
+}
+
+TEST_F(Exchange, AFileThatCannotBeOpenedIsABadFileName) {
+  b.ie_file_name = "Q:NONE.TXT";
+  EXPECT_EQ(import_thoughts(scr), kImportNotOpened);
+  EXPECT_EQ(es.row(25), "***BAD FILE NAME***");
+}
+
+TEST_F(Exchange, AUtf8FileWithLfEndsKeepsItsAccentedLetters) {
+  write_file("IN.TXT", {"NEW-THOUGHT: PLACE,A,Zürich", "Café crème", "naïve"}, "\n");
+  b.ie_file_name = "IN.TXT";
+  EXPECT_EQ(import_thoughts(scr), 1);
+  const int r = listed()[0];
+  EXPECT_EQ(lines(r), (std::vector<Text>{"Caf\x82 cr\x8Ame", "na\x8Bve"}));
+  EXPECT_EQ(categorizations(r), (std::vector<Text>{"PLACE=Z\x81RICH"}));
+}
+
+// ---- export ----
+
+TEST_F(Exchange, ExportWritesHeadersAndTheLinesTheOptionsAsk) {
+  test::AppBuilder app(es.session);
+  const int plain = app.add_thought(date_code(1983, 3, 15), {"first", "", "\\\\remark", "\\PAGE", Text{0, 112, 3} + "r\x1av"},
+                                    {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "12"}});
+  app.close();
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<int, int>> set;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"defaults", {},
+       {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "\\^", "\\\\remark", "\\PAGE", "\\^112 3r>v"}},
+      {"option 2 and 5 off", {{kOptionRemarks, 0}, {kOptionRuns, 0}},
+       {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "", "\\PAGE", "r>v"}},
+      {"option 1 off, lines 2 to 3", {{kOptionHeader, 0}, {kOptionFirstLine, 2}}, {"\\^", "\\\\remark"}},
+  };
+  for (const Case& c : cases) {
+    options(c.set, std::string(c.what).find("lines") != std::string::npos ? 3 : 999);
+    ExportResult r;
+    EXPECT_EQ(export_lines({plain}, &r), c.want) << c.what;
+    EXPECT_EQ(r.exported, 1) << c.what;
+  }
+  EXPECT_EQ(es.row(25), "*** END OF EXPORT ***         1  thought(s) exported.");
+}
+
+TEST_F(Exchange, LinesThreeToFiveOfATwoLineThoughtGiveOnlyItsHeader) {
+  test::AppBuilder app(es.session);
+  const int t = app.add_thought(kToday, {"one", "two"});
+  app.close();
+  options({{kOptionFirstLine, 3}}, 5);
+  EXPECT_EQ(export_lines({t}), (std::vector<std::string>{"NEW-THOUGHT: DATED:03/15/1990;"}));
+}
+
+TEST_F(Exchange, IncludeLinesAreExpandedOrWrittenWithTheirError) {
+  test::AppBuilder app(es.session);
+  const int part = app.add_thought(kToday, {"included text"}, {{"NOTES", 'D', "Q1"}});
+  const int self = app.add_thought(kToday, {"self", "\\INCLUDE NOTES(SELF)"}, {{"NOTES", 'D', "SELF"}});
+  const int main_thought = app.add_thought(kToday, {"before", "\\INCLUDE NOTES(Q1)", "\\INCLUDE NOTES(Q9)", "after"});
+  app.close();
+  options({{kOptionIncludes, 1}, {kOptionHeader, 0}});
+  ExportResult r;
+  EXPECT_EQ(export_lines({main_thought, self}, &r),
+            (std::vector<std::string>{"before", "included text", "\\INCLUDE NOTES(Q9)\x04  *** THOUGHT NOT FOUND ***",
+                                      "after", "self", "self", "\\INCLUDE NOTES(SELF)\x04   *** INCLUDE NESTING ERROR  ***"}));
+  EXPECT_EQ(r.exported, 2);
+  (void)part;
+  options({{kOptionHeader, 0}});
+  EXPECT_EQ(export_lines({main_thought}),
+            (std::vector<std::string>{"before", "\\INCLUDE NOTES(Q1)", "\\INCLUDE NOTES(Q9)", "after"}));
+}
+
+TEST_F(Exchange, ACategorizationImportWouldMisreadIsLeftOutCountedAndTheRestReadsBack) {
+  test::AppBuilder app(es.session);
+  const int t = app.add_thought(kToday, {"text"}, {{"COLOR", 'D', "RED;BLUE"}, {"SIZE", 'C', "3"}, {"A,B", 'D', "X"}});
+  const int fine = app.add_thought(kToday, {"other"}, {{"COLOR", 'D', "GREEN"}});
+  app.close();
+  options({});
+  ExportResult r;
+  const auto out = export_lines({t, fine}, &r);
+  EXPECT_EQ(out[0], "NEW-THOUGHT: DATED:03/15/1990;SIZE,N,3;");
+  EXPECT_EQ(r.unreadable, 1);
+  EXPECT_EQ(r.exported, 2);
+}
+
+TEST_F(Exchange, ExportGivesBackTheCurrentThoughtAndTheActiveListAndPosition) {
+  test::AppBuilder app(es.session);
+  const int one = app.add_thought(kToday, {"one"});
+  const int two = app.add_thought(kToday, {"two"});
+  app.close();
+  b.prior_list = int_text(two) + int_text(one);
+  main::list_switch(es.session, "I");
+  b.collected_pos = 3;
+  b.kept_list = int_text(one) + int_text(two);
+  b.current_thought = int_text(one);
+  options({});
+  b.ie_file_name = "OUT.TXT";
+  EXPECT_EQ(export_thoughts(scr).exported, 2);
+  EXPECT_EQ(main::list_label(b), main::kSelectionLabel);
+  EXPECT_EQ(b.collected_pos, 3);
+  EXPECT_EQ(b.current_thought, int_text(one));
+}
+
+TEST_F(Exchange, ExportOfTheCurrentThoughtWithoutOneSaysSo) {
+  options({{kOptionCollection, 0}, {kOptionCurrent, 1}});
+  b.ie_file_name = "OUT.TXT";
+  EXPECT_EQ(export_thoughts(scr).code, 8);
+  EXPECT_EQ(es.row(25), "NO CURRENT THOUGHT.");
+}
+
+TEST(ExchangeRoundTrip, ExportWithHeadersAndRunsThenImportGivesBackTextsDatesAndCategorizations) {
+  struct Side : Exchange {
+    void TestBody() override {}
+  };
+  Side from, to;
+  std::vector<std::vector<Text>> texts{
+      {"plain", "", Text{0, 112, 4} + "bold" + Text{3, 5} + " rest", "\\^ looks like runs", "NEW-THOUGHT: in the text"},
+      {"second", "\\PAGE"},
+      {Text(80, 'x')}};
+  std::vector<int> made;
+  {
+    test::AppBuilder app(from.es.session);
+    made.push_back(app.add_thought(date_code(1983, 3, 15), texts[0], {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "-2.5"}}));
+    made.push_back(app.add_thought(kNoDate, texts[1], {{"WHEN", 'B', "01/02/2003"}, {"COLOR", 'D', "BLUE"}}));
+    made.push_back(app.add_thought(date_code(2001, 1, 1), texts[2]));
+    app.close();
+  }
+  from.options({});
+  from.export_lines(made);
+  {
+    std::ofstream f(to.es.path("IN.TXT"), std::ios::binary);
+    f << from.es.file_bytes("OUT.TXT");
+  }
+  to.b.ie_file_name = "IN.TXT";
+  EXPECT_EQ(import_thoughts(to.scr), 3);
+  std::vector<int> back = to.listed();
+  std::reverse(back.begin(), back.end());
+  ASSERT_EQ(back.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::vector<Text> got = to.lines(back[i]);
+    // Plain lines import would misread come back as one run of the normal attribute.
+    std::vector<Text> want = texts[i];
+    for (Text& l : want)
+      if (is_header(l) || is_run_line(l)) l = Text{0, 3, static_cast<char>(l.size())} + l;
+    EXPECT_EQ(got, want) << i;
+    EXPECT_EQ(to.thought(back[i]).date, from.thought(made[i]).date) << i;
+    EXPECT_EQ(to.categorizations(back[i]), from.categorizations(made[i])) << i;
+  }
+  from.sound();
+  to.sound();
+}
+
+}  // namespace
+}  // namespace zarn::utility

@@ -1,0 +1,237 @@
+#include "utility/export.h"
+
+#include <memory>
+#include <optional>
+
+#include "editor/editor.h"
+#include "engine/layouts.h"
+#include "kernel/dates.h"
+#include "main/categories.h"
+#include "main/next_match.h"
+#include "main/review.h"
+#include "main/thought_lists.h"
+#include "platform/dos.h"
+#include "screen/coded_line.h"
+#include "screen/field_entry.h"
+#include "screen/video.h"
+#include "utility/exchange_format.h"
+#include "utility/im_export_options.h"
+#include "utility/include_expansion.h"
+#include "utility/job_thoughts.h"
+
+namespace zarn::utility {
+
+namespace {
+
+using namespace engine::layout;
+
+constexpr const char* kPausePrompt = "Press ESC key to pause EXPORTing.";
+
+// The command text of a dot line: a plain line beginning with "\", or a coded line whose first
+// segment's text does (from its fourth byte); nothing for any other line.
+std::optional<Text> dot_command(std::string_view line) {
+  if (line.empty()) return std::nullopt;
+  if (byte_at(line, 1) != 0) return line.front() == '\\' ? std::optional<Text>(Text(line)) : std::nullopt;
+  if (byte_at(line, 3) > 0 && byte_at(line, 4) == '\\') return mid(line, 4);
+  return std::nullopt;
+}
+
+// A line that cannot be expanded takes its error text at its end: a coded line as a segment of
+// the normal attribute.
+Text with_error(const Text& line, const Text& error) {
+  if (byte_at(line, 1) != 0) return line + error;
+  return line + chr(screen::kNormalAttribute) + chr(static_cast<int>(error.size())) + error;
+}
+
+// A plain line that import would take for a header or for run notation.
+bool misread_by_import(std::string_view line) { return is_header(line) || is_run_line(line); }
+
+class Exporter {
+ public:
+  explicit Exporter(screen::Screen& scr)
+      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(scr.records), opt_(ImExportOptions::of(b_)) {}
+
+  ExportResult run();
+
+ private:
+  // Exports the thought in the line store; false when the user terminated.
+  bool thought(bool included);
+  bool paused();
+  // A text line of a thought, as the options have it.
+  void write(const Text& line);
+  void write_out(const Text& text);
+  void progress();
+  Text header();
+
+  screen::Screen& scr_;
+  Session& s_;
+  HandoverBlock& b_;
+  engine::RecordManager& rm_;
+  ImExportOptions opt_;
+  std::unique_ptr<platform::TextOutput> out_;
+  IncludeStack stack_;
+  ExportResult result_;
+};
+
+void message(screen::Screen& scr, std::string_view text, int row = 25) {
+  scr.bell();
+  screen::print_at(scr.display(), text, row, 1, screen::kNormalAttribute);
+}
+
+ExportResult Exporter::run() {
+  const int remembered = b_.current_thought.size() >= 2 ? int_at(b_.current_thought, 1) : 0;
+  const Text active = b_.collected == main::kMarker ? Text() : b_.prior_list == main::kMarker ? Text("I") : Text("G");
+  const int position = b_.collected_pos;
+  if (opt_.what() == 'S') main::list_switch(s_, "I");
+  if (opt_.what() == 'C') main::list_switch(s_, "G");
+
+  try {
+    out_ = s_.dos().open_output(b_.ie_file_name);
+  } catch (const platform::DosError&) {
+    message(scr_, "***BAD FILE NAME***");
+    result_.code = 1;
+  }
+  int match = main::kMatchFound;
+  bool nothing = false;  // no thought to export: no end message
+  if (out_ && opt_.what() == 'A') {
+    if (remembered == 0) {
+      message(scr_, "NO CURRENT THOUGHT.");
+      result_.code = 8;
+    } else {
+      read_thought(s_, rm_, remembered);
+      if (!thought(false)) result_.code = 8;
+    }
+  } else if (out_) {
+    match = first_job_thought(s_, rm_, scr_);
+    nothing = match != main::kMatchFound;
+    if (match == main::kMatchNone) message(scr_, "NOTHING TO PRINT");
+    while (match == main::kMatchFound) {
+      if (!thought(false)) {
+        result_.code = 8;
+        break;
+      }
+      match = next_job_thought(s_, rm_);
+    }
+  }
+  if (out_) {
+    try {
+      out_->close();
+    } catch (const platform::DosError&) {
+      message(scr_, "***BAD FILE NAME***");
+      result_.code = 1;
+    }
+  }
+  if (out_ && result_.code == 0 && !nothing) {
+    if (match == main::kMatchAborted)
+      message(scr_, "--- EXPORT JOB ABORTED ---        ");
+    else
+      message(scr_, "*** END OF EXPORT ***        " + number_text(result_.exported) + " thought(s) exported.         ");
+  }
+
+  b_.current_thought = remembered ? int_text(remembered) : Text();
+  main::list_switch(s_, active);
+  if (!active.empty()) b_.collected_pos = position;
+  rm_.release();
+  return result_;
+}
+
+void Exporter::progress() {
+  for (int r = 22; r <= 25; ++r) screen::print_at(scr_.display(), Text(80, ' '), r, 1, screen::kNormalAttribute);
+  const Text title = main::thought_title(b_, rm_, b_.current_thought);
+  screen::print_at(scr_.display(), "EXPORTing... " + mid(title, 1, 60), 22, 7, screen::kNormalAttribute);
+  scr_.row = 23;
+  scr_.col = 1;
+  screen::draw_coded_line(scr_, b_.pool[1]);
+  screen::print_at(scr_.display(), kPausePrompt, 25, 1, screen::kNormalAttribute);
+  s_.display().present();
+}
+
+Text Exporter::header() {
+  const ThoughtRecord rec = ThoughtRecord::parse(b_.current_thought);
+  std::vector<HeaderCategorization> cats;
+  bool left_out = false;
+  for (const CategorizationSlot& slot : rec.slots) {
+    if (slot.category == 0) continue;
+    const Text& d = b_.category_table[static_cast<std::size_t>(slot.category)];
+    if (d.empty()) continue;
+    const int type = main::def_type(d);
+    HeaderCategorization c{main::def_name(d), type,
+                           main::decode_value(rm_, type, mid(slot.value, 1, main::value_width(type)))};
+    while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
+    while (!c.value.empty() && c.value.back() == ' ') c.value.pop_back();
+    // Import would split such a categorization in the wrong place and lose the others with it.
+    if (!readable(c)) {
+      left_out = true;
+      continue;
+    }
+    cats.push_back(std::move(c));
+  }
+  if (left_out) ++result_.unreadable;
+  return header_line(decode_date(rec.date), cats);
+}
+
+bool Exporter::paused() {
+  if (!s_.esc_pending()) return false;
+  scr_.clear_message_rows();
+  screen::print_at(scr_.display(), "PAUSE: Enter [T]erminate or [C]ontinue... ", 24, 1, screen::kNormalAttribute);
+  const screen::Field f = screen::one_key_answer(scr_, 24, 43, "P.PAUSE", "C");
+  if (f.result == screen::kEscaped || f.value == "T") return true;
+  scr_.clear_message_rows();
+  screen::print_at(scr_.display(), kPausePrompt, 25, 1, screen::kNormalAttribute);
+  return false;
+}
+
+void Exporter::write(const Text& line) {
+  Text text;
+  const bool plain = !line.empty() && byte_at(line, 1) != 0;
+  if (plain && !(opt_.on(kOptionRuns) && misread_by_import(line)))
+    text = line;
+  else
+    text = opt_.on(kOptionRuns) ? run_notation(line) : coded_text(line);
+  write_out(text);
+}
+
+void Exporter::write_out(const Text& text) { out_->write_line(platform::encode_line(text, s_.settings.text_encoding)); }
+
+bool Exporter::thought(bool included) {
+  progress();
+  int last = std::min(b_.text_last, editor::kLineLimit);
+  while (last > 0 && b_.pool[static_cast<std::size_t>(last)].empty()) --last;
+  int first = 1;
+  if (!included) {
+    if (opt_.on(kOptionHeader)) write_out(header());
+    ++result_.exported;
+    first = std::max(1, opt_[kOptionFirstLine]);
+    last = std::min(last, opt_.last_line);
+  }
+  const int current = int_at(b_.current_thought, 1);
+  for (int i = first; i <= last; ++i) {
+    if (paused()) return false;
+    const Text line = b_.pool[static_cast<std::size_t>(i)];
+    if (const auto command = dot_command(line)) {
+      if (opt_.on(kOptionIncludes) && is_include(*command)) {
+        const IncludeLookup found = look_up_include(s_, rm_, *command, stack_, current);
+        if (found.thought) {
+          stack_.push({current, i});
+          read_thought(s_, rm_, found.thought);
+          const bool going = thought(true);
+          stack_.pop();
+          read_thought(s_, rm_, current);
+          if (!going) return false;
+          continue;
+        }
+        write(with_error(line, found.error));
+        continue;
+      }
+      if (command->starts_with("\\\\") && !opt_.on(kOptionRemarks)) continue;
+    }
+    write(line);
+  }
+  return true;
+}
+
+}  // namespace
+
+ExportResult export_thoughts(screen::Screen& scr) { return Exporter(scr).run(); }
+
+}  // namespace zarn::utility

@@ -1,0 +1,22 @@
+// Export: writes thoughts to the exchange file (ie_file_name): the current thought, the IDEAprobe
+// selection (its search completed on the way) or the collection, each with a header line and its
+// text lines as the options shape them (ie_options). "\INCLUDE" lines can be expanded to the text
+// of the thought they name. Esc pauses between lines. Afterwards the current thought and the
+// active list with its position are as they were; the database is not changed.
+//
+// The file is a host text file in the encoding of ZARN_TEXT_ENCODING (code page 437 by default).
+#pragma once
+
+#include "screen/screen.h"
+
+namespace zarn::utility {
+
+struct ExportResult {
+  int code = 0;        // 0 done, 1 the file did not open, 8 no current thought or terminated
+  int exported = 0;    // thoughts written (included ones not counted)
+  int unreadable = 0;  // thoughts with a categorization import could not read back: left out
+};
+
+ExportResult export_thoughts(screen::Screen& scr);
+
+}  // namespace zarn::utility

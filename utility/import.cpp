@@ -1,0 +1,290 @@
+#include "utility/import.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/layouts.h"
+#include "kernel/dates.h"
+#include "kernel/system_error.h"
+#include "main/categories.h"
+#include "main/thought_lists.h"
+#include "platform/dos.h"
+#include "screen/date_entry.h"
+#include "screen/field_entry.h"
+#include "screen/video.h"
+#include "utility/exchange_format.h"
+
+namespace zarn::utility {
+
+namespace {
+
+using namespace engine::layout;
+using platform::DosError;
+
+constexpr int kLineLimit = 500;
+constexpr int kStoreError = 602;
+constexpr char kArrow = 25;
+constexpr int kShownWidth = 80;
+
+// A header error: its text (empty when the date check has shown its own) and its 1-based
+// position in the header line.
+struct HeaderError {
+  Text text;
+  int pos = 0;
+};
+
+class Importer {
+ public:
+  explicit Importer(screen::Screen& scr)
+      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(scr.records) {}
+
+  int run();
+
+ private:
+  // One line of the file; false when the import ends.
+  bool take_line(Text line);
+  // A header line; false when the import ends.
+  bool header(const Text& line);
+  std::optional<HeaderError> parse(const Text& line);
+  std::optional<HeaderError> categorization(const Text& line, int& p, int slot);
+  // The pause question; false on T (or Esc).
+  bool continue_asked();
+  void add_line(Text line);
+  void store();
+  void forget_created();
+
+  screen::Screen& scr_;
+  Session& s_;
+  HandoverBlock& b_;
+  engine::RecordManager& rm_;
+  Text record_;              // the pending thought record up to its link
+  int lines_ = 0;            // lines of the pending thought
+  bool started_ = false;     // a header has been processed
+  bool pause_ = false;       // Esc pressed since the last header
+  std::vector<int> created_;  // categories created for the pending thought
+  int count_at_start_ = 0;   // category_count before they were
+  int created_count_ = 0;
+};
+
+Text bare_record(int today) { return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0'); }
+
+int Importer::run() {
+  for (int i = 1; i <= std::min(b_.text_last, kLineLimit); ++i) b_.pool[static_cast<std::size_t>(i)].clear();
+  b_.text_last = 0;
+  const Text name = b_.ie_file_name;
+  if (!rm_.check_date) rm_.check_date = screen::date_check(scr_);
+  platform::EncodingSniffer sniffer;
+  std::unique_ptr<platform::TextInput> in;
+  try {
+    {
+      auto first = s_.dos().open_input(name);
+      while (!first->eof()) sniffer.feed(first->read_line());
+    }
+    in = s_.dos().open_input(name);
+  } catch (const DosError&) {
+    scr_.bell();
+    screen::print_at(scr_.display(), "***BAD FILE NAME***", 25, 1, screen::kNormalAttribute);
+    return kImportNotOpened;
+  }
+  bool going = true;
+  for (bool first = true; going && !in->eof(); first = false) {
+    if (s_.esc_pending()) pause_ = true;
+    going = take_line(platform::decode_line(in->read_line(), sniffer.encoding(), first).text);
+  }
+  if (going && lines_ > 0) store();
+  rm_.release();
+  return created_count_;
+}
+
+bool Importer::take_line(Text line) {
+  if (is_header(line)) return header(line);
+  do {
+    if (!started_ || lines_ == kLineLimit)
+      if (!header(Text(kHeaderMark))) return false;
+    if (is_run_line(line)) {
+      add_line(coded_from_runs(line));
+      return true;
+    }
+    const std::size_t n = platform::line_cut(line);
+    add_line(line.substr(0, n));
+    line.erase(0, n);
+  } while (!line.empty());
+  return true;
+}
+
+void Importer::add_line(Text line) {
+  ++lines_;
+  b_.pool[static_cast<std::size_t>(lines_)] = std::move(line);
+}
+
+bool Importer::header(const Text& line) {
+  started_ = true;
+  for (int r = 22; r <= 25; ++r) screen::print_at(scr_.display(), Text(kShownWidth, ' '), r, 1, screen::kNormalAttribute);
+  screen::print_at(scr_.display(), mid(line, 1, kShownWidth), 23, 1, screen::kNormalAttribute);
+  if (lines_ > 0) store();
+  if (pause_) {
+    pause_ = false;
+    if (!continue_asked()) return false;
+  }
+  screen::print_at(scr_.display(), "Press ESC key to pause IMPORTing at next NEW-THOUGHT.", 25, 1, screen::kNormalAttribute);
+  s_.display().present();
+
+  record_ = bare_record(b_.today);
+  count_at_start_ = b_.category_count;
+  if (auto error = parse(line)) {
+    scr_.bell();
+    if (!error->text.empty()) {
+      scr_.clear_message_rows();
+      screen::print_at(scr_.display(), error->text, 24, 1, screen::kNormalAttribute);
+    }
+    if (error->pos >= 1 && error->pos <= kShownWidth)
+      screen::print_at(scr_.display(), chr(kArrow), 22, error->pos, screen::kNormalAttribute);
+    forget_created();
+    if (!continue_asked()) return false;
+    record_ = bare_record(b_.today);
+  }
+  return true;
+}
+
+bool Importer::continue_asked() {
+  screen::print_at(scr_.display(), "PAUSE: Enter [T]erminate or [C]ontinue...               ", 25, 1,
+                   screen::kNormalAttribute);
+  const screen::Field f = screen::one_key_answer(scr_, 25, 43, "P.PAUSE", "C");
+  if (f.result == screen::kEscaped || f.value == "T") {
+    b_.current_thought.clear();
+    return false;
+  }
+  return true;
+}
+
+std::optional<HeaderError> Importer::parse(const Text& whole) {
+  // Blanks at the end of a line are no categorization (editors leave them).
+  Text line = whole;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  const int size = static_cast<int>(line.size());
+  int p = static_cast<int>(kHeaderMark.size()) + 1;
+  while (p <= size && byte_at(line, p) == ' ') ++p;
+  if (mid(line, p, static_cast<int>(kDatedMark.size())) == kDatedMark) {
+    const int from = p + static_cast<int>(kDatedMark.size());
+    std::size_t end = line.find(';', static_cast<std::size_t>(from - 1));
+    if (end == Text::npos) end = line.size();
+    const Text typed = mid(line, from, static_cast<int>(end) - from + 1);
+    int date = kNoDate;
+    if (!trimmed(typed).empty()) {
+      int rc = 0;
+      const Text checked = screen::date_entry(scr_, typed, Text(), rc);
+      if (rc != 0) return HeaderError{{}, from};
+      date = encode_date(checked);
+    }
+    set_int(record_, 4, date);
+    p = static_cast<int>(end) + 2;
+  }
+  for (int slot = 1; p <= size; ++slot)
+    if (auto error = categorization(line, p, slot)) return error;
+  return std::nullopt;
+}
+
+std::optional<HeaderError> Importer::categorization(const Text& line, int& p, int slot) {
+  // Blanks before a name are the file's layout, not part of the name.
+  while (byte_at(line, p) == ' ') ++p;
+  const std::size_t comma = line.find(',', static_cast<std::size_t>(p - 1));
+  if (comma == Text::npos) return HeaderError{"TERMINATING COMMA NOT FOUND", p};
+  const int at_comma = static_cast<int>(comma) + 1;
+  if (at_comma == p) return HeaderError{"CATEGORY NAME NOT FOUND", p};
+  if (slot > kHeaderCategorizations) return HeaderError{"MORE THAN 5 CATEGORIZATIONS", p};
+  const Text name = pad(upper_case(mid(line, p, at_comma - p)), 12);
+  int type = main::type_code_of_letter(byte_at(line, at_comma + 1));
+  if (!type) return HeaderError{"INVALID CONTENT TYPE", at_comma + 1};
+
+  int number = 0;
+  for (int n = 1; n <= b_.category_count && !number; ++n)
+    if (main::table_holds(b_, n, name)) number = n;
+  if (number) {
+    const int own = main::def_type(b_.category_table[static_cast<std::size_t>(number)]);
+    if (own != type) {
+      scr_.clear_message_rows();
+      screen::print_at(scr_.display(), "WARNING: Host Content Type used.", 24, 1, screen::kNormalAttribute);
+      type = own;
+    }
+  } else {
+    number = main::lowest_free_category(b_);
+    if (!number) return HeaderError{"MORE THAN 255 CATEGORIES NOT ALLOWED!", p};
+    Text d = main::new_definition(name, type);
+    set_byte(d, 15, number);
+    b_.category_table[static_cast<std::size_t>(number)] = d;
+    created_.push_back(number);
+    if (number > b_.category_count) b_.category_count = number;
+  }
+
+  const int from = at_comma + 3;
+  std::size_t end = line.find(';', static_cast<std::size_t>(from - 1));
+  if (end == Text::npos) end = line.size();
+  const Text typed = mid(mid(line, from, static_cast<int>(end) - from + 1), 1, kValueLength);
+  rm_.type_letter = static_cast<char>(type);
+  rm_.display_text = typed;
+  rm_.validate_flag = 1;
+  rm_.date_reference.clear();
+  rm_.encode_value();
+  rm_.validate_flag = 0;
+  if (rm_.value_invalid) return HeaderError{{}, from};
+  Text key = rm_.stored_value;
+  if (type == 'D') key = upper_case(key);
+
+  Text& d = b_.category_table[static_cast<std::size_t>(number)];
+  d = main::def_head(d) + key;
+  put(record_, kFirstSlotPos + kSlotLength * (slot - 1), chr(number) + pad(key, 12));
+  p = static_cast<int>(end) + 2;
+  return std::nullopt;
+}
+
+void Importer::forget_created() {
+  for (int n : created_) b_.category_table[static_cast<std::size_t>(n)].clear();
+  created_.clear();
+  b_.category_count = count_at_start_;
+}
+
+void Importer::store() {
+  rm_.select_file(kThoughtFile);
+  rm_.allocate_record();
+  const int r = rm_.rec_no;
+  set_int(record_, 1, r);
+  rm_.start_text = record_ + int_text(0);
+  rm_.link_pos = kThoughtLinkPos;
+  rm_.text_pos = kThoughtTextPos;
+  rm_.release_flag = true;
+  b_.text_first = 1;
+  b_.text_last = lines_;
+  rm_.write_text_lines();
+  rm_.select_file(kThoughtFile);
+  rm_.rec_image = rm_.start_text;
+  rm_.write_record();
+
+  main::list_switch(s_, "G");
+  b_.collected = int_text(r) + b_.collected;
+  b_.collected_pos = 0;  // the next thought shown is the one just imported
+
+  rm_.select_file(kDateIndex);
+  rm_.key_text = int_hi_text(int_at(record_, 4)) + int_text(r);
+  rm_.insert_key();
+  if (rm_.rec_no < 1) system_error(s_, kStoreError, rm_.cur_object);
+  for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
+  lines_ = 0;
+  b_.text_last = 0;
+
+  for (int k = 1; k <= kHeaderCategorizations; ++k) {
+    const int pos = kFirstSlotPos + kSlotLength * (k - 1);
+    const int n = byte_at(record_, pos);
+    if (!n) break;
+    const Text& d = b_.category_table[static_cast<std::size_t>(n)];
+    Text e = main::def_head(d) + mid(record_, pos + 1, main::value_width(main::def_type(d)));
+    main::file_use(s_, rm_, e, true, r, kStoreError);
+  }
+  created_.clear();
+  ++created_count_;
+}
+
+}  // namespace
+
+int import_thoughts(screen::Screen& scr) { return Importer(scr).run(); }
+
+}  // namespace zarn::utility
