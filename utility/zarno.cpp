@@ -4,6 +4,8 @@
 #include "screen/screen.h"
 #include "utility/application_menu.h"
 #include "utility/open_application.h"
+#include "utility/print_options.h"
+#include "utility/printer_environment.h"
 
 namespace zarn::utility {
 
@@ -29,9 +31,13 @@ class Zarno : public Module {
         application_menu(scr_);
         open_application(scr_);
         hand_over(ModuleKind::M);
-      case 8:   // printing
+      case 8:
+        print_options_screen(scr_, rm_);
+        hand_over(ModuleKind::M);
+      case 53:
+        environment_screens(scr_);
+        hand_over(ModuleKind::M);
       case 51:  // import and export
-      case 53:  // printer environment
         // Services still to come: back to the main menu with a bell.
         scr_.bell();
         hand_over(ModuleKind::M);
