@@ -50,6 +50,7 @@ class Job {
         found = o_.which == 'A' ? main::kMatchNone : next_job_thought(s_, rm_);
       }
       if (found == main::kMatchAborted) {
+        scr_.clear_message_rows();
         scr_.bell();
         show(25, 1, "--- PRINT JOB ABORTED ---        ");
         return end(kJobDone);
@@ -58,6 +59,7 @@ class Job {
       show(18, 36, number_text(copy));
     }
     if (!finish()) return not_available();
+    scr_.clear_message_rows();
     scr_.bell();
     show(25, 1, "*** END OF PRINTING ***        ");
     return kJobDone;
@@ -229,7 +231,7 @@ class Job {
 void show_printer_not_available(screen::Screen& scr) {
   scr.clear_message_rows();
   scr.bell();
-  scr.locate(24, 1);
+  scr.locate(25, 1);  // the row a finished job's rows 22 to 24 are cleared above
   scr.print(kPrinterNotAvailable);
 }
 

@@ -22,7 +22,7 @@ inline constexpr const char* kPrinterNotAvailable = "PRINTER NOT AVAILABLE";
 int print_job(screen::Screen& scr, engine::RecordManager& rm, const engine::layout::PrintOptions& options,
               int copies, const engine::layout::PrinterEnvironment& env);
 
-// "PRINTER NOT AVAILABLE" on the cleared message rows, with the bell.
+// "PRINTER NOT AVAILABLE" at row 25 of the cleared message rows, with the bell.
 void show_printer_not_available(screen::Screen& scr);
 
 }  // namespace zarn::utility
