@@ -134,14 +134,7 @@ bool PageFormatter::ask_for_page() {
   scr_.print("      Please ready the printer for new page.");
   scr_.locate(23, 1);
   scr_.print("      Then press RETURN or enter desired page number....");
-  screen::Field f;
-  f.value = std::to_string(page_);
-  f.row = 23;
-  f.col = 59;
-  f.length = 3;
-  f.flags = screen::kNumeric;
-  scr_.help_context = "P.PAGE";
-  screen::field_entry(scr_, f);
+  const screen::Field f = screen::read_field(scr_, 23, 59, 3, std::to_string(page_), "P.PAGE", screen::kNumeric);
   if (f.result != screen::kAccepted) {
     stopped_ = true;
     return false;

@@ -86,14 +86,7 @@ class OptionsScreen {
   // The title field; false when the user leaves with Esc.
   bool title() {
     for (;;) {
-      screen::Field f;
-      f.value = b_.print_title;
-      f.row = 5;
-      f.col = 18;
-      f.length = 60;
-      f.flags = screen::kKeepCase;
-      scr_.help_context = "P.TITLE";
-      screen::field_entry(scr_, f);
+      const screen::Field f = screen::read_field(scr_, 5, 18, 60, b_.print_title, "P.TITLE", screen::kKeepCase);
       if (f.result == screen::kEscaped) return false;
       if (f.result == screen::kCursorUp) {
         scr_.bell();
@@ -106,13 +99,7 @@ class OptionsScreen {
 
   Leave prompt() {
     for (;;) {
-      screen::Field f;
-      f.row = 20;
-      f.col = 7;
-      f.length = 1;
-      f.flags = screen::kAutoAccept;
-      scr_.help_context = "P.OPTIONS";
-      screen::field_entry(scr_, f);
+      const screen::Field f = screen::read_field(scr_, 20, 7, 1, {}, "P.OPTIONS", screen::kAutoAccept);
       if (f.result == screen::kEscaped) {
         b_.print_options = o_.bytes();
         return Leave::Done;
@@ -140,14 +127,7 @@ class OptionsScreen {
   // False when the user left with Esc.
   bool read_number(const NumberField& at, int& v, int least = 0, int most = 999) {
     for (;;) {
-      screen::Field f;
-      f.value = std::to_string(v);
-      f.row = at.row;
-      f.col = at.col;
-      f.length = at.length;
-      f.flags = screen::kNumeric;
-      scr_.help_context = "P.OPTIONS";
-      screen::field_entry(scr_, f);
+      const screen::Field f = screen::read_field(scr_, at.row, at.col, at.length, std::to_string(v), "P.OPTIONS", screen::kNumeric);
       if (f.result == screen::kEscaped) return false;
       if (f.result != screen::kAccepted) continue;
       const int n = static_cast<int>(val(f.value));
@@ -222,12 +202,7 @@ class OptionsScreen {
     scr_.locate(22, 7);
     scr_.print("Enter Command:  \\");
     for (;;) {
-      screen::Field f;
-      f.row = 22;
-      f.col = 24;
-      f.length = 32;
-      scr_.help_context = "P.COMMAND";
-      screen::field_entry(scr_, f);
+      const screen::Field f = screen::read_field(scr_, 22, 24, 32, {}, "P.COMMAND");
       if (f.result == screen::kEscaped || (f.result == screen::kAccepted && f.value.empty())) break;
       if (f.result != screen::kAccepted) continue;
       if (fmt.dot_command("\\" + f.value) != DotOutcome::Consumed) {

@@ -49,17 +49,8 @@ class EnvironmentScreens {
   // A character as the screen can show it: the codes that move the cursor on a printer as a blank.
   static Text shown_char(int c) { return c == 0 || (c >= 11 && c <= 13) ? Text(" ") : chr(c); }
 
-  // Reads a field; the value and the result code come back in it.
   screen::Field read(int row, int col, int length, const Text& value, const char* help, int flags = 0) {
-    screen::Field f;
-    f.value = value;
-    f.row = row;
-    f.col = col;
-    f.length = length;
-    f.flags = flags;
-    scr_.help_context = help;
-    screen::field_entry(scr_, f);
-    return f;
+    return screen::read_field(scr_, row, col, length, value, help, flags);
   }
 
   // ---- the list ----
