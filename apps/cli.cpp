@@ -20,6 +20,7 @@
 #include "engine/dictionary.h"
 #include "kernel/session.h"
 #include "platform/console_text.h"
+#include "platform/printer_sink.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
 #include "reorg/work_files.h"
@@ -69,34 +70,6 @@ const char* kHelp =
     "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
     "and F12 works as F10 (help); zarn --keys lists the editor's stand-ins too.\n";
 
-// Printing goes to a file in the home folder unless ZARN_PRINTER names another place.
-class FilePrinter : public platform::Printer {
- public:
-  explicit FilePrinter(std::string target) : target_(std::move(target)) {}
-  ~FilePrinter() override {
-    if (f_) (pipe_ ? ::pclose(f_) : std::fclose(f_));
-  }
-  bool available() override { return open(); }
-  void write(std::string_view bytes) override {
-    if (open()) std::fwrite(bytes.data(), 1, bytes.size(), f_), std::fflush(f_);
-  }
-
- private:
-  bool open() {
-    if (f_) return true;
-    if (!target_.empty() && target_[0] == '|') {
-      pipe_ = true;
-      f_ = ::popen(target_.c_str() + 1, "w");
-    } else {
-      f_ = std::fopen(target_.c_str(), "ab");
-    }
-    return f_ != nullptr;
-  }
-  std::string target_;
-  std::FILE* f_ = nullptr;
-  bool pipe_ = false;
-};
-
 // ZARN_TEXT_ENCODING, checked before anything is touched.
 platform::TextEncoding text_encoding_setting() {
   const char* v = std::getenv("ZARN_TEXT_ENCODING");
@@ -138,7 +111,7 @@ int run_interactive(bool mono, bool reorganize) {
   settings.text_encoding = text_encoding;
   platform::SystemClock clock;
   platform::Memory memory;
-  FilePrinter printer(settings.printer_target);
+  platform::SinkPrinter printer(settings.printer_target);
 
   platform::TerminalSession ts;
   // A terminal without colours gets the monochrome screens, as a monochrome adapter would.

@@ -90,8 +90,8 @@ class ResourceViewer : public Module {
 // These views never print.
 class NoPrinter : public platform::Printer {
  public:
-  bool available() override { return false; }
-  void write(std::string_view) override {}
+  bool write(std::string_view, const Interrupted&) override { return false; }
+  bool close(const Interrupted&) override { return true; }
 };
 
 }  // namespace

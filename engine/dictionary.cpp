@@ -15,16 +15,17 @@ namespace {
 using layout::AppSlot;
 using layout::SystemRecord;
 
-constexpr int kFirstEnvironmentRecord = 100;
+using layout::kFirstEnvironmentRecord;
 
 // Printer environment 1: a plain printer that knows form feed, with no print effects, no
 // character translation and no printer commands.
 void write_plain_printer(platform::RandomFile& f) {
-  Text head = pad("PLAIN", 12) + pad("PLAIN PRINTER: TEXT AS IT IS, FORM FEED AT PAGE END", 50) + "Y";
-  f.write(kFirstEnvironmentRecord, head);
-  Text charset_tail(64, '\0');
-  charset_tail[63] = ' ';
-  f.write(kFirstEnvironmentRecord + 5, charset_tail);
+  layout::PrinterEnvironment e = layout::PrinterEnvironment::zero();
+  e.name = "PLAIN";
+  e.description = "PLAIN PRINTER: TEXT AS IT IS, FORM FEED AT PAGE END";
+  e.top_of_form = 'Y';
+  const auto records = e.records();
+  for (int i = 0; i < layout::kEnvironmentRecords; ++i) f.write(kFirstEnvironmentRecord + i, records[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace

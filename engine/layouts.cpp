@@ -472,4 +472,97 @@ StoredTextEntry StoredTextEntry::parse(std::string_view entry) {
 
 Text StoredTextEntry::bytes() const { return chr(kind) + pad(name, 12) + int_text(record); }
 
+// ---- print options ----
+
+PrintOptions PrintOptions::parse(std::string_view bytes) {
+  PrintOptions o;
+  o.raw = nul_record(bytes, 18);
+  o.title_block = byte_at(o.raw, 1) != 0;
+  o.remarks = byte_at(o.raw, 2) != 0;
+  o.includes = byte_at(o.raw, 3) != 0;
+  o.first_line = byte_at(o.raw, 4);
+  o.new_page = byte_at(o.raw, 5) != 0;
+  o.pause = byte_at(o.raw, 6) != 0;
+  o.numbers = byte_at(o.raw, 7) != 0;
+  o.last_line = int_at(o.raw, 8);
+  o.which = byte_at(o.raw, 11) ? 'S' : byte_at(o.raw, 12) ? 'C' : 'A';
+  o.page_length = byte_at(o.raw, 14);
+  o.top = byte_at(o.raw, 15);
+  o.bottom = byte_at(o.raw, 16);
+  o.left = byte_at(o.raw, 17);
+  o.spacing = byte_at(o.raw, 18);
+  return o;
+}
+
+Text PrintOptions::bytes() const {
+  Text r = nul_record(raw, 18);
+  set_byte(r, 1, title_block);
+  set_byte(r, 2, remarks);
+  set_byte(r, 3, includes);
+  set_byte(r, 4, first_line);
+  set_byte(r, 5, new_page);
+  set_byte(r, 6, pause);
+  set_byte(r, 7, numbers);
+  set_int(r, 8, last_line);
+  set_byte(r, 10, which == 'A');
+  set_byte(r, 11, which == 'S');
+  set_byte(r, 12, which == 'C');
+  set_byte(r, 14, page_length);
+  set_byte(r, 15, top);
+  set_byte(r, 16, bottom);
+  set_byte(r, 17, left);
+  set_byte(r, 18, spacing);
+  return r;
+}
+
+// ---- printer environments ----
+
+namespace {
+constexpr int kCommandFirstRecord = 6;
+constexpr int kCharsetFirstRecord = 2;
+constexpr int kCharsetLastRecordBytes = 63;
+}  // namespace
+
+bool PrinterEnvironment::unused() const { return raw[0].find_first_not_of(kNul) == Text::npos; }
+
+Text PrinterEnvironment::effect(int which, bool on) const { return mid(effects, which * 6 + (on ? 1 : 4), 3); }
+
+PrinterEnvironment PrinterEnvironment::parse(const std::array<Text, kEnvironmentRecords>& records) {
+  PrinterEnvironment e;
+  for (std::size_t i = 0; i < e.raw.size(); ++i) e.raw[i] = nul_record(records[i], kDictionaryRecordLength);
+  e.name = mid(e.raw[0], 1, kEnvironmentNameLength);
+  e.description = mid(e.raw[0], 13, kEnvironmentDescriptionLength);
+  e.top_of_form = byte_at(e.raw[0], 63);
+  e.effects = mid(e.raw[1], 1, kEffectBytes);
+  for (int i = 0; i < 4; ++i) e.charset += e.raw[static_cast<std::size_t>(kCharsetFirstRecord + i)];
+  e.charset.resize(kCharsetBytes);
+  for (int i = 0; i < kPrinterCommands; ++i) {
+    const Text& r = e.raw[static_cast<std::size_t>(kCommandFirstRecord + i)];
+    e.commands[static_cast<std::size_t>(i)] = {mid(r, 1, kCommandNameLength), mid(r, 13, kCommandSequenceLength), byte_at(r, 25)};
+  }
+  return e;
+}
+
+PrinterEnvironment PrinterEnvironment::zero() { return parse({}); }
+
+std::array<Text, kEnvironmentRecords> PrinterEnvironment::records() const {
+  std::array<Text, kEnvironmentRecords> out = raw;
+  for (Text& r : out) r = nul_record(r, kDictionaryRecordLength);
+  put(out[0], 1, pad(name, kEnvironmentNameLength));
+  put(out[0], 13, pad(description, kEnvironmentDescriptionLength));
+  set_byte(out[0], 63, top_of_form);
+  put(out[1], 1, pad(effects, kEffectBytes, kNul));
+  const Text cs = pad(charset, kCharsetBytes, kNul);
+  for (int i = 0; i < 4; ++i) put(out[static_cast<std::size_t>(kCharsetFirstRecord + i)], 1, mid(cs, 64 * i + 1, 64));
+  set_byte(out[kCharsetFirstRecord + 3], kCharsetLastRecordBytes + 1, ' ');
+  for (int i = 0; i < kPrinterCommands; ++i) {
+    const PrinterCommand& c = commands[static_cast<std::size_t>(i)];
+    Text& r = out[static_cast<std::size_t>(kCommandFirstRecord + i)];
+    put(r, 1, pad(c.name, kCommandNameLength, kNul));
+    put(r, 13, pad(c.sequence, kCommandSequenceLength, kNul));
+    set_byte(r, 25, c.left_margin);
+  }
+  return out;
+}
+
 }  // namespace zarn::engine::layout

@@ -125,6 +125,46 @@ struct ObjectDescription {
   void set_int_at(int pos, int v) { set_int(record, pos, v); }
 };
 
+// Printer environment k (1-9): the 14 dictionary records from 86 + 14k (100, 114, ..., 212).
+inline constexpr int kEnvironmentCount = 9;
+inline constexpr int kEnvironmentRecords = 14;
+inline constexpr int kFirstEnvironmentRecord = 100;
+inline constexpr int kEnvironmentNameLength = 12, kEnvironmentDescriptionLength = 50;
+inline constexpr int kEffectBytes = 24;   // four pairs of 3-byte "on" and "off" sequences
+inline constexpr int kCharsetBytes = 255;  // byte c: the code sent for character c; 0 = c itself
+inline constexpr int kPrinterCommands = 7, kCommandNameLength = 12, kCommandSequenceLength = 12;
+inline constexpr int environment_record(int k) { return 86 + kEnvironmentRecords * k; }
+
+struct PrinterCommand {
+  Text name;       // 12 bytes, zero padded; a first byte of 0 marks an unused command
+  Text sequence;   // 12 bytes, all sent
+  int left_margin = 0;
+
+  bool used() const { return byte_at(name, 1) != 0; }
+};
+
+struct PrinterEnvironment {
+  std::array<Text, kEnvironmentRecords> raw;  // the records as read; bytes no field covers are kept
+  Text name;             // record r, bytes 1-12, blank padded
+  Text description;      // bytes 13-62
+  int top_of_form = 0;   // byte 63: "Y" or "N"
+  Text effects;          // record r+1, bytes 1-24: blink, reverse, high intensity, underline
+  Text charset;          // records r+2 to r+5: 255 bytes
+  std::array<PrinterCommand, kPrinterCommands> commands;  // records r+6 to r+12
+
+  // An environment whose name record is all zero bytes is unused.
+  bool unused() const;
+  // Its effect's "on" (off = false: "off") sequence; effect 0 blink, 1 reverse, 2 high intensity,
+  // 3 underline.
+  Text effect(int which, bool on) const;
+
+  static PrinterEnvironment parse(const std::array<Text, kEnvironmentRecords>& records);
+  // An environment of zero bytes only, as a deleted or new one is written.
+  static PrinterEnvironment zero();
+  // The 14 records of 64 bytes; byte 64 of the last character-set record is a blank.
+  std::array<Text, kEnvironmentRecords> records() const;
+};
+
 // ---- data files ----
 
 struct HeaderEntry {
@@ -255,6 +295,25 @@ struct AppStatePart1 {
   // are too long; see fits().
   Text bytes() const;
   bool fits() const { return bytes().size() <= static_cast<std::size_t>(kRecordLength); }
+};
+
+// The 18 bytes of print_options.
+struct PrintOptions {
+  Text raw;                 // as given; the byte no field covers is kept
+  bool title_block = false; // 1: a title block before each thought, 3 empty lines between thoughts
+  bool remarks = false;     // 2: print the lines beginning with "\\"
+  bool includes = true;     // 3: expand "\INCLUDE" lines
+  int first_line = 1;       // 4: first text line of each thought (1-255)
+  bool new_page = true;     // 5: each thought on a new page
+  bool pause = false;       // 6: single sheets, ask before every page
+  bool numbers = false;     // 7: number the pages
+  int last_line = 999;      // 8-9
+  int which = 'A';          // 10-12: "A" the current thought, "S" the selection, "C" the collection
+  int page_length = 66;     // 14
+  int top = 2, bottom = 5, left = 0, spacing = 0;  // 15-18
+
+  static PrintOptions parse(std::string_view bytes);
+  Text bytes() const;  // 18 bytes
 };
 
 struct AppStatePart2 {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -71,20 +72,41 @@ class Memory {
   long free_;
 };
 
-// The printer sink ("LPT1:"): bytes are sent as they are.
+// The printer sink ("LPT1:"): bytes are sent as they are. A job's bytes go out with write and end
+// with close; the sink is opened by the first write after a close. A printer that cannot take the
+// bytes fails the write; what was sent before stays sent.
 class Printer {
  public:
+  // Asked while a write or close waits for the printer: true gives up the wait (the job's Esc).
+  using Interrupted = std::function<bool()>;
   virtual ~Printer() = default;
-  virtual bool available() = 0;
-  virtual void write(std::string_view bytes) = 0;
+  // False when the printer could not be opened or did not take the bytes.
+  virtual bool write(std::string_view bytes, const Interrupted& interrupted = {}) = 0;
+  // Ends what was sent; false when closing failed (a command that exited with an error, too).
+  // Nothing to do, and true, when nothing was sent since the last close.
+  virtual bool close(const Interrupted& interrupted = {}) = 0;
 };
 
-// Collects printed bytes, for tests.
+// Collects printed bytes, for tests. A printer that is not online fails every write; one with
+// failing_close fails the close of what was sent.
 class RecordingPrinter : public Printer {
  public:
-  bool available() override { return online; }
-  void write(std::string_view bytes) override { output.append(bytes); }
+  bool write(std::string_view bytes, const Interrupted& = {}) override {
+    if (!online) return false;
+    output.append(bytes);
+    open = true;
+    return true;
+  }
+  bool close(const Interrupted& = {}) override {
+    const bool was_open = open;
+    open = false;
+    if (was_open) ++closes;
+    return !(was_open && failing_close);
+  }
   bool online = true;
+  bool failing_close = false;
+  bool open = false;
+  int closes = 0;  // closes that ended a job's bytes
   Text output;
 };
 

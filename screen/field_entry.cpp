@@ -254,6 +254,18 @@ Text confirm(Screen& scr) {
   }
 }
 
+Field read_field(Screen& scr, int row, int col, int length, Text value, std::string_view help_context, int flags) {
+  Field f;
+  f.value = std::move(value);
+  f.row = row;
+  f.col = col;
+  f.length = length;
+  f.flags = flags;
+  scr.help_context = Text(help_context);
+  field_entry(scr, f);
+  return f;
+}
+
 Field one_key_answer(Screen& scr, int row, int col, std::string_view help_context, Text initial) {
   Field f;
   f.value = std::move(initial);

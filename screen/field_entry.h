@@ -46,6 +46,10 @@ struct Field {
 
 void field_entry(Screen& scr, Field& f);
 
+// Field entry on a field at (row, col) of that length, starting from value, under the help
+// context; the field with its result comes back.
+Field read_field(Screen& scr, int row, int col, int length, Text value, std::string_view help_context, int flags = 0);
+
 // A one-character answer typed at (row, col) under the help context, taken as soon as it is typed;
 // Esc and the cursor keys leave with their result codes.
 Field one_key_answer(Screen& scr, int row, int col, std::string_view help_context, Text initial = {});

@@ -5,6 +5,8 @@
 #include "utility/application_menu.h"
 #include "utility/im_export_screen.h"
 #include "utility/open_application.h"
+#include "utility/print_options.h"
+#include "utility/printer_environment.h"
 
 namespace zarn::utility {
 
@@ -30,13 +32,14 @@ class Zarno : public Module {
         application_menu(scr_);
         open_application(scr_);
         hand_over(ModuleKind::M);
+      case 8:
+        print_options_screen(scr_, rm_);
+        hand_over(ModuleKind::M);
+      case 53:
+        environment_screens(scr_);
+        hand_over(ModuleKind::M);
       case 51:
         im_export(scr_);
-        hand_over(ModuleKind::M);
-      case 8:   // printing
-      case 53:  // printer environment
-        // Services still to come: back to the main menu with a bell.
-        scr_.bell();
         hand_over(ModuleKind::M);
       default: {
         Text msg = "Entered ZARNO with function code of " + number_text(b.function_code);

@@ -1,0 +1,171 @@
+#include "platform/printer_sink.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zarn::platform {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+constexpr int kWaitStepMs = 100;
+
+// Writes to a pipe with SIGPIPE held back, so that a command that went away fails the write
+// instead of ending ZARN; a SIGPIPE raised by this write is taken off again.
+ssize_t write_without_sigpipe(int fd, const char* data, std::size_t n) {
+  sigset_t pipe_set, old;
+  sigemptyset(&pipe_set);
+  sigaddset(&pipe_set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_set, &old);
+  ssize_t w = ::write(fd, data, n);
+  const int err = errno;
+  if (w < 0 && err == EPIPE) {
+    const timespec none{0, 0};
+    while (sigtimedwait(&pipe_set, nullptr, &none) > 0) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return w;
+}
+
+}  // namespace
+
+SinkPrinter::SinkPrinter(std::string target, std::chrono::milliseconds patience)
+    : target_(std::move(target)), patience_(patience) {}
+
+SinkPrinter::~SinkPrinter() {
+  if (file_) std::fclose(file_);
+  if (pipe_ >= 0) ::close(pipe_);
+  if (child_ > 0) end_command();
+}
+
+bool SinkPrinter::open() {
+  if (failed_) return false;
+  if (file_ || pipe_ >= 0) return true;
+  if (is_command()) return start_command();
+  file_ = std::fopen(target_.c_str(), "ab");
+  return file_ != nullptr;
+}
+
+bool SinkPrinter::start_command() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  // The command's output would land on ZARN's screen: it goes nowhere.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string command = target_.substr(1);
+  char sh[] = "/bin/sh", dash_c[] = "-c";
+  char* argv[] = {sh, dash_c, const_cast<char*>(command.c_str()), nullptr};
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[0]);
+  if (rc != 0) {
+    ::close(fds[1]);
+    return false;
+  }
+  child_ = pid;
+  pipe_ = fds[1];
+  ::fcntl(pipe_, F_SETFL, ::fcntl(pipe_, F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+bool SinkPrinter::write(std::string_view bytes, const Interrupted& interrupted) {
+  if (!open()) {
+    failed_ = true;
+    return false;
+  }
+  if (bytes.empty()) return true;
+  if (file_) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+    fail();
+    return false;
+  }
+  if (write_pipe(bytes, interrupted)) return true;
+  fail();
+  return false;
+}
+
+bool SinkPrinter::write_pipe(std::string_view bytes, const Interrupted& interrupted) {
+  auto last_progress = Steady::now();
+  while (!bytes.empty()) {
+    const ssize_t w = write_without_sigpipe(pipe_, bytes.data(), bytes.size());
+    if (w > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(w));
+      last_progress = Steady::now();
+      continue;
+    }
+    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (interrupted && interrupted()) return false;
+    if (Steady::now() - last_progress > patience_) return false;
+    pollfd p{pipe_, POLLOUT, 0};
+    ::poll(&p, 1, kWaitStepMs);
+  }
+  return true;
+}
+
+bool SinkPrinter::wait_command(const Interrupted& interrupted) {
+  const auto start = Steady::now();
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(child_, &status, WNOHANG);
+    if (r == child_) {
+      child_ = -1;
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (r < 0 && errno != EINTR) {
+      child_ = -1;
+      return false;
+    }
+    if ((interrupted && interrupted()) || Steady::now() - start > patience_) {
+      end_command();
+      return false;
+    }
+    ::poll(nullptr, 0, kWaitStepMs);
+  }
+}
+
+void SinkPrinter::end_command() {
+  ::kill(child_, SIGKILL);
+  int status = 0;
+  while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+  }
+  child_ = -1;
+}
+
+void SinkPrinter::fail() {
+  failed_ = true;
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  if (pipe_ >= 0) ::close(pipe_);
+  pipe_ = -1;
+  if (child_ > 0) end_command();
+}
+
+bool SinkPrinter::close(const Interrupted& interrupted) {
+  bool ok = !failed_;
+  failed_ = false;
+  if (file_) {
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+  }
+  if (pipe_ >= 0) {
+    ::close(pipe_);
+    pipe_ = -1;
+    ok = wait_command(interrupted) && ok;
+  }
+  return ok;
+}
+
+}  // namespace zarn::platform

@@ -1,0 +1,49 @@
+// The real printer: the place ZARN_PRINTER names. A file name is opened for appending; a setting
+// that begins with "|" is a command, run with /bin/sh -c on the rest of the setting exactly as
+// the user wrote it, and fed the bytes through a pipe. Each job (the bytes up to a close) is one
+// opening of the file or one run of the command.
+//
+// Nothing waits without bound: a command that stops reading, or does not end after its input is
+// closed, is waited for while it makes no progress for `patience`, asking `interrupted` between
+// short waits; then it is ended and the printer reported as failed. A command that exits with a
+// non-zero status, or is ended by a signal, fails the close.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+#include "platform/services.h"
+
+namespace zarn::platform {
+
+class SinkPrinter : public Printer {
+ public:
+  explicit SinkPrinter(std::string target, std::chrono::milliseconds patience = std::chrono::seconds(10));
+  ~SinkPrinter() override;
+  SinkPrinter(const SinkPrinter&) = delete;
+  SinkPrinter& operator=(const SinkPrinter&) = delete;
+
+  bool write(std::string_view bytes, const Interrupted& interrupted = {}) override;
+  bool close(const Interrupted& interrupted = {}) override;
+
+ private:
+  bool is_command() const { return !target_.empty() && target_[0] == '|'; }
+  bool open();
+  bool start_command();
+  bool write_pipe(std::string_view bytes, const Interrupted& interrupted);
+  // Waits for the command to end; its exit status was 0.
+  bool wait_command(const Interrupted& interrupted);
+  void end_command();  // ends and reaps the command at once
+  void fail();         // gives the job up: nothing more is sent until the next close
+
+  std::string target_;
+  std::chrono::milliseconds patience_;
+  std::FILE* file_ = nullptr;
+  int pipe_ = -1;
+  pid_t child_ = -1;
+  bool failed_ = false;
+};
+
+}  // namespace zarn::platform

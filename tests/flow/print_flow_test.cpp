@@ -1,0 +1,229 @@
+// The print options screen and the print job, driven by keys, with every byte the printer got.
+#include "tests/flow/print_flow.h"
+
+#include "utility/environment_records.h"
+
+namespace zarn::test {
+namespace {
+
+using engine::layout::environment_record;
+using engine::layout::PrintOptions;
+
+const Text kTop = empty_lines(2);  // the default top margin
+
+TEST_F(PrintFlow, TheCurrentThoughtIsPrintedOnAPageOfItsOwn) {
+  current = add({"hello", "world", "", ""});
+  print_with("");
+  run();
+  EXPECT_EQ(printer.output, kTop + printed({"hello", "world"}) + "\f");
+  EXPECT_EQ(printer.closes, 1);
+  EXPECT_EQ(row(25), "*** END OF PRINTING ***");
+  EXPECT_EQ(int_at(block().current_thought, 1), current);
+}
+
+TEST_F(PrintFlow, TwoCopiesOfTheCollectionEachEndWithAFormFeed) {
+  const int one = add({"one"});
+  const int two = add({"two"});
+  collection = {one, two};
+  current = two;
+  print_with("", {{"C", ""}, {"X", "2"}});
+  run();
+  const Text copy = kTop + printed({"one"}) + "\f" + kTop + printed({"two"}) + "\f";
+  EXPECT_EQ(printer.output, copy + copy);
+  EXPECT_EQ(f.t.row(18).substr(35, 2), " 2");
+  // The user's current thought and active list are given back.
+  EXPECT_EQ(int_at(block().current_thought, 1), two);
+  EXPECT_EQ(block().kept_list, main::kMarker);
+  EXPECT_EQ(block().collected, int_text(one) + int_text(two));
+}
+
+TEST_F(PrintFlow, ALineRangePastTheThoughtPrintsOnlyItsTitleBlock) {
+  current = add({"1", "2", "3", "4", "5", "6", "7", "8"});
+  enter("");
+  option("1");
+  type("4");
+  enter("10");
+  enter("20");
+  type(kReturn);
+  type(kReturn);
+  run();
+  const Text title = "Dated 03/15/1990";
+  EXPECT_EQ(printer.output, kTop + printed({Text(title.size(), '_'), title, ""}) + "\f");
+}
+
+TEST_F(PrintFlow, WithoutNewPagesThoughtsFollowAfterThreeEmptyLinesOrOnANewPage) {
+  // A first thought of n lines leaves 56 - n lines on the page after its title block.
+  for (int n : {49, 52}) {
+    SCOPED_TRACE(n);
+    PrintRun g;
+    std::vector<Text> lines(static_cast<std::size_t>(n), "x");
+    g.collection = {g.add(lines), g.add({"second"})};
+    g.print_with("", {{"C", ""}, {"1", ""}, {"5", ""}});
+    g.run();
+    const Text title = "Dated 03/15/1990";
+    const Text block = printed({Text(title.size(), '_'), title, ""});
+    const Text between = n == 49 ? empty_lines(3) : "\f" + kTop;
+    EXPECT_EQ(g.printer.output, kTop + block + printed(lines) + between + block + printed({"second"}) + "\f");
+  }
+}
+
+TEST_F(PrintFlow, ReturnAtThePromptPrintsAndZeroRingsTheBell) {
+  current = add({"text"});
+  enter("");
+  type("0");
+  run();
+  EXPECT_EQ(f.t.pf.sound.bells(), 1);
+  EXPECT_EQ(printer.output, "");
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 20);
+}
+
+TEST_F(PrintFlow, AnEnvironmentChosenWithOption8IsShownOnTheScreenAgain) {
+  auto e = engine::layout::PrinterEnvironment::zero();
+  e.name = "LASER";
+  e.description = "THE LASER UPSTAIRS";
+  e.top_of_form = 'N';
+  utility::write_environment(s, environment_record(2), e);
+  enter("");
+  type("8");
+  key(platform::scan::kDown);
+  type(kEsc);
+  run();
+  EXPECT_EQ(row(3).substr(9, 33), "LASER" + Text(10, ' ') + "THE LASER UPSTAIRS");
+  EXPECT_EQ(current_environment(), 2);
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 5);  // the title field again
+}
+
+TEST_F(PrintFlow, TheOptionsAreKeptWithEscAtThePromptOnly) {
+  enter("Chapter one");
+  option("7");
+  option("S");
+  option("P", "72");
+  option("L", "4");
+  type(kEsc);
+  run();
+  const PrintOptions o = PrintOptions::parse(block().print_options);
+  EXPECT_TRUE(o.numbers);
+  EXPECT_EQ(o.which, 'S');
+  EXPECT_EQ(o.page_length, 72);
+  EXPECT_EQ(o.left, 4);
+  EXPECT_EQ(block().print_title, "Chapter one");
+  EXPECT_EQ(menu_starts, 2);  // back to the main menu
+
+  PrintRun g;
+  g.enter("Other");
+  g.option("7");
+  g.key(platform::scan::kUp);  // back to the title
+  g.type(kEsc);
+  g.run();
+  EXPECT_FALSE(PrintOptions::parse(g.block().print_options).numbers);
+}
+
+TEST_F(PrintFlow, TheLineRangeFieldsSayWhatIsWrong) {
+  enter("");
+  type("4");
+  enter("300");
+  run();
+  EXPECT_EQ(row(24), "ERROR >>> MUST BE LESS THAN 255");
+
+  PrintRun g;
+  g.enter("");
+  g.type("4");
+  g.enter("10");
+  g.enter("5");
+  g.run();
+  EXPECT_EQ(g.row(24), "ERROR >>> CANNOT BE LESS THAN LINE 10");
+}
+
+TEST_F(PrintFlow, IncludedThoughtsArePrintedInPlaceOrTheLineSaysWhy) {
+  struct Case {
+    const char* line;
+    std::vector<Text> out;
+  };
+  const Case cases[] = {
+      {"\\INCLUDE NOTES(Q1)", {"before", "quarter one", "after"}},
+      {"\\INCLUDE NOTES (Q1)", {"before", "\\INCLUDE NOTES (Q1)\x04   *** NOT FOUND ***", "after"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PrintRun g;
+    g.add({"quarter one"}, {{"NOTES", 'D', "Q1"}});
+    g.current = g.add({"before", c.line, "after"});
+    g.print_with("");
+    g.run();
+    EXPECT_EQ(g.printer.output, kTop + printed(c.out) + "\f");
+    EXPECT_EQ(int_at(g.block().current_thought, 1), g.current);
+  }
+}
+
+TEST_F(PrintFlow, AThoughtIncludingItselfIsPrintedOnceInsideItself) {
+  current = add({"self", "\\INCLUDE NOTES(ME)", "end"}, {{"NOTES", 'D', "ME"}});
+  print_with("");
+  run();
+  EXPECT_EQ(printer.output,
+            kTop + printed({"self", "self", "\\INCLUDE NOTES(ME)\x04   *** INCLUDE NESTING ERROR  ***", "end", "end"}) + "\f");
+}
+
+TEST_F(PrintFlow, TitleAndPageNumbersHeadEveryPage) {
+  current = add({"a", "\\PAGE", "b", "\\S1", "c"});
+  print_with("My notes", {{"7", ""}});
+  run();
+  const Text head = kTop + "My notes       PAGE 1" + empty_lines(3);
+  const Text head2 = kTop + "My notes       PAGE 2" + empty_lines(3);
+  EXPECT_EQ(printer.output, head + printed({"a"}) + "\f" + head2 + printed({"b", "c"}) + empty_lines(1) + "\f");
+}
+
+TEST_F(PrintFlow, NothingToPrint) {
+  print_with("");
+  run();
+  EXPECT_EQ(row(25), "NO CURRENT THOUGHT.");
+  PrintRun g;
+  g.print_with("", {{"C", ""}});
+  g.run();
+  EXPECT_EQ(g.row(25), "NOTHING TO PRINT");
+  EXPECT_EQ(g.printer.output, "");
+}
+
+TEST_F(PrintFlow, AFailingPrinterIsNotAvailableAndZarnGoesOn) {
+  for (bool at_close : {false, true}) {
+    SCOPED_TRACE(at_close);
+    PrintRun g;
+    g.current = g.add({"text"});
+    g.printer.online = at_close;
+    g.printer.failing_close = at_close;
+    g.print_with("");
+    g.run();
+    EXPECT_EQ(g.row(25), "PRINTER NOT AVAILABLE");
+    EXPECT_EQ(g.printer.closes, at_close ? 1 : 0);
+    // The option prompt reads the next key.
+    EXPECT_EQ(g.f.t.pf.display.cursor_row(), 20);
+    EXPECT_EQ(g.f.t.pf.display.cursor_col(), 7);
+  }
+}
+
+TEST_F(PrintFlow, EscPausesTheJobAndTTerminatesIt) {
+  collection = {add({"one"}), add({"two"})};
+  print_with("", {{"C", ""}});
+  type(kEsc);  // waiting when the job looks at its first line
+  type("T");
+  run();
+  EXPECT_EQ(printer.output, kTop);
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 20);
+}
+
+TEST_F(PrintFlow, APrinterCommandGivenAtOnceIsSentAndItsMarginTaken) {
+  auto e = utility::read_environment(s, environment_record(1));
+  e.commands[0] = {pad("WIDE", 12, '\0'), pad(Text{27, 87, 1}, 12, '\0'), 8};
+  utility::write_environment(s, environment_record(1), e);
+  enter("");
+  type("9");
+  enter("W");
+  type(".");
+  enter("NOT A COMMAND");
+  run();
+  EXPECT_EQ(printer.output, pad(Text{27, 87, 1}, 12, '\0'));
+  EXPECT_EQ(row(24), "ERROR >>> COMMAND ERROR");
+  EXPECT_EQ(f.t.row(16).substr(24, 1), "8");
+}
+
+}  // namespace
+}  // namespace zarn::test

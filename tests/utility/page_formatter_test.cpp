@@ -1,0 +1,214 @@
+#include "utility/page_formatter.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/engine_fixture.h"
+
+namespace zarn::utility {
+namespace {
+
+using engine::layout::PrinterEnvironment;
+
+constexpr char kEnd[] = "\r\n";
+
+Text lines_of(int n) {
+  Text t;
+  for (int i = 0; i < n; ++i) t += kEnd;
+  return t;
+}
+
+// A segmented coded line from (attribute, text) runs.
+Text coded(std::initializer_list<std::pair<int, Text>> runs) {
+  Text t(1, '\0');
+  for (const auto& [a, text] : runs) t += chr(a) + chr(static_cast<int>(text.size())) + text;
+  return t;
+}
+
+struct Formatter : ::testing::Test {
+  test::EngineSession es{ModuleKind::O};
+  screen::Screen scr{es.session, es.rm()};
+  platform::RecordingPrinter& printer = es.pf.printer;
+  PrinterEnvironment env = PrinterEnvironment::zero();
+  PageSetup setup;
+  PageModel model;
+
+  Formatter() {
+    env.top_of_form = 'Y';
+    model.top = 0;
+    model.bottom = 0;
+  }
+  PageFormatter make() {
+    PageFormatter f(scr, printer, env, setup);
+    f.start(model);
+    return f;
+  }
+  void command(int slot, const Text& name, const Text& bytes, int margin = 0) {
+    env.commands[static_cast<std::size_t>(slot)] = {pad(name, 12, '\0'), pad(bytes, 12, '\0'), margin};
+  }
+};
+
+TEST_F(Formatter, A66LinePageWithMarginsAndATitleCarries56TextLines) {
+  setup.title = "My title";
+  model.top = 2;
+  model.bottom = 5;
+  PageFormatter f = make();
+  ASSERT_TRUE(f.first_page());
+  EXPECT_EQ(f.line_counter(), 6);  // the top margin ends at 2, the header takes lines 3 to 5
+  for (int i = 0; i < 56; ++i) f.print_line("x");
+  EXPECT_EQ(f.page_counter(), 1);
+  EXPECT_EQ(f.line_counter(), 62);
+  f.print_line("y");  // the 57th starts page 2
+  EXPECT_EQ(f.page_counter(), 2);
+  Text x;
+  for (int i = 0; i < 56; ++i) x += Text("x") + kEnd;
+  const Text head = lines_of(2) + "My title" + lines_of(3);
+  EXPECT_EQ(printer.output, head + x + "\f" + head + "y" + kEnd);
+}
+
+TEST_F(Formatter, PagesEndWithAFormFeedOnlyAt66LinesAndWithTheFlag) {
+  struct Case {
+    int length;
+    int flag;
+    Text end;
+  } cases[] = {{66, 'Y', "\f"}, {72, 'Y', lines_of(70)}, {66, 'N', lines_of(64)}, {66, 0, lines_of(64)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    printer.output.clear();
+    env.top_of_form = c.flag;
+    model.page_length = c.length;
+    PageFormatter f = make();
+    f.first_page();
+    f.print_line("one");
+    f.print_line("two");
+    f.end_copy();
+    EXPECT_EQ(printer.output, Text("one") + kEnd + "two" + kEnd + c.end);
+  }
+}
+
+TEST_F(Formatter, EffectSequencesGoOnAndOffWithTheRunsAndTheResetEndsThem) {
+  // Intensity on 27 69 0, off 27 70 0; underline on 27 45 1, off 27 45 48.
+  env.effects = Text(12, '\0') + Text{27, 69, 0, 27, 70, 0} + Text{27, 45, 1, 27, 45, 48};
+  PageFormatter f = make();
+  f.first_page();
+  f.print_line(coded({{3, "plain "}, {11, "bold"}, {3, " plain"}}));
+  EXPECT_EQ(printer.output, (Text("plain ") + Text{27, 69, 0} + "bold" + Text{27, 70, 0} + " plain" + kEnd));
+  printer.output.clear();
+  f.print_line(coded({{9, "under"}}));  // underline and intensity: both on
+  f.reset();
+  EXPECT_EQ(printer.output, (Text{27, 69, 0, 27, 45, 1} + "under" + kEnd + Text{27, 70, 0, 27, 45, 48}));
+}
+
+TEST_F(Formatter, CharactersGoThroughTheCharacterSet) {
+  env.charset = Text(255, '\0');
+  env.charset[155 - 1] = 36;
+  PageFormatter f = make();
+  f.first_page();
+  f.print_line(Text("cost ") + chr(155) + "5 " + chr(155));
+  f.print_line(coded({{3, chr(155)}}));
+  EXPECT_EQ(printer.output, Text("cost $5 $") + kEnd + "$" + kEnd);
+}
+
+TEST_F(Formatter, APrinterCommandIsTriggeredByTheFirstLettersOfItsName) {
+  command(0, "CONDENSED", Text{15, 0, 27}, 7);
+  command(1, "TOP", Text{27, 84});
+  for (const char* line : {"\\COND", "\\CONDENSED", "\\C"}) {
+    SCOPED_TRACE(line);
+    printer.output.clear();
+    PageFormatter f = make();
+    EXPECT_EQ(f.dot_command(line), DotOutcome::Consumed);
+    EXPECT_EQ(printer.output, (Text{15, 0, 27} + Text(9, '\0')));  // all 12 bytes, zeros included
+    EXPECT_EQ(f.model().left, 7);
+  }
+  PageFormatter f = make();
+  for (const char* line : {"\\CONDENSEDX", "\\D", "\\"}) EXPECT_EQ(f.dot_command(line), DotOutcome::Text) << line;
+  printer.output.clear();
+  EXPECT_EQ(f.dot_command("\\TOP"), DotOutcome::Consumed);  // the command shadows the page model's \TOP
+  EXPECT_EQ(f.model().top, 0);
+  EXPECT_EQ(printer.output, (Text{27, 84} + Text(10, '\0')));
+}
+
+TEST_F(Formatter, DotCommandsSetThePageModel) {
+  struct Case {
+    const char* line;
+    DotOutcome outcome;
+    PageModel want;
+  };
+  const Case cases[] = {
+      {"\\S1", DotOutcome::Consumed, {66, 0, 0, 0, 0, 1}},
+      {"\\TOP 3", DotOutcome::Consumed, {66, 3, 0, 0, 0, 0}},
+      {"\\BOTTOM 4", DotOutcome::Consumed, {66, 0, 4, 0, 0, 0}},
+      {"\\LEFT 10", DotOutcome::Consumed, {66, 0, 0, 10, 0, 0}},
+      {"\\RIGHT 70", DotOutcome::Consumed, {66, 0, 0, 0, 70, 0}},
+      {"\\MARG=5", DotOutcome::Consumed, {66, 0, 0, 5, 5, 0}},
+      {"\\PAGESIZE=72", DotOutcome::Consumed, {72, 0, 0, 0, 0, 0}},
+      {"\\PAGESIZE=0", DotOutcome::Text, {66, 0, 0, 0, 0, 0}},
+      {"\\SX", DotOutcome::Text, {66, 0, 0, 0, 0, 0}},
+      {"\\\\ a remark", DotOutcome::Consumed, {66, 0, 0, 0, 0, 0}},
+      {"\\LOG", DotOutcome::Text, {66, 0, 0, 0, 0, 0}},
+      {"\\INCLUDE NOTES(Q1)", DotOutcome::Include, {66, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    PageFormatter f = make();
+    EXPECT_EQ(f.dot_command(c.line), c.outcome);
+    const PageModel& m = f.model();
+    EXPECT_EQ((std::array{m.page_length, m.top, m.bottom, m.left, m.right, m.spacing}),
+              (std::array{c.want.page_length, c.want.top, c.want.bottom, c.want.left, c.want.right, c.want.spacing}));
+  }
+  setup.remarks = true;
+  setup.includes = false;
+  PageFormatter f = make();
+  EXPECT_EQ(f.dot_command("\\\\ a remark"), DotOutcome::Text);
+  EXPECT_EQ(f.dot_command("\\INCLUDE NOTES(Q1)"), DotOutcome::Text);
+}
+
+TEST_F(Formatter, SpacingFreeModeAndBold) {
+  model.left = 5;
+  PageFormatter f = make();
+  f.first_page();
+  f.dot_command("\\S1");
+  f.print_line("a");
+  f.dot_command("\\BOLD Heading");
+  EXPECT_EQ(printer.output, Text("     a") + kEnd + kEnd + "  Heading" + kEnd + kEnd);
+  EXPECT_FALSE(f.free_mode());
+  f.dot_command("\\FREE");
+  EXPECT_TRUE(f.free_mode());
+  f.dot_command("\\FIX");
+  EXPECT_FALSE(f.free_mode());
+}
+
+TEST_F(Formatter, PageNumbersStandAtColumn70WithoutATitleAndAfterIt) {
+  setup.numbers = true;
+  PageFormatter f = make();
+  f.first_page();
+  EXPECT_EQ(printer.output, Text(69, ' ') + "Page  1" + lines_of(3));
+  printer.output.clear();
+  setup.title = "T";
+  PageFormatter g = make();
+  g.first_page();
+  EXPECT_EQ(printer.output, Text("T       PAGE 1") + lines_of(3));
+}
+
+TEST_F(Formatter, DotLinesArePlainOrCodedLinesBeginningWithABackslash) {
+  EXPECT_EQ(dot_command_text("\\PAGE"), "\\PAGE");
+  EXPECT_EQ(dot_command_text(coded({{11, "\\BOLD x"}, {3, "y"}})), Text("\\BOLD x") + chr(3) + chr(1) + "y");
+  EXPECT_EQ(dot_command_text("text \\PAGE"), "");
+  EXPECT_EQ(dot_command_text(coded({{11, "x\\"}})), "");
+  EXPECT_TRUE(is_page_break("\\PAGE"));
+  EXPECT_TRUE(is_page_break("\\PAGE 2"));
+  EXPECT_FALSE(is_page_break("\\PAGESIZE=72"));
+}
+
+TEST_F(Formatter, AFailedPrinterTakesNothingMore) {
+  PageFormatter f = make();
+  f.first_page();
+  printer.online = false;
+  EXPECT_FALSE(f.print_line("lost"));
+  EXPECT_TRUE(f.failed());
+  printer.online = true;
+  EXPECT_FALSE(f.print_line("also lost"));
+  EXPECT_EQ(printer.output, "");
+}
+
+}  // namespace
+}  // namespace zarn::utility

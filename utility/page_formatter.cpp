@@ -1,0 +1,263 @@
+#include "utility/page_formatter.h"
+
+#include <string>
+
+#include "screen/field_entry.h"
+#include "utility/include_expansion.h"
+
+namespace zarn::utility {
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kFormFeed = 12;
+constexpr int kPageNumberColumn = 70;
+
+// The effects in the order their sequences are sent, by the attribute bits that carry them.
+bool has_effect(int attr, int effect) {
+  switch (effect) {
+    case 0: return (attr & 128) != 0;       // blink
+    case 1: return (attr & 112) == 112;     // reverse
+    case 2: return (attr & 8) != 0;         // high intensity
+    default: return (attr & 7) == 1;        // underline
+  }
+}
+
+void drop_trailing_blanks(Text& t) {
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+}
+
+int number_from(std::string_view command, int pos) { return static_cast<int>(val(mid(command, pos))); }
+
+}  // namespace
+
+PageModel page_model_of(const engine::layout::PrintOptions& o) {
+  PageModel m;
+  m.page_length = o.page_length;
+  m.top = o.top;
+  m.bottom = o.bottom;
+  m.left = o.left;
+  m.spacing = o.spacing;
+  return m;
+}
+
+PageSetup page_setup_of(const engine::layout::PrintOptions& o, const Text& title) {
+  return {title, o.numbers, o.pause, o.remarks, o.includes};
+}
+
+Text dot_command_text(std::string_view line) {
+  if (byte_at(line, 1) == '\\') return Text(line);
+  if (!line.empty() && byte_at(line, 1) == 0 && byte_at(line, 3) > 0 && byte_at(line, 4) == '\\') return mid(line, 4);
+  return {};
+}
+
+bool is_page_break(std::string_view command) {
+  return command.starts_with("\\PAGE") && !command.starts_with("\\PAGESIZE=");
+}
+
+PageFormatter::PageFormatter(screen::Screen& scr, platform::Printer& printer,
+                             const engine::layout::PrinterEnvironment& env, PageSetup setup)
+    : scr_(scr), printer_(printer), env_(env), setup_(std::move(setup)) {}
+
+void PageFormatter::start(const PageModel& model) {
+  model_ = model;
+  line_ = 1;
+  page_ = 0;
+  recompute();
+}
+
+void PageFormatter::send(std::string_view bytes) {
+  if (failed_) return;
+  Session& s = scr_.session;
+  if (!printer_.write(bytes, [&s] { return s.esc_pending(); })) failed_ = true;
+}
+
+void PageFormatter::empty_lines(int n) {
+  Text t;
+  for (int i = 0; i < n; ++i) t += kLineEnd;
+  send(t);
+}
+
+void PageFormatter::to_end_of_page() { empty_lines(model_.page_length - line_ + 1); }
+
+Text PageFormatter::translated(std::string_view chars) const {
+  Text out;
+  out.reserve(chars.size());
+  for (unsigned char c : chars) {
+    const int sent = c == 0 ? 0 : byte_at(env_.charset, c);
+    out += static_cast<char>(sent == 0 ? c : sent);
+  }
+  return out;
+}
+
+// A segmented coded line: each run's effect sequences, then its characters.
+Text PageFormatter::coded(std::string_view line) {
+  Text out;
+  std::size_t i = 1;
+  while (i + 1 < line.size()) {
+    const int a = static_cast<unsigned char>(line[i]);
+    const std::size_t n = static_cast<unsigned char>(line[i + 1]);
+    const std::string_view run = line.substr(i + 2, n);
+    for (int e = 0; e < 4; ++e) {
+      if (has_effect(a, e))
+        out += env_.effect(e, true);
+      else if (has_effect(attribute_, e))
+        out += env_.effect(e, false);
+    }
+    out += translated(run);
+    attribute_ = a;
+    i += 2 + n;
+  }
+  return out;
+}
+
+bool PageFormatter::print_line(std::string_view line) {
+  if (!ok()) return false;
+  if (line_ > last_printable_ && !new_page()) return false;
+  Text out(static_cast<std::size_t>(model_.left), ' ');
+  if (!line.empty()) out += byte_at(line, 1) != 0 ? translated(line) : coded(line);
+  drop_trailing_blanks(out);
+  send(out + kLineEnd);
+  ++line_;
+  for (int i = 0; i < model_.spacing && line_ <= last_printable_; ++i) {
+    send(kLineEnd);
+    ++line_;
+  }
+  return ok();
+}
+
+bool PageFormatter::ask_for_page() {
+  scr_.row = 22;
+  scr_.col = 1;
+  scr_.clear_to_end_of_line();
+  scr_.locate(22, 1);
+  scr_.print("      Please ready the printer for new page.");
+  scr_.locate(23, 1);
+  scr_.print("      Then press RETURN or enter desired page number....");
+  const screen::Field f = screen::read_field(scr_, 23, 59, 3, std::to_string(page_), "P.PAGE", screen::kNumeric);
+  if (f.result != screen::kAccepted) {
+    stopped_ = true;
+    return false;
+  }
+  if (!f.value.empty()) page_ = static_cast<int>(val(f.value));
+  return true;
+}
+
+bool PageFormatter::page_with_prompt() {
+  if (!ok()) return false;
+  if (page_ > 0) {
+    if (form_feeds())
+      send(Text(1, kFormFeed));
+    else
+      to_end_of_page();
+  }
+  ++page_;
+  if (setup_.pause && !ask_for_page()) return false;
+  top_and_header();
+  return ok();
+}
+
+bool PageFormatter::new_page() {
+  if (setup_.pause) return page_with_prompt();
+  if (!ok()) return false;
+  if (form_feeds() && line_ <= model_.page_length)
+    send(Text(1, kFormFeed));
+  else
+    to_end_of_page();
+  ++page_;
+  top_and_header();
+  return ok();
+}
+
+void PageFormatter::top_and_header() {
+  line_ = 1;
+  empty_lines(model_.top);
+  line_ = model_.top + 1;
+  header();
+  recompute();
+}
+
+void PageFormatter::header() {
+  const Text number = setup_.numbers ? number_text(page_) : Text();
+  Text t;
+  if (trimmed(setup_.title).empty()) {
+    if (!setup_.numbers) return;
+    t = Text(kPageNumberColumn - 1, ' ') + "Page " + number;
+  } else {
+    t = Text(static_cast<std::size_t>(model_.left), ' ') + translated(setup_.title);
+    if (setup_.numbers) t += "       PAGE" + number;
+  }
+  drop_trailing_blanks(t);
+  send(t + kLineEnd + kLineEnd + kLineEnd);
+  line_ += 3;
+}
+
+bool PageFormatter::end_copy() {
+  if (!ok()) return false;
+  if (form_feeds())
+    send(Text(1, kFormFeed));
+  else
+    to_end_of_page();
+  return ok();
+}
+
+void PageFormatter::reset() {
+  Text t;
+  for (int e = 0; e < 4; ++e)
+    if (has_effect(attribute_, e)) t += env_.effect(e, false);
+  attribute_ = 0;
+  if (!t.empty()) send(t);
+}
+
+bool PageFormatter::printer_command(std::string_view name) {
+  if (name.empty() || name.size() > static_cast<std::size_t>(engine::layout::kCommandNameLength)) return false;
+  for (const auto& c : env_.commands) {
+    if (!c.used() || std::string_view(c.name).substr(0, name.size()) != name) continue;
+    send(pad(c.sequence, engine::layout::kCommandSequenceLength, '\0'));
+    model_.left = c.left_margin;
+    return true;
+  }
+  return false;
+}
+
+DotOutcome PageFormatter::dot_command(std::string_view c) {
+  if (printer_command(c.substr(1))) return DotOutcome::Consumed;
+  if (c.size() >= 3 && c.starts_with("\\S") && c[2] >= '0' && c[2] <= '9') {
+    model_.spacing = c[2] - '0';
+  } else if (c.starts_with("\\TOP")) {
+    model_.top = number_from(c, 6);
+  } else if (c.starts_with("\\BOTTOM")) {
+    model_.bottom = number_from(c, 9);
+    recompute();
+  } else if (c.starts_with("\\LEFT")) {
+    model_.left = number_from(c, 7);
+  } else if (c.starts_with("\\RIGHT")) {
+    model_.right = number_from(c, 8);
+  } else if (c.starts_with("\\MARG=")) {
+    model_.left = model_.right = number_from(c, 7);
+  } else if (c.starts_with("\\PAGESIZE=")) {
+    const int n = number_from(c, 11);
+    if (n < 1 || n > 255) return DotOutcome::Text;
+    model_.page_length = n;
+    recompute();
+  } else if (c.starts_with("\\FREE")) {
+    free_ = true;
+  } else if (c.starts_with("\\FIX")) {
+    free_ = false;
+  } else if (is_include(c) && setup_.includes) {
+    return DotOutcome::Include;
+  } else if (c.starts_with("\\BOLD")) {
+    if (lines_left() < 5) new_page();
+    const int kept = model_.left;
+    model_.left = kept / 2;
+    print_line(mid(c, 7));
+    model_.left = kept;
+  } else if (c.starts_with("\\\\")) {
+    return setup_.remarks ? DotOutcome::Text : DotOutcome::Consumed;
+  } else {
+    return DotOutcome::Text;
+  }
+  return DotOutcome::Consumed;
+}
+
+}  // namespace zarn::utility
