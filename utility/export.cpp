@@ -16,6 +16,7 @@
 #include "screen/video.h"
 #include "utility/exchange_format.h"
 #include "utility/im_export_options.h"
+#include "utility/dot_lines.h"
 #include "utility/include_expansion.h"
 #include "utility/job_thoughts.h"
 
@@ -26,15 +27,6 @@ namespace {
 using namespace engine::layout;
 
 constexpr const char* kPausePrompt = "Press ESC key to pause EXPORTing.";
-
-// The command text of a dot line: a plain line beginning with "\", or a coded line whose first
-// segment's text does (from its fourth byte); nothing for any other line.
-std::optional<Text> dot_command(std::string_view line) {
-  if (line.empty()) return std::nullopt;
-  if (byte_at(line, 1) != 0) return line.front() == '\\' ? std::optional<Text>(Text(line)) : std::nullopt;
-  if (byte_at(line, 3) > 0 && byte_at(line, 4) == '\\') return mid(line, 4);
-  return std::nullopt;
-}
 
 // A line that cannot be expanded takes its error text at its end: a coded line as a segment of
 // the normal attribute.
@@ -208,9 +200,9 @@ bool Exporter::thought(bool included) {
   for (int i = first; i <= last; ++i) {
     if (paused()) return false;
     const Text line = b_.pool[static_cast<std::size_t>(i)];
-    if (const auto command = dot_command(line)) {
-      if (opt_.on(kOptionIncludes) && is_include(*command)) {
-        const IncludeLookup found = look_up_include(s_, rm_, *command, stack_, current);
+    if (const Text command = dot_command_text(line); !command.empty()) {
+      if (opt_.on(kOptionIncludes) && is_include(command)) {
+        const IncludeLookup found = look_up_include(s_, rm_, command, stack_, current);
         if (found.thought) {
           stack_.push({current, i});
           read_thought(s_, rm_, found.thought);
@@ -223,7 +215,7 @@ bool Exporter::thought(bool included) {
         write(with_error(line, found.error));
         continue;
       }
-      if (command->starts_with("\\\\") && !opt_.on(kOptionRemarks)) continue;
+      if (command.starts_with("\\\\") && !opt_.on(kOptionRemarks)) continue;
     }
     write(line);
   }

@@ -45,12 +45,6 @@ PageSetup page_setup_of(const engine::layout::PrintOptions& o, const Text& title
   return {title, o.numbers, o.pause, o.remarks, o.includes};
 }
 
-Text dot_command_text(std::string_view line) {
-  if (byte_at(line, 1) == '\\') return Text(line);
-  if (!line.empty() && byte_at(line, 1) == 0 && byte_at(line, 3) > 0 && byte_at(line, 4) == '\\') return mid(line, 4);
-  return {};
-}
-
 bool is_page_break(std::string_view command) {
   return command.starts_with("\\PAGE") && !command.starts_with("\\PAGESIZE=");
 }

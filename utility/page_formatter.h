@@ -13,6 +13,7 @@
 #include "engine/layouts.h"
 #include "platform/services.h"
 #include "screen/screen.h"
+#include "utility/dot_lines.h"
 
 namespace zarn::utility {
 
@@ -45,9 +46,6 @@ enum class DotOutcome {
   Include,   // an "\INCLUDE" for the job to expand
 };
 
-// The command text of a dot line (the line itself for a plain line, from its fourth byte for a
-// coded line whose first run begins with "\"), or empty when the line is not a dot line.
-Text dot_command_text(std::string_view line);
 // A line that feeds a new page: "\PAGE", but not the page-length command "\PAGESIZE=".
 bool is_page_break(std::string_view command);
 
