@@ -50,7 +50,7 @@ ShellSession::ShellSession(const Environment& env, Settings settings)
     if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
       throw CommandError(kExitCannot, engine::dictionary_refusal(f->path(), fault));
   }
-  fill_handover_block(session_);
+  fill_run_fields(session_);
   engine::open_dictionary(session_);
 }
 
