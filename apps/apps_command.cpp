@@ -51,13 +51,7 @@ std::optional<int> thought_count(Session& s, const ChosenApp& app) {
 
 int run_apps_command(const std::vector<std::string>& args, std::ostream& out) {
   Arguments a("zarn apps", args);
-  bool help = false;
-  const std::vector<std::string> words = a.parse({{"--help", false, [&](const std::string&) { help = true; }}});
-  if (!words.empty()) a.fail("unexpected argument " + words.front());
-  if (help) {
-    out << kAppsHelp;
-    return kExitOk;
-  }
+  if (a.parse_options({}, kAppsHelp, out)) return kExitOk;
   ShellSession shell(read_environment());
   Session& s = shell.session();
   const int current = SystemRecord::parse(engine::read_dictionary(s, kSystemRecord)).current_slot;

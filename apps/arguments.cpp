@@ -1,6 +1,7 @@
 #include "apps/arguments.h"
 
 #include <cstdio>
+#include <ostream>
 
 #include "apps/shell_session.h"
 #include "kernel/dates.h"
@@ -47,6 +48,15 @@ std::vector<std::string> Arguments::parse(const std::vector<Option>& options) {
     }
   }
   return words;
+}
+
+bool Arguments::parse_options(std::vector<Option> options, const char* help, std::ostream& out) {
+  bool asked = false;
+  options.push_back({"--help", false, [&](const std::string&) { asked = true; }});
+  const std::vector<std::string> words = parse(options);
+  if (!words.empty()) fail("unexpected argument " + words.front());
+  if (asked) out << help;
+  return asked;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ class Arguments {
   // Goes through the arguments, calling each option's take; "--help" is taken by the caller's
   // help. Returns the words that are no option, in order.
   std::vector<std::string> parse(const std::vector<Option>& options);
+
+  // The same for a subcommand that takes options only: another word is an error, and "--help"
+  // writes `help` to out. True when help was asked for (the command then does nothing else).
+  bool parse_options(std::vector<Option> options, const char* help, std::ostream& out);
 
   [[noreturn]] void fail(const std::string& message) const;
   const std::string& command() const { return command_; }

@@ -97,7 +97,7 @@ struct Query {
   bool help = false;
 };
 
-Query parse_query(Arguments& a) {
+Query parse_query(Arguments& a, std::ostream& out) {
   Query q;
   auto date = [&](const char* name, int& code) {
     return [&a, name, &code](const std::string& v) {
@@ -107,8 +107,7 @@ Query parse_query(Arguments& a) {
       code = *d;
     };
   };
-  const std::vector<std::string> words = a.parse({
-      {"--help", false, [&](const std::string&) { q.help = true; }},
+  q.help = a.parse_options({
       {"--app", true, [&](const std::string& v) { q.app = v; }},
       {"--where", true,
        [&](const std::string& v) {
@@ -127,8 +126,7 @@ Query parse_query(Arguments& a) {
          q.texts.push_back(*t);
        }},
       {"--json", false, [&](const std::string&) { q.json = true; }},
-  });
-  if (!words.empty()) a.fail("unexpected argument " + words.front());
+  }, kFindHelp, out);
   if (q.from != kNoDate && q.to != kNoDate && q.to < q.from) a.fail("FROM DATE cannot be greater than TO DATE");
   return q;
 }
@@ -277,11 +275,8 @@ void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
 
 int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
   Arguments a("zarn find", args);
-  const Query q = parse_query(a);
-  if (q.help) {
-    out << kFindHelp;
-    return kExitOk;
-  }
+  const Query q = parse_query(a, out);
+  if (q.help) return kExitOk;
   ShellSession shell(read_environment());
   Session& s = shell.session();
   engine::RecordManager rm(s);

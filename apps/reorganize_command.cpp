@@ -54,18 +54,12 @@ std::uintmax_t size_of(const fs::path& p) {
 
 int run_reorganize_command(const std::vector<std::string>& args, std::istream& answer, std::ostream& out) {
   Arguments a("zarn reorganize", args);
-  bool help = false, yes = false;
+  bool yes = false;
   std::optional<std::string> app_name;
-  const std::vector<std::string> words = a.parse({
-      {"--help", false, [&](const std::string&) { help = true; }},
-      {"--app", true, [&](const std::string& v) { app_name = v; }},
-      {"--yes", false, [&](const std::string&) { yes = true; }},
-  });
-  if (!words.empty()) a.fail("unexpected argument " + words.front());
-  if (help) {
-    out << kReorganizeHelp;
+  if (a.parse_options({{"--app", true, [&](const std::string& v) { app_name = v; }},
+                       {"--yes", false, [&](const std::string&) { yes = true; }}},
+                      kReorganizeHelp, out))
     return kExitOk;
-  }
   ShellSession shell(read_environment());
   Session& s = shell.session();
   const ChosenApp app = choose_app(s, app_name);

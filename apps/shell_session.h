@@ -36,14 +36,6 @@ struct CommandError : std::runtime_error {
   bool fresh;  // an application that holds nothing yet
 };
 
-// A keyboard at which nobody types: a look finds no key, a wait gets Esc.
-class NoKeyboard : public platform::Keyboard {
- public:
-  std::optional<Text> poll() override { return std::nullopt; }
-  std::optional<Text> wait(int) override { return Text("\x1b"); }
-  platform::Modifiers modifiers() const override { return {}; }
-};
-
 class ShellSession {
  public:
   // Takes the run lock and opens the dictionary as the launcher does; CommandError when ZARN is
@@ -57,7 +49,7 @@ class ShellSession {
  private:
   RunLock lock_;
   platform::Display display_;
-  NoKeyboard keys_;
+  platform::IdleKeyboard keys_;
   platform::RecordingSound sound_;
   platform::SystemClock clock_;
   platform::Memory memory_;

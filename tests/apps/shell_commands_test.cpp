@@ -114,6 +114,24 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
   EXPECT_EQ(contents(books.data()), before);
 }
 
+TEST(ShellCommands, EachCommandTellsItsUsageWithoutTouchingTheHome) {
+  test::TempDir dir;
+  const fs::path home = dir.path() / "not-yet";
+  for (const char* command : {"apps", "find", "reorganize", "check"}) {
+    SCOPED_TRACE(command);
+    const test::ProcessResult r = test::run_zarn_process({command, "--help"}, {{"ZARN_HOME", home.string()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: zarn ") + command, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Exit status"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(home));
+  // Without an installation a command says so, and creates none.
+  const test::ProcessResult r = test::run_zarn_process({"find"}, {{"ZARN_HOME", home.string()}});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("ZARN is not set up in " + home.string()), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(home));
+}
+
 TEST(ShellCommands, FindGivesTheSelectionsThoughtsInItsOrder) {
   Books books;
   const std::string before = contents(books.data());
