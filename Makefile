@@ -2,11 +2,21 @@
 #   make run    build (release) when needed and start zarn on its defaults
 #   make test   build and run every test: unit, flow, sanitizers, end to end in tmux
 # `make` alone only builds, leaving the executable at build/zarn.
+#   make install     build and install under PREFIX (default /usr/local), staged in DESTDIR
+#   make uninstall   remove what make install put there
 
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 
-.PHONY: all deps build run test test-unit test-asan test-e2e bench clean
+PREFIX  ?= /usr/local
+DESTDIR ?=
+BINDIR   = $(DESTDIR)$(PREFIX)/bin
+MANDIR   = $(DESTDIR)$(PREFIX)/share/man/man1
+COMPDIR  = $(DESTDIR)$(PREFIX)/share/bash-completion/completions
+# The executable install-files copies (the tests give it their own build's).
+ZARN_BIN ?= build/zarn
+
+.PHONY: all deps build run test test-unit test-asan test-e2e bench clean install install-files uninstall
 
 all: build
 
@@ -42,6 +52,19 @@ bench: deps
 	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZARN_BENCH=ON -DZARN_TESTS=OFF >/dev/null
 	@$(CMAKE) --build build-bench -j $(JOBS) --target zarn_bench
 	./build-bench/bench/zarn_bench
+
+install: build
+	@$(MAKE) --no-print-directory install-files
+
+# The files only, from an executable already built.
+install-files:
+	install -d $(BINDIR) $(MANDIR) $(COMPDIR)
+	install -m 755 $(ZARN_BIN) $(BINDIR)/zarn
+	install -m 644 doc/zarn.1 $(MANDIR)/zarn.1
+	install -m 644 doc/zarn.bash $(COMPDIR)/zarn
+
+uninstall:
+	rm -f $(BINDIR)/zarn $(MANDIR)/zarn.1 $(COMPDIR)/zarn
 
 clean:
 	rm -rf build build-asan build-bench

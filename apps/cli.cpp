@@ -6,10 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <iostream>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
+#include "apps/apps_command.h"
 #include "apps/check_command.h"
+#include "apps/find_command.h"
+#include "apps/reorganize_command.h"
+#include "apps/shell_session.h"
 #include "apps/environment.h"
 #include "apps/keys_command.h"
 #include "apps/modules.h"
@@ -32,7 +39,17 @@ namespace {
 
 const char* kHelp =
     "Usage: zarn [OPTION]\n"
+    "       zarn COMMAND [ARGUMENT]...\n"
     "ZARN, a personal text database of thoughts on an 80 x 25 text screen.\n"
+    "\n"
+    "Commands, for the shell and scripts (zarn COMMAND --help tells more):\n"
+    "  apps           list the twelve application slots, the current one marked\n"
+    "  find           the thoughts IDEAprobe finds: criteria, a date range and texts;\n"
+    "                 one line each, or JSON\n"
+    "  reorganize     rebuild an application's data file without the screen\n"
+    "  check FILE     verify a data file or the dictionary, as --check does\n"
+    "  (--app NAME names an application as the application menu shows it, B:BOOKS or\n"
+    "  BOOKS; without it a command works on the current application)\n"
     "\n"
     "Options:\n"
     "  --mono         use the monochrome screen variants\n"
@@ -66,6 +83,11 @@ const char* kHelp =
     "                 own characters as DOS wrote them (the default), or utf-8; lines end\n"
     "                 in CR LF either way. Reading tells the two apart by itself\n"
     "  NO_COLOR       show the screen without colours\n"
+    "\n"
+    "Exit status: 0 on success; 1 when a command finds nothing, a file has faults or the\n"
+    "question was not answered yes; 2 for bad arguments (nothing is done); 3 when a command\n"
+    "cannot do its work (another ZARN runs on ZARN_HOME, an application cannot be read).\n"
+    "zarn --check and zarn check give 2 for a file that cannot be read.\n"
     "\n"
     "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
     "and F12 works as F10 (help); zarn --keys lists the editor's stand-ins too.\n";
@@ -135,9 +157,64 @@ int run_interactive(bool mono, bool reorganize) {
   return status;
 }
 
+const char kCheckHelp[] =
+    "Usage: zarn check FILE\n"
+    "Verifies a data file (an application's .T22 file, ZARN-SCR.T22) or the dictionary\n"
+    "ZRN20.DB: each fault on a line, then a summary. Nothing is written.\n"
+    "\n"
+    "Exit status: 0 when the file is sound, 1 when it has faults, 2 when it cannot be read\n"
+    "or the arguments are bad.\n";
+
+int run_check_subcommand(const std::vector<std::string>& args) {
+  if (args.size() == 1 && args[0] == "--help") {
+    std::fputs(kCheckHelp, stdout);
+    return kExitOk;
+  }
+  if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
+    throw CommandError(kExitUsage, "check needs one file name (try zarn check --help)");
+  return run_check_command(args[0]);
+}
+
+// The subcommands, by name. Each parses its own arguments, says its own --help and gives its own
+// exit status.
+struct Subcommand {
+  const char* name;
+  std::function<int(const std::vector<std::string>&)> run;
+};
+
+const std::vector<Subcommand>& subcommands() {
+  static const std::vector<Subcommand> table = {
+      {"apps", [](const std::vector<std::string>& a) { return run_apps_command(a, std::cout); }},
+      {"find", [](const std::vector<std::string>& a) { return run_find_command(a, std::cout); }},
+      {"reorganize", [](const std::vector<std::string>& a) { return run_reorganize_command(a, std::cin, std::cout); }},
+      {"check", run_check_subcommand},
+  };
+  return table;
+}
+
+int run_subcommand(const Subcommand& c, const std::vector<std::string>& args) {
+  try {
+    const int status = c.run(args);
+    std::cout.flush();
+    return status;
+  } catch (const CommandError& e) {
+    std::cout.flush();
+    platform::print_error(std::string(c.name) + ": " + e.what());
+    return e.status;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    platform::print_error(std::string(c.name) + ": " + e.what());
+    return kExitCannot;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1) {
+    for (const Subcommand& c : subcommands())
+      if (c.name == std::string_view(argv[1])) return run_subcommand(c, std::vector<std::string>(argv + 2, argv + argc));
+  }
   bool mono = false, reorganize = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -171,7 +248,7 @@ int main(int argc, char** argv) {
       reorganize = true;
       continue;
     }
-    platform::print_error("unknown option " + a + " (try zarn --help)");
+    platform::print_error((a.empty() || a[0] != '-' ? "unknown command " : "unknown option ") + a + " (try zarn --help)");
     return 2;
   }
   try {

@@ -60,6 +60,13 @@ class Launcher : public Module {
 }  // namespace
 
 void fill_handover_block(Session& s) {
+  fill_run_fields(s);
+  auto lines = embedded_resources().message_lines();
+  HandoverBlock& b = s.block;
+  for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i) b.message_lines[i] = lines[i];
+}
+
+void fill_run_fields(Session& s) {
   // The launcher starts a run: nothing of an earlier one is kept.
   s.close_all_files();
   s.application_open = false;
@@ -73,8 +80,6 @@ void fill_handover_block(Session& s) {
   b.video_segment = s.settings.mono ? 0xB000 : 0xB800;
   b.engine_options = kEngineOptions;
   b.pool[0] = "TOP";
-  auto lines = embedded_resources().message_lines();
-  for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i) b.message_lines[i] = lines[i];
 }
 
 namespace {

@@ -20,6 +20,9 @@ inline constexpr char kEngineOptions[] = "      S";
 // filled afresh (system prefix, today's date, display mode and video segment of the settings,
 // engine options, pool(0) "TOP", the compiled message lines).
 void fill_handover_block(Session& s);
+// The same without the message lines, which only the screens show: what work without the screen
+// needs, and it spares compiling the resources.
+void fill_run_fields(Session& s);
 
 // The name of the file that records which resources ZARN-SCR.T22 was built from.
 inline constexpr char kFormDatabaseStamp[] = "ZARN-SCR.VER";

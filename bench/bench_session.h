@@ -14,19 +14,12 @@
 
 namespace zarn::bench {
 
-class IdleKeyboard : public platform::Keyboard {
- public:
-  std::optional<Text> poll() override { return std::nullopt; }
-  std::optional<Text> wait(int) override { return Text("\x1b"); }
-  platform::Modifiers modifiers() const override { return {}; }
-};
-
 struct BenchSession {
   explicit BenchSession(const std::filesystem::path& home, bool trust = true);
   ~BenchSession();
 
   platform::Display display;
-  IdleKeyboard keys;
+  platform::IdleKeyboard keys;
   platform::RecordingSound sound;
   platform::SystemClock clock;
   platform::Memory memory;

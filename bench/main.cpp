@@ -1,8 +1,9 @@
 // zarn_bench: runs every workload on our engine and on SQLite in the same run, then prints the
 // application's times as "first-page SEARCH: T ms" and "delete thought: T ms", for every pair
 // "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for the
-// engine without the "S" option), "reorganize 30000: T ms" for the reorganizer, and "import 10000:
-// T ms" and "export 10000: T ms" for the exchange file.
+// engine without the "S" option; "find-cli" for the whole zarn find process against the sqlite3
+// command), "reorganize 30000: T ms" for the reorganizer, and "import 10000: T ms" and "export
+// 10000: T ms" for the exchange file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bench/exchange_workload.h"
+#include "bench/find_cli_workload.h"
 #include "bench/index_store.h"
 #include "bench/reorganize_workload.h"
 #include "bench/workloads.h"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   zarn::bench::register_workloads(folder.path());
   zarn::bench::register_reorganize_workload(folder.path());
   zarn::bench::register_exchange_workloads(folder.path());
+  zarn::bench::register_find_cli_workload(folder.path());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();

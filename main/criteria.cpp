@@ -129,6 +129,28 @@ Criterion Criterion::parse(std::string_view stored, const HandoverBlock& b) {
   return c;
 }
 
+int category_named(const HandoverBlock& b, std::string_view typed) {
+  int begins = 0;
+  for (int n = 1; n <= std::min(b.category_count, kMaxCategories); ++n) {
+    const Text& d = b.category_table[static_cast<std::size_t>(n)];
+    if (d.empty()) continue;
+    const Text name = trimmed(def_name(d));
+    if (name == typed) return n;
+    if (name.starts_with(typed)) begins = n;
+  }
+  return begins;
+}
+
+Text make_criterion(const HandoverBlock& b, int n, std::string_view op, std::string_view value_key) {
+  const int type = def_type(b.category_table[static_cast<std::size_t>(n)]);
+  if (type == 'F') return chr(n) + "  F" + Text(1, '\0');
+  Text c = chr(n);
+  if (op.empty() && value_key.empty()) return c;
+  c += pad(op, 2);
+  if (!value_key.empty()) c += chr(type) + Text(value_key);
+  return c;
+}
+
 std::optional<Text> normalize_operator(std::string_view typed, int type) {
   Text op = mid(Text(typed) + " ", 1, 2);
   if (op == "* ") op = "^ ";

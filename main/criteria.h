@@ -43,6 +43,14 @@ struct Criterion {
 // not an operator.
 std::optional<Text> normalize_operator(std::string_view typed, int type);
 
+// The category a typed name stands for: the one of exactly that name (without its trailing
+// blanks), else the highest-numbered one whose name begins with it; 0 when there is none.
+int category_named(const HandoverBlock& b, std::string_view typed);
+
+// The stored criterion on category n with an operator in stored form (empty: none) and a value key
+// (empty: none); a category of type code F gives its F form whatever the rest.
+Text make_criterion(const HandoverBlock& b, int n, std::string_view op, std::string_view value_key);
+
 // True when the value key s of a categorization satisfies the operator against v, both of type t.
 bool satisfies(std::string_view op, int type, std::string_view s, std::string_view v);
 

@@ -105,20 +105,6 @@ class StateOfMind {
     return f;
   }
 
-  // The category a typed name stands for: the one of exactly that name, else the highest-numbered
-  // one whose name begins with it; 0 when there is none.
-  int look_up(const Text& typed) const {
-    int begins = 0;
-    for (int n = 1; n <= std::min(b_.category_count, kMaxCategories); ++n) {
-      const Text& d = b_.category_table[static_cast<std::size_t>(n)];
-      if (d.empty()) continue;
-      const Text name = trimmed(def_name(d));
-      if (name == typed) return n;
-      if (name.starts_with(typed)) begins = n;
-    }
-    return begins;
-  }
-
   Place category(int i) {
     const int row = criterion_row(i);
     Text value = trimmed(criterion_name(m_, parsed(i)));
@@ -139,7 +125,7 @@ class StateOfMind {
         value = pick_list(m_, PickMode::Categories, f.value);
         continue;
       }
-      const int n = look_up(f.value);
+      const int n = category_named(b_, f.value);
       if (!n) {
         scr_.error_line("NOT FOUND");
         value = f.value;
@@ -153,7 +139,7 @@ class StateOfMind {
       else if (byte_at(c, 1) != n)
         c = chr(n) + mid(c, 2, 2);
       if (def_type(d) == 'F') {
-        c = chr(n) + "  F" + Text(1, '\0');
+        c = make_criterion(b_, n, "", "");
         return after_criterion(i);
       }
       return {Place::Operator, i};
@@ -224,7 +210,7 @@ class StateOfMind {
           continue;
         }
       }
-      c = mid(c, 1, 3) + chr(type) + encode_value(m_, type, text);
+      c = make_criterion(b_, n, mid(c, 2, 2), encode_value(m_, type, text));
       return after_criterion(i);
     }
   }
@@ -280,19 +266,8 @@ class StateOfMind {
     return j < 3 ? Place{Place::MatchText, j + 1} : Place{Place::Finish};
   }
 
-  // The used conditions first, in their order; a new search on the IDEAprobe selection.
   void finish() {
-    auto first_used = [](auto begin, auto end) {
-      std::stable_partition(begin, end, [](const Text& t) { return !t.empty(); });
-    };
-    first_used(b_.state_conditions.begin() + 1, b_.state_conditions.end());
-    first_used(b_.match_texts.begin() + 1, b_.match_texts.end());
-    b_.select_index = scan_index(b_);
-    b_.select_key.clear();
-    b_.select_keylen = 0;
-    list_switch(m_.session(), "");
-    b_.prior_list.clear();
-    b_.prior_pos = 1;
+    begin_search(m_.session());
     thought_list_screen(m_);
   }
 
@@ -304,5 +279,20 @@ class StateOfMind {
 }  // namespace
 
 void state_of_mind(Zarnm& m) { StateOfMind(m).run(); }
+
+void begin_search(Session& s) {
+  HandoverBlock& b = s.block;
+  auto first_used = [](auto begin, auto end) {
+    std::stable_partition(begin, end, [](const Text& t) { return !t.empty(); });
+  };
+  first_used(b.state_conditions.begin() + 1, b.state_conditions.end());
+  first_used(b.match_texts.begin() + 1, b.match_texts.end());
+  b.select_index = scan_index(b);
+  b.select_key.clear();
+  b.select_keylen = 0;
+  list_switch(s, "");
+  b.prior_list.clear();
+  b.prior_pos = 1;
+}
 
 }  // namespace zarn::main

@@ -12,10 +12,17 @@
 // does the previous selection.
 #pragma once
 
+#include "kernel/session.h"
+
 namespace zarn::main {
 
 class Zarnm;
 
 void state_of_mind(Zarnm& m);
+
+// A new search on the conditions in the block, as finishing the form starts one: the used criteria
+// and match texts first, in their order, the scan state reset, the active list parked and the
+// IDEAprobe selection emptied at position 1 (activate it with the list switch to search).
+void begin_search(Session& s);
 
 }  // namespace zarn::main

@@ -47,6 +47,15 @@ class Keyboard {
   virtual Modifiers modifiers() const = 0;
 };
 
+// A keyboard at which nobody types: a look finds no key, a wait gets Esc. For work without a
+// screen (the shell's commands, the benchmarks).
+class IdleKeyboard : public Keyboard {
+ public:
+  std::optional<Text> poll() override { return std::nullopt; }
+  std::optional<Text> wait(int) override { return Text("\x1b"); }
+  Modifiers modifiers() const override { return {}; }
+};
+
 // Thrown by the script keyboard when a wait finds its script used up: it ends a flow test.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}

@@ -39,19 +39,22 @@ void sync_path(const fs::path& p, int flags) {
 
 }  // namespace
 
-Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos) {
+Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record) {
   Target t;
-  SystemRecord sys = SystemRecord::parse(read_record(kSystemRecord));
-  if (sys.current_slot < kFirstAppSlot || sys.current_slot > kLastAppSlot) {
-    t.refusal = "there is no current application; choose one in ZARN first";
-    return t;
+  if (slot_record == 0) {
+    SystemRecord sys = SystemRecord::parse(read_record(kSystemRecord));
+    if (sys.current_slot < kFirstAppSlot || sys.current_slot > kLastAppSlot) {
+      t.refusal = "there is no current application; choose one in ZARN first";
+      return t;
+    }
+    slot_record = sys.current_slot;
   }
-  AppSlot slot = AppSlot::parse(read_record(sys.current_slot));
+  AppSlot slot = AppSlot::parse(read_record(slot_record));
   if (slot.empty() || trimmed(slot.name).empty()) {
     t.refusal = "there is no current application; choose one in ZARN first";
     return t;
   }
-  t.slot = sys.current_slot;
+  t.slot = slot_record;
   t.app_name = trimmed(slot.name);
   if (Text drive = trimmed(chr(slot.drive)); !drive.empty()) t.app_name = drive + ":" + t.app_name;
 
@@ -70,15 +73,18 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
   }
   if (!fs::is_regular_file(file, ec)) {
     t.refusal = "the application " + t.app_name + " has no data file yet (" + file.string() + ")";
+    t.fresh = true;
     return t;
   }
   try {
     platform::RandomFile f(file, kDataRecordLength);
     Text header = f.records() > 0 ? f.read(1) : Text();
-    if (byte_at(header, 1) != kMainDataFile)
+    if (byte_at(header, 1) != kMainDataFile) {
       t.refusal = file.string() + " is not a ZARN data file";
-    else if (DataFileHeader::parse(header.substr(0, kRecordLength)).high_water == 0 && f.records() <= 1)
+    } else if (DataFileHeader::parse(header.substr(0, kRecordLength)).high_water == 0 && f.records() <= 1) {
       t.refusal = "the application " + t.app_name + " holds nothing yet";
+      t.fresh = true;
+    }
   } catch (const platform::DosError& e) {
     t.refusal = e.what();
   }

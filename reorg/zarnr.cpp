@@ -47,7 +47,8 @@ Text fitted(std::string_view t, int col) {
 
 }  // namespace
 
-Zarnr::Zarnr(Session& session) : Module(session, ModuleKind::R), rm_(session), scr_(session, rm_) {}
+Zarnr::Zarnr(Session& session, ZarnrSetting setting)
+    : Module(session, ModuleKind::R), setting_(std::move(setting)), rm_(session), scr_(session, rm_) {}
 
 void Zarnr::body() {
   start_up();
@@ -81,7 +82,7 @@ void Zarnr::start_up() {
 // The current application from the dictionary; the run ends, saying why, when there is none that
 // can be reorganized.
 void Zarnr::find_application() {
-  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos());
+  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot);
   if (!t.refusal.empty()) end_run(1, "cannot reorganize: " + t.refusal);
   slot_ = t.slot;
   app_ = b.app_name = t.app_name;
@@ -102,6 +103,10 @@ void Zarnr::preload() {
 // The work drive, asked for until it is available; false when the user gives up.
 bool Zarnr::ask_work_drive() {
   const Text proposed = app_.size() > 1 && app_[1] == ':' ? app_.substr(0, 1) : Text();
+  if (setting_.unattended) {
+    work_drive_ = proposed.empty() ? Text() : proposed + ":";
+    return true;
+  }
   for (;;) {
     screen::Field f;
     f.value = proposed;
@@ -129,6 +134,7 @@ bool Zarnr::ask_work_drive() {
 
 // The mount prompt for a work diskette, or the confirmation of the rebuild; false on Esc.
 bool Zarnr::confirm_start() {
+  if (setting_.unattended) return true;
   screen::Field f;
   f.row = 24;
   f.length = 1;
@@ -180,6 +186,7 @@ void Zarnr::reorganize() {
   }
 
   show_counts();
+  if (setting_.done) setting_.done(counts_);
   bool removed = protect([&] {
     step(FileStep::RemoveWorkFile);
     s.dos().remove(work);
@@ -295,6 +302,7 @@ void Zarnr::show_counts() {
 
 // A line on row 25 and a field after it, so that the user reads the screen before it goes.
 void Zarnr::wait_for_return(const Text& line) {
+  if (setting_.unattended) return;
   const Text shown = fitted(line, 4);
   scr_.locate(25, 1);
   scr_.print(shown);
@@ -315,7 +323,7 @@ void Zarnr::finish() {
   sys.left_mark = 'C';
   engine::write_dictionary(s, kSystemRecord, sys.bytes());
   s.close_all_files();
-  if (work_drive_ == "A:") {
+  if (work_drive_ == "A:" && !setting_.unattended) {
     scr_.clear_message_rows();
     scr_.print("Mount ZARN diskette in Drive A (if applicable) and press RETURN..");
     screen::Field f;
@@ -329,6 +337,8 @@ void Zarnr::finish() {
   start_program("ZARN.EXE");
 }
 
-std::unique_ptr<Module> make_zarnr(Session& s) { return std::make_unique<Zarnr>(s); }
+std::unique_ptr<Module> make_zarnr(Session& s, ZarnrSetting setting) {
+  return std::make_unique<Zarnr>(s, std::move(setting));
+}
 
 }  // namespace zarn::reorg

@@ -33,9 +33,18 @@ enum class FileStep {
   RemoveWorkFile,  // WORK.ORG deleted
 };
 
+// How a reorganization runs. On the screen the user names the work drive and confirms each step;
+// unattended (from the shell) nothing is asked: WORK.ORG goes to the application's own drive (its
+// folder when it has no drive letter), and `done` hears the counts once the new file is in place.
+struct ZarnrSetting {
+  int slot = 0;  // dictionary record (6-17) of the application's slot; 0 = the current one
+  bool unattended = false;
+  std::function<void(const RebuildCounts&)> done;
+};
+
 class Zarnr : public Module {
  public:
-  explicit Zarnr(Session& s);
+  explicit Zarnr(Session& s, ZarnrSetting setting = {});
 
   // Called before each file step. A test makes a step fail by throwing platform::DosError from
   // it; this stands in for a file layer that can be told to fail.
@@ -59,6 +68,7 @@ class Zarnr : public Module {
   void step(FileStep k);
   void finish();
 
+  ZarnrSetting setting_;
   engine::RecordManager rm_;
   screen::Screen scr_;
   int slot_ = 0;     // dictionary record of the current application slot
@@ -67,6 +77,6 @@ class Zarnr : public Module {
   RebuildCounts counts_;
 };
 
-std::unique_ptr<Module> make_zarnr(Session& s);
+std::unique_ptr<Module> make_zarnr(Session& s, ZarnrSetting setting = {});
 
 }  // namespace zarn::reorg

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libsqlite3-dev tmux locales xterm xvfb xdotool)
+      libsqlite3-dev sqlite3 man-db tmux locales xterm xvfb xdotool)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -192,6 +192,11 @@ void new_application_check(screen::Screen& scr) {
     }
   }
 
+  load_category_table(s, rm);
+}
+
+void load_category_table(Session& s, engine::RecordManager& rm) {
+  HandoverBlock& b = s.block;
   rm.select_file(kCategoryIndex);
   b.category_count = 0;
   rm.key_text.clear();

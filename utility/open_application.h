@@ -3,6 +3,7 @@
 // probe and the recovery for a drive that is not available.
 #pragma once
 
+#include "engine/record_manager.h"
 #include "screen/screen.h"
 
 namespace zarn::utility {
@@ -32,6 +33,9 @@ bool drive_probe(screen::Screen& scr, char d);
 // is not one of ours, or is damaged (cut short, records its header does not count), is left as it
 // is, and the menu says why and how to check it.
 void new_application_check(screen::Screen& scr);
+
+// The category table and category_count from the category index of the open application.
+void load_category_table(Session& s, engine::RecordManager& rm);
 
 // Back to the application menu: function code 9, no application, hand over to ZARNO.
 [[noreturn]] void back_to_application_menu(Session& s);

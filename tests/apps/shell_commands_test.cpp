@@ -1,0 +1,308 @@
+// The subcommands for the shell, run as the real zarn process on an installation made for the
+// test: their argument errors, what find gives back (in lines and in JSON), the run lock against
+// screen runs both ways, and reorganize --yes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "apps/run_lock.h"
+#include "engine/checker.h"
+#include "kernel/dates.h"
+#include "tests/support/app_builder.h"
+#include "tests/support/folder_platform.h"
+#include "tests/support/test_platform.h"
+#include "tests/support/zarn_process.h"
+
+extern char** environ;
+
+namespace zarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// An installation whose current application BOOKS holds four thoughts (and deleted ones).
+struct Books {
+  Books() {
+    test::FolderPlatform pf(home());
+    Session s(pf.platform());
+    test::open_installation(s, "BOOKS");
+    test::AppBuilder app(s);
+    dune = app.add_thought(date_code(2020, 3, 1), {"Dune by Herbert", "Sand and spice"},
+                           {{"AUTHOR", 'D', "HERBERT"}, {"PAGES", 'C', "412"}, {"READ", 'B', "01/15/2021"}});
+    const int gone = app.add_thought(date_code(2020, 6, 6), {"Deleted soon"}, {{"AUTHOR", 'D', "NOBODY"}});
+    tax = app.add_thought(date_code(2021, 4, 2), {"Tax notes \x81" "ber", "more Tax"},
+                          {{"AUTHOR", 'D', "ASIMOV"}, {"PAGES", 'C', "-5"}});
+    plain = app.add_thought(date_code(2019, 5, 5), {"Plain"}, {{"PAGES", 'C', "9"}});
+    bare = app.add_thought(date_code(2022, 1, 1), {"first", "second"});
+    app.delete_thought(gone);
+    // Space that only a reorganization gives back.
+    for (int i = 0; i < 40; ++i)
+      app.delete_thought(app.add_thought(date_code(2020, 7, 7), std::vector<Text>(12, Text(70, 'x'))));
+    app.close();
+    s.close_all_files();
+  }
+  fs::path home() const { return dir.path(); }
+  fs::path data() const { return home() / "BOOKS.T22"; }
+  test::ProcessResult zarn(const std::vector<std::string>& args) const {
+    return test::run_zarn_process(args, {{"ZARN_HOME", home().string()}});
+  }
+
+  test::TempDir dir;
+  int dune = 0, tax = 0, plain = 0, bare = 0;
+};
+
+TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
+  Books books;
+  const std::string before = contents(books.data());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"find", "--from", "13/01/2020"}, 2, "--from 13/01/2020: INVALID MONTH"},
+      {{"find", "--from", "2020-02-32"}, 2, "--from 2020-02-32: INVALID DAY"},
+      {{"find", "--to", "01/01/1800"}, 2, "--to 01/01/1800: INVALID YEAR"},
+      {{"find", "--to", "yesterday"}, 2, "--to yesterday: is not a date"},
+      {{"find", "--from", "2021-01-01", "--to", "2020-01-01"}, 2, "FROM DATE cannot be greater than TO DATE"},
+      {{"find", "--where", "GENRE = SF"}, 2, "--where 'GENRE = SF': category GENRE NOT FOUND"},
+      {{"find", "--where", "PAGES = many"}, 2, "MANY is not a number"},
+      {{"find", "--where", "READ > soon"}, 2, "SOON is not a date"},
+      {{"find", "--where", "AUTHOR ^= X"}, 2, "^= is not an operator"},
+      {{"find", "--where", "AUTHOR ="}, 2, "a value must follow ="},
+      {{"find", "--where", "= X"}, 2, "no category before the operator"},
+      {{"find", "--where", "AUTHOR = ABCDEFGHIJKLM"}, 2, "a value has at most 12 characters"},
+      {{"find", "--where"}, 2, "--where needs a value"},
+      {{"find", "--where", "A", "--where", "A", "--where", "A", "--where", "A", "--where", "A", "--where", "A"},
+       2, "at most five criteria"},
+      {{"find", "--text", "a", "--text", "b", "--text", "c", "--text", "d"}, 2, "at most three texts"},
+      {{"find", "--text", "thirteen char"}, 2, "a text has at most 12 characters"},
+      {{"find", "--json=yes"}, 2, "--json takes no value"},
+      {{"find", "--bogus"}, 2, "unknown option --bogus (try zarn find --help)"},
+      {{"find", "Dune"}, 2, "unexpected argument Dune"},
+      {{"find", "--app", "NOVELS"}, 2, "--app NOVELS: there is no application of this name"},
+      {{"reorganize", "--app", "C:BOOKS", "--yes"}, 2, "--app C:BOOKS: there is no application"},
+      {{"reorganize", "now"}, 2, "unexpected argument now"},
+      {{"apps", "--all"}, 2, "unknown option --all"},
+      {{"check"}, 2, "check needs one file name"},
+      {{"frobnicate"}, 2, "unknown command frobnicate"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const test::ProcessResult r = books.zarn(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(contents(books.data()), before);
+}
+
+TEST(ShellCommands, EachCommandTellsItsUsageWithoutTouchingTheHome) {
+  test::TempDir dir;
+  const fs::path home = dir.path() / "not-yet";
+  for (const char* command : {"apps", "find", "reorganize", "check"}) {
+    SCOPED_TRACE(command);
+    const test::ProcessResult r = test::run_zarn_process({command, "--help"}, {{"ZARN_HOME", home.string()}});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(std::string("Usage: zarn ") + command, 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Exit status"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(home));
+  // Without an installation a command says so, and creates none.
+  const test::ProcessResult r = test::run_zarn_process({"find"}, {{"ZARN_HOME", home.string()}});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("ZARN is not set up in " + home.string()), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(home));
+}
+
+TEST(ShellCommands, FindGivesTheSelectionsThoughtsInItsOrder) {
+  Books books;
+  const std::string before = contents(books.data());
+  auto line = [](const char* date, const char* title, const char* first) {
+    return std::string(date) + "\t" + title + "\t" + first + "\n";
+  };
+  const std::string dune = line("03/01/2020", "AUTHOR(HERBERT)", "Dune by Herbert");
+  const std::string tax = line("04/02/2021", "AUTHOR(ASIMOV)", "Tax notes \xc3\xbc" "ber");
+  const std::string plain = line("05/05/2019", "PAGES(9)", "Plain");
+  const std::string bare = line("01/01/2022", "Dated 01/01/2022", "first");
+  struct Case {
+    std::vector<std::string> query;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{}, plain + dune + tax + bare},                                    // the date index's order
+      {{"--from", "2020-03-01", "--to", "04/02/2021"}, dune + tax},       // both ends included
+      {{"--where", "PAGES < 10"}, tax + plain},                           // numbers by value: -5 and 9
+      {{"--where", "pag >= 100"}, dune},                                  // first letters, any case
+      {{"--where", "AUTHOR ^ HER"}, dune},
+      {{"--where", "AUTHOR <> HERBERT"}, tax},
+      {{"--where", "AUTHOR", "--where", "PAGES < 0"}, tax},
+      {{"--where", "READ >= 2021-01-15"}, dune},
+      {{"--text", "Tax"}, tax},
+      {{"--text", "TAX"}, ""},                                            // case counts
+      {{"--text", "\xc3\xbc" "ber"}, tax},                                // typed in UTF-8
+      {{"--text", "nonesuch", "--text", "second"}, bare},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"find"};
+    args.insert(args.end(), c.query.begin(), c.query.end());
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const test::ProcessResult r = books.zarn(args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.out.empty() ? 1 : 0) << r.err;
+  }
+  EXPECT_EQ(contents(books.data()), before);
+}
+
+// The JSON read back by Python, each thought brought to one line of its fields.
+std::string parsed_back(const std::string& json) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / "found.json";
+  std::ofstream(file, std::ios::binary) << json;
+  const std::string command =
+      "python3 -c 'import json,sys\n"
+      "for t in json.load(open(sys.argv[1], encoding=\"utf-8\")):\n"
+      "  cats = \";\".join(\"%s:%s:%r\" % (c[\"category\"], c[\"type\"], c.get(\"value\")) for c in t[\"categorizations\"])\n"
+      "  print(\"%d|%s|%s|%s|%s\" % (t[\"record\"], t[\"date\"], t[\"title\"], cats, \"/\".join(t[\"text\"])))' " +
+      file.string();
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    if (::pclose(p) != 0) out += "(python3 failed)";
+  }
+  return out;
+}
+
+TEST(ShellCommands, FindJsonReadsBackAsTheThoughts) {
+  Books books;
+  const test::ProcessResult r = books.zarn({"find", "--json", "--where", "AUTHOR"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(parsed_back(r.out),
+            std::to_string(books.tax) +
+                "|2021-04-02|AUTHOR(ASIMOV)|AUTHOR:text:'ASIMOV';PAGES:number:-5|Tax notes \xc3\xbc" "ber/more Tax\n" +
+                std::to_string(books.dune) +
+                "|2020-03-01|AUTHOR(HERBERT)|AUTHOR:text:'HERBERT';PAGES:number:412;READ:date:'2021-01-15'"
+                "|Dune by Herbert/Sand and spice\n");
+  const test::ProcessResult none = books.zarn({"find", "--json", "--text", "nonesuch"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(parsed_back(none.out), "");
+}
+
+// zarn started with its standard input a pipe the test holds, its output read as it comes.
+struct Child {
+  Child(const Books& books, const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) vars.push_back(*e);
+    vars.push_back("ZARN_HOME=" + books.home().string());
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const char* binary = std::getenv("ZARN_BINARY");
+    std::vector<char*> argv{const_cast<char*>(binary)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&pid, binary, &actions, nullptr, argv.data(), envp.data()) != 0) throw std::runtime_error("spawn");
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    to = in[1];
+    from = out[0];
+  }
+  // Reads its output until it holds `text` (or the output ends).
+  std::string read_until(const std::string& text) {
+    std::string got;
+    char buf[256];
+    while (got.find(text) == std::string::npos) {
+      const ssize_t n = ::read(from, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  int answer(const std::string& line) {
+    if (::write(to, line.data(), line.size()) < 0) return -1;
+    ::close(to);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(from);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  pid_t pid = 0;
+  int to = -1, from = -1;
+};
+
+TEST(ShellCommands, TheRunLockKeepsCommandsAndScreenRunsApart) {
+  Books books;
+  {
+    // A screen run holds the home folder: every command refuses, and says why.
+    app::RunLock screen_run(books.home());
+    for (const auto& args : std::vector<std::vector<std::string>>{{"find"}, {"apps"}, {"reorganize", "--yes"}}) {
+      const test::ProcessResult r = books.zarn(args);
+      EXPECT_EQ(r.status, 3) << args[0];
+      EXPECT_NE(r.err.find("another ZARN is already running on " + books.home().string()), std::string::npos) << r.err;
+    }
+  }
+  // A command waiting at its question holds it: a screen run refuses, and so does a second command.
+  Child waiting(books, {"reorganize"});
+  EXPECT_NE(waiting.read_until("[y/N] ").find("Reorganize BOOKS"), std::string::npos);
+  const test::ProcessResult screen = books.zarn({"--reorganize"});
+  EXPECT_EQ(screen.status, 1);
+  EXPECT_NE(screen.err.find("another ZARN is already running"), std::string::npos) << screen.err;
+  EXPECT_THROW(app::RunLock(books.home()), std::runtime_error);
+  EXPECT_EQ(waiting.answer("n\n"), 1);
+  EXPECT_NO_THROW(app::RunLock(books.home()));
+}
+
+TEST(ShellCommands, ReorganizeYesLeavesASoundSmallerFileWithTheSameThoughts) {
+  Books books;
+  const auto before = fs::file_size(books.data());
+  const std::string found = books.zarn({"find"}).out;
+  const test::ProcessResult r = books.zarn({"reorganize", "--app", "books", "--yes"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("BOOKS: 4 thoughts rebuilt, 0 categorizations not recovered"), std::string::npos) << r.out;
+  EXPECT_LT(fs::file_size(books.data()), before);
+  EXPECT_FALSE(fs::exists(books.home() / "WORK.ORG"));
+  const engine::CheckReport report = engine::check_data_file(books.data(), engine::standard_description_set());
+  EXPECT_TRUE(report.sound()) << report.summary();
+  EXPECT_EQ(books.zarn({"find"}).out, found);
+  EXPECT_EQ(books.zarn({"check", books.data().string()}).status, 0);
+}
+
+TEST(ShellCommands, AppsListsTheSlotsWithTheCurrentMarked) {
+  Books books;
+  const test::ProcessResult r = books.zarn({"apps"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "*\t1\tBOOKS\t" + books.data().string() + "\t4\tMADE FOR A TEST\n");
+  EXPECT_NE(r.out.find(" \t12\t(empty)\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace zarn
