@@ -88,6 +88,7 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
   } catch (const platform::DosError& e) {
     t.refusal = e.what();
   }
+  if (!t.refusal.empty()) t.lock.reset();  // a file refused is not held
   return t;
 }
 
