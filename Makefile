@@ -6,12 +6,18 @@
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 
-.PHONY: all deps build run test test-unit test-asan test-e2e bench clean
+.PHONY: all deps deps-fuzz build run test test-unit test-asan test-e2e bench fuzz clean
+
+# make fuzz: seconds each fuzz target runs (all of them side by side).
+FUZZ_SECONDS ?= 60
 
 all: build
 
 deps:
 	@./scripts/deps.sh
+
+deps-fuzz:
+	@./scripts/deps.sh fuzz
 
 build: deps
 	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -43,5 +49,13 @@ bench: deps
 	@$(CMAKE) --build build-bench -j $(JOBS) --target zarn_bench
 	./build-bench/bench/zarn_bench
 
+# libFuzzer targets built with clang in their own folder, each run for FUZZ_SECONDS on its corpus
+# in tests/fuzz/corpus; what they find is under build-fuzz/findings.
+fuzz: deps-fuzz
+	@$(CMAKE) -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZARN_FUZZ=ON -DZARN_TESTS=OFF >/dev/null
+	@$(CMAKE) --build build-fuzz -j $(JOBS)
+	./scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz
