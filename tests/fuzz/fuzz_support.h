@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "tests/support/offline_services.h"
 
 namespace zarn::fuzz {
 
@@ -24,15 +25,9 @@ inline std::string_view bytes_of(const std::uint8_t* data, std::size_t size) {
 }
 
 // The services of a run on the in-memory screen, with a key script, on home().
-struct Services {
-  platform::Display display;
-  platform::ScriptKeyboard keys;
-  platform::RecordingSound sound;
-  platform::FixedClock clock{{1990, 3, 15, 10, 30, 0}};
-  platform::Memory memory;
-  platform::RecordingPrinter printer;
+struct Services : test::OfflineServices {
   platform::Dos dos{home()};
-  platform::Platform platform() { return {display, keys, dos, sound, clock, memory, printer}; }
+  platform::Platform platform() { return platform_on(dos); }
 };
 
 // Runs f, taking as expected what a damaged input may rightly end in: a system error or another
