@@ -16,12 +16,18 @@ COMPDIR  = $(DESTDIR)$(PREFIX)/share/bash-completion/completions
 # The executable install-files copies (the tests give it their own build's).
 ZARN_BIN ?= build/zarn
 
-.PHONY: all deps build run test test-unit test-asan test-e2e bench clean install install-files uninstall
+.PHONY: all deps deps-fuzz build run test test-unit test-asan test-e2e bench fuzz clean install install-files uninstall
+
+# make fuzz: seconds each fuzz target runs (all of them side by side).
+FUZZ_SECONDS ?= 60
 
 all: build
 
 deps:
 	@./scripts/deps.sh
+
+deps-fuzz:
+	@./scripts/deps.sh fuzz
 
 build: deps
 	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -66,5 +72,13 @@ install-files:
 uninstall:
 	rm -f $(BINDIR)/zarn $(MANDIR)/zarn.1 $(COMPDIR)/zarn
 
+# libFuzzer targets built with clang in their own folder, each run for FUZZ_SECONDS on its corpus
+# in tests/fuzz/corpus; what they find is under build-fuzz/findings.
+fuzz: deps-fuzz
+	@$(CMAKE) -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZARN_FUZZ=ON -DZARN_TESTS=OFF >/dev/null
+	@$(CMAKE) --build build-fuzz -j $(JOBS)
+	./scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "apps/environment.h"
 #include "engine/checker.h"
 #include "platform/console_text.h"
+#include "platform/dos.h"
 
 namespace zarn::app {
 
@@ -49,6 +51,22 @@ int report(const engine::CheckReport& r, std::ostream& out, std::ostream& err) {
 
 int run_check_command(const std::string& file, std::ostream& out, std::ostream& err) {
   if (dictionary_name(file)) return report(engine::check_dictionary(file), out, err);
+  // A reader's lock: a file that a ZARN holds open changes while it would be read, and its check
+  // could report faults that are not there. Checks may run side by side.
+  std::unique_ptr<platform::FileLock> lock;
+  std::error_code ec;
+  if (fs::is_regular_file(file, ec)) {
+    try {
+      lock = platform::FileLock::take(file, platform::FileLock::Kind::Shared);
+      if (!lock) {
+        err << platform::error_message(file + " is open in another ZARN, where it may change while it is read; "
+                                              "leave the application there first, then check it");
+        return 2;
+      }
+    } catch (const platform::DosError&) {
+      // A file that cannot be opened: the check says why.
+    }
+  }
   // ZARN runs only with a dictionary that describes every object as it does, so its data files are
   // checked with those descriptions; a dictionary that differs is reported, not used.
   if (auto dict = installed_dictionary()) {

@@ -63,7 +63,7 @@ int run_reorganize_command(const std::vector<std::string>& args, std::istream& a
   ShellSession shell(read_environment());
   Session& s = shell.session();
   const ChosenApp app = choose_app(s, app_name);
-  const reorg::Target t =
+  reorg::Target t =
       reorg::find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), app.slot_record);
   if (!t.refusal.empty()) throw CommandError(kExitCannot, "cannot reorganize: " + t.refusal);
   const fs::path file = s.dos().resolve(t.app_name + ".T22");
@@ -83,6 +83,9 @@ int run_reorganize_command(const std::vector<std::string>& args, std::istream& a
   setting.slot = app.slot_record;
   setting.unattended = true;
   setting.done = [&](const reorg::RebuildCounts& c) { counts = c; };
+  // The reorganizer takes the file's lock itself; the run lock keeps this installation's other runs
+  // out meanwhile.
+  t.lock.reset();
   s.close_all_files();
   prepare_installation(s);
   const int status = run_modules(s, ModuleKind::R, [&](Session& session, ModuleKind k) -> std::unique_ptr<Module> {

@@ -96,7 +96,7 @@ ChosenApp choose_app(Session& s, const std::optional<std::string>& name) {
 }
 
 void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app) {
-  const reorg::Target t =
+  reorg::Target t =
       reorg::find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), app.slot_record);
   if (!t.refusal.empty()) throw CommandError(kExitCannot, t.refusal, t.fresh);
   {
@@ -105,6 +105,8 @@ void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& ap
       throw CommandError(kExitCannot, f->path().string() + " " + fault + "; zarn check " +
                                           platform::shell_word(f->path()) + " tells more");
   }
+  // Held while the command reads: no ZARN of another installation writes the file meanwhile.
+  s.application_lock = std::move(t.lock);
   s.block.app_name = t.app_name;
   rm.file_id = kMainDataFile;
   rm.open_file();

@@ -59,6 +59,7 @@ void Session::close_file(int f) {
 
 void Session::close_all_files() {
   for (auto& f : files) f.reset();
+  application_lock.reset();  // no application is open any more
   for (auto& n : file_names) n.clear();
 }
 

@@ -46,6 +46,10 @@ class Session {
   // True from loading an application's state until it is saved again: only then is there a state
   // to save when the system is left.
   bool application_open = false;
+  // The lock on the open application's data file, held from the new-application check until the
+  // application's state is saved (or the application is declined, or the run ends): while it is
+  // held no other ZARN, of this installation or another, opens the file.
+  std::unique_ptr<platform::FileLock> application_lock;
   // Why the application chosen could not be opened, for the application menu that the hand-over
   // brings back and that would otherwise draw over it: the error line's message and a second
   // line for row 25. The menu shows them once it is drawn, and empties them.
@@ -78,6 +82,7 @@ class Session {
   bool esc_pending();
 
   void close_file(int file_number);
+  // Closes every file and lets go of the application's lock.
   void close_all_files();
   // "Start a program": nothing is kept. The block is emptied and every file closed.
   void reset();

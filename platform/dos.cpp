@@ -1,6 +1,7 @@
 #include "platform/dos.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,36 @@ long RandomFile::records() const {
   struct stat st{};
   if (::fstat(fd_, &st) != 0) fail("cannot stat", path_);
   return static_cast<long>(st.st_size / reclen_);
+}
+
+std::unique_ptr<FileLock> FileLock::take(const fs::path& path, Kind kind) {
+  const int how = kind == Kind::Exclusive ? LOCK_EX : LOCK_SH;
+  const int mode = kind == Kind::Exclusive ? O_RDWR | O_CREAT : O_RDONLY;
+  // A file put in place by a rename after it was opened here is another file than the one
+  // locked: lock what the path names once the lock is held.
+  for (int tries = 0; tries < 8; ++tries) {
+    const int fd = ::open(path.c_str(), mode | O_CLOEXEC, 0644);
+    if (fd < 0) fail("cannot open", path);
+    int r;
+    do r = ::flock(fd, how | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      const int e = errno;
+      ::close(fd);
+      if (e == EWOULDBLOCK) return nullptr;
+      fail("cannot lock", path, e);
+    }
+    struct stat held{}, named{};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return std::unique_ptr<FileLock>(new FileLock(path, fd));
+    ::close(fd);
+  }
+  fail("cannot lock", path, EAGAIN);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
 }
 
 TextInput::TextInput(const fs::path& path) {
@@ -261,6 +292,10 @@ std::unique_ptr<RandomFile> Dos::open_random(std::string_view name, int record_l
 
 std::unique_ptr<TextInput> Dos::open_input(std::string_view name) const {
   return std::make_unique<TextInput>(resolve(name));
+}
+
+std::unique_ptr<FileLock> Dos::lock(std::string_view name, FileLock::Kind kind) const {
+  return FileLock::take(resolve(name), kind);
 }
 
 std::unique_ptr<TextOutput> Dos::open_output(std::string_view name, bool append) const {

@@ -58,6 +58,30 @@ class RandomFile {
   int fd_ = -1;
 };
 
+// An advisory lock on a file, held while the object lives: flock on a descriptor of its own, so
+// that it lasts however often the file itself is opened and closed, and binds every process that
+// reaches the same file, whatever path it came by (two installations whose drive folders are one
+// folder). An exclusive lock is a writer's: one at a time, and no reader beside it. A shared lock
+// is a reader's: many at once, but no writer.
+class FileLock {
+ public:
+  enum class Kind { Shared, Exclusive };
+  // Locks the file at path without waiting; nothing when another holder's lock excludes this one.
+  // A writer's lock creates the file when it is missing. Throws DosError when the file cannot be
+  // opened.
+  static std::unique_ptr<FileLock> take(const std::filesystem::path& path, Kind kind);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  FileLock(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
 // A sequential text file opened for input, read as raw lines: CR LF, LF or a lone CR ends a
 // line, Ctrl-Z ends the text (platform/host_text.h converts the characters).
 class TextInput {
@@ -121,6 +145,8 @@ class Dos {
 
   std::unique_ptr<RandomFile> open_random(std::string_view dos_name, int record_length) const;
   std::unique_ptr<TextInput> open_input(std::string_view dos_name) const;
+  // FileLock::take on the file of a DOS name.
+  std::unique_ptr<FileLock> lock(std::string_view dos_name, FileLock::Kind kind) const;
   std::unique_ptr<TextOutput> open_output(std::string_view dos_name, bool append = false) const;
   bool exists(std::string_view dos_name) const;
   void remove(std::string_view dos_name) const;

@@ -77,6 +77,12 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
     return t;
   }
   try {
+    // Taken before the file is read: a file another ZARN writes is neither read nor rebuilt.
+    t.lock = platform::FileLock::take(file, platform::FileLock::Kind::Exclusive);
+    if (!t.lock) {
+      t.refusal = t.app_name + ".T22 is open in another ZARN (" + file.string() + "); leave it there first";
+      return t;
+    }
     platform::RandomFile f(file, kDataRecordLength);
     Text header = f.records() > 0 ? f.read(1) : Text();
     if (byte_at(header, 1) != kMainDataFile) {
@@ -88,6 +94,7 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
   } catch (const platform::DosError& e) {
     t.refusal = e.what();
   }
+  if (!t.refusal.empty()) t.lock.reset();  // a file refused is not held
   return t;
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "kernel/bytes.h"
@@ -22,12 +23,14 @@ struct Target {
   Text app_name;
   std::string refusal;  // empty when the application can be reorganized
   bool fresh = false;   // refused because it holds nothing yet (no data file, or no record in it)
+  // The data file's lock, held from the look at it on: no other ZARN opens the file meanwhile.
+  std::unique_ptr<platform::FileLock> lock;
 };
 
 // Reads the system record and the current slot through read_record (dictionary record n, 64
-// bytes), then looks at the application's data file on dos: it must exist, be a ZARN data file
-// and have had records. slot_record names another slot's dictionary record (6-17) instead of the
-// current one. Never writes anything.
+// bytes), then looks at the application's data file on dos: it must exist, be a ZARN data file,
+// have had records and be open in no other ZARN (its lock is taken first). slot_record names
+// another slot's dictionary record (6-17) instead of the current one. Never writes anything.
 Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record = 0);
 
 // The same from the dictionary file of an installation (ZRN20.DB in the home folder of dos),

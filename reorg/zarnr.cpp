@@ -86,6 +86,7 @@ void Zarnr::find_application() {
   if (!t.refusal.empty()) end_run(1, "cannot reorganize: " + t.refusal);
   slot_ = t.slot;
   app_ = b.app_name = t.app_name;
+  lock_ = std::move(t.lock);
   Text rec = engine::read_dictionary(s, slot_);
   Text stamp = mid(rec, 63, 2);
   if (stamp != Text(2, '\0') && stamp != "  ") {
@@ -213,6 +214,10 @@ void Zarnr::build_in_place(const Text& work, const Text& draft) {
   // A draft left by an interrupted reorganization is no part of this one.
   if (!remove_if_present(dos, draft + ".T22"))
     throw platform::DosError("cannot replace the old draft " + draft + ".T22");
+  // The draft is locked from its creation: the rename that puts it in place takes its lock along,
+  // so the application's file is never unlocked while the run lasts.
+  draft_lock_ = dos.lock(draft + ".T22", platform::FileLock::Kind::Exclusive);
+  if (!draft_lock_) throw platform::DosError(draft + ".T22 is open in another ZARN");
   scr_.clear_message_rows();
   scr_.print("--- BUILDING " + app_ + ".T22");
   s.display().present();

@@ -74,6 +74,8 @@ class Zarnr : public Module {
   int slot_ = 0;     // dictionary record of the current application slot
   Text app_;         // app_name of the application being reorganized
   Text work_drive_;  // "C:"
+  // The application's data file and the draft that replaces it, locked for the whole run.
+  std::unique_ptr<platform::FileLock> lock_, draft_lock_;
   RebuildCounts counts_;
 };
 

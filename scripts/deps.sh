@@ -3,8 +3,10 @@
 # Quiet when everything is present; uses sudo when not run as root.
 set -euo pipefail
 
+# With the argument "fuzz": what make fuzz needs, clang and its libFuzzer.
 need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
       libsqlite3-dev sqlite3 man-db tmux locales xterm xvfb xdotool)
+[ "${1:-}" = fuzz ] && need+=(clang libclang-rt-dev)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -178,6 +178,7 @@ void save_application_state(screen::Screen& scr) {
   for (int i = b.pool_bounds[kNodeCacheBase] + 1; i <= b.pool_bounds[kNodeCacheEnd]; ++i)
     b.pool[static_cast<std::size_t>(i)].clear();
   s.application_open = false;
+  s.application_lock.reset();  // the application is closed: another ZARN may open it now
 }
 
 }  // namespace zarn::utility

@@ -52,14 +52,15 @@ void mount_prompt(screen::Screen& scr) {
 
 constexpr std::size_t kRowWidth = 79;  // the message rows, short of the last column
 
-// "How to see what is wrong" for a file refused as it is, cut to the row: a path too long loses
-// its beginning.
-Text check_hint(const fs::path& file) {
-  const Text lead = "Nothing was changed. To see why: zarn --check ";
+// A lead and a file's path on one line of the message rows: a path too long loses its beginning.
+Text lead_and_path(const Text& lead, const fs::path& file) {
   Text path = platform::shell_word(file);
   if (lead.size() + path.size() > kRowWidth) path = "..." + path.substr(path.size() - (kRowWidth - lead.size() - 3));
   return lead + path;
 }
+
+// "How to see what is wrong" for a file refused as it is.
+Text check_hint(const fs::path& file) { return lead_and_path("Nothing was changed. To see why: zarn --check ", file); }
 
 // Which drive, name or file could not be opened, in a line of the message rows.
 Text unavailable_detail(Session& s, const Text& dos_name, const std::string& failure) {
@@ -82,6 +83,7 @@ Text unavailable_detail(Session& s, const Text& dos_name, const std::string& fai
 }  // namespace
 
 void back_to_application_menu(Session& s) {
+  s.application_lock.reset();  // nothing is open
   s.block.function_code = 9;
   s.block.app_name.clear();
   hand_over(ModuleKind::O);
@@ -157,15 +159,23 @@ void new_application_check(screen::Screen& scr) {
   // The file as it is on the disk, before the record manager, which writes a header into a file
   // it does not know: one that is not ours, or is damaged, is left as it is, here and at every
   // later start, and the user chooses again.
+  //
+  // The file is locked before anything reads it, and stays locked until the application's state
+  // is saved: one writer per data file, whichever installation started it. The journal beside
+  // the data file is written only by the holder of this lock, so it needs no lock of its own.
   const Text file_name = b.app_name + ".T22";
   std::string failure, fault;
   fs::path path;
+  s.application_lock.reset();
   if (!protect([&] {
+        path = s.dos().resolve(file_name);
+        s.application_lock = s.dos().lock(file_name, platform::FileLock::Kind::Exclusive);
+        if (!s.application_lock) return;
         auto f = s.dos().open_random(file_name, kRecordLength + 1);
-        path = f->path();
         fault = engine::opening_fault(*f, kMainDataFile);
       }, failure))
     refuse_application(s, kDiskNotAvailable, unavailable_detail(s, file_name, failure));
+  if (!s.application_lock) refuse_application(s, file_name + kOpenElsewhere, lead_and_path(kOneAtATime, path));
   if (!fault.empty()) refuse_application(s, file_name + " " + fault, check_hint(path));
 
   Text header;

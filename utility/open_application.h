@@ -9,6 +9,10 @@
 namespace zarn::utility {
 
 inline constexpr char kDiskNotAvailable[] = "Disk Requested is Not Available Please Change ID !";
+// An application whose data file another ZARN holds open: its DOS name, then this; and the
+// line below it, before the file's path.
+inline constexpr char kOpenElsewhere[] = " is open in another ZARN";
+inline constexpr char kOneAtATime[] = "Only one ZARN at a time can open ";
 inline constexpr char kFormDatabaseTaken[] = "ZARN-SCR holds the screen forms; choose another name";
 
 // Opens the application of the current slot and loads its state. Does not return (hands over to
@@ -31,7 +35,9 @@ bool drive_probe(screen::Screen& scr, char d);
 // application, created only when the user confirms. Then the category table is loaded. Hands over
 // to ZARNO with function code 9 when the user declines or the file cannot be opened; a file that
 // is not one of ours, or is damaged (cut short, records its header does not count), is left as it
-// is, and the menu says why and how to check it.
+// is, and the menu says why and how to check it. The data file is locked from here until the
+// application's state is saved (Session::application_lock); a file another ZARN holds open is
+// refused, and the menu names it.
 void new_application_check(screen::Screen& scr);
 
 // The category table and category_count from the category index of the open application.

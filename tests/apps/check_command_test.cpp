@@ -115,6 +115,18 @@ TEST_F(CheckCommand, ADictionaryThatDiffersLeavesASoundApplicationSound) {
       << err.str();
 }
 
+TEST_F(CheckCommand, AFileAZarnHoldsOpenIsNotReadChecksMayRunSideBySide) {
+  const fs::path p = data_file(DataFileHeader::fresh(22).bytes());
+  {
+    auto writer = platform::FileLock::take(p, platform::FileLock::Kind::Exclusive);
+    EXPECT_EQ(run(p), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find(p.string() + " is open in another ZARN"), std::string::npos) << err.str();
+  }
+  auto reader = platform::FileLock::take(p, platform::FileLock::Kind::Shared);
+  EXPECT_EQ(run(p), 0) << err.str();
+}
+
 TEST_F(CheckCommand, UnreadableFileExitsTwo) {
   EXPECT_EQ(run(home.path() / "NONE.T22"), 2);
   EXPECT_NE(err.str().find("cannot be read: no such file"), std::string::npos) << err.str();

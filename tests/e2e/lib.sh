@@ -10,6 +10,10 @@
 #                                        "ZT-BEFORE" is printed before it and "ZT-EXIT <status>"
 #                                        after it; the pane then stays open with the terminal
 #                                        modes zarn left
+#   zt_start -s NAME ...                 the same in another tmux session NAME, which the helpers
+#                                        below then work on (the first is "zt"); each zarn keeps
+#                                        the ZARN_HOME of the test unless -e sets another
+#   zt_use NAME                          makes the helpers below work on session NAME
 #   zt_send KEY...                       tmux send-keys
 #   zt_wait_for TEXT [SECONDS]           waits until the pane shows TEXT (10 s; also when wrapped
 #                                        over rows), else fails
@@ -45,6 +49,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 ZT_SOCKET="zarn-test-$$"
 ZT_TMP=""
 ZT_BIN=""
+ZT_PANE=zt  # the tmux session the helpers work on
 
 zt_tmux() { tmux -u -L "$ZT_SOCKET" "$@"; }
 
@@ -71,6 +76,7 @@ zt_start() {
   while [ $# -gt 0 ]; do
     case "$1" in
       -e) vars+=("$2"); shift 2 ;;
+      -s) ZT_PANE=$2; shift 2 ;;
       -x) cols=$2; shift 2 ;;
       -y) rows=$2; shift 2 ;;
       -k) ext=$2; shift 2 ;;
@@ -95,21 +101,23 @@ CONF
     echo
     echo 'echo "ZT-EXIT $?"'
     echo 'exec sleep 3600'
-  } >"$ZT_TMP/run.sh"
-  chmod +x "$ZT_TMP/run.sh"
-  zt_tmux -f "$ZT_TMP/tmux.conf" new-session -d -s zt -x "$cols" -y "$rows" \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZARN_HOME='$ZARN_HOME' '$ZT_TMP/run.sh'"
+  } >"$ZT_TMP/run-$ZT_PANE.sh"
+  chmod +x "$ZT_TMP/run-$ZT_PANE.sh"
+  zt_tmux -f "$ZT_TMP/tmux.conf" new-session -d -s "$ZT_PANE" -x "$cols" -y "$rows" \
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 ZARN_HOME='$ZARN_HOME' '$ZT_TMP/run-$ZT_PANE.sh'"
 }
 
-zt_send() { zt_tmux send-keys -t zt "$@"; }
+zt_use() { ZT_PANE=$1; }
 
-zt_screen() { zt_tmux capture-pane -p -t zt; }
+zt_send() { zt_tmux send-keys -t "$ZT_PANE" "$@"; }
 
-zt_history() { zt_tmux capture-pane -p -S - -t zt; }
+zt_screen() { zt_tmux capture-pane -p -t "$ZT_PANE"; }
+
+zt_history() { zt_tmux capture-pane -p -S - -t "$ZT_PANE"; }
 
 zt_row() { zt_screen | sed -n "${1}p"; }
 
-zt_format() { zt_tmux display-message -p -t zt "$1"; }
+zt_format() { zt_tmux display-message -p -t "$ZT_PANE" "$1"; }
 
 zt_cut() {
   local line

@@ -24,6 +24,7 @@ struct WorkFiles : ::testing::Test {
     platform::RandomFile f(file, reclen);
     f.write(r, bytes);
   }
+  std::unique_ptr<platform::FileLock> other;  // another ZARN's lock
   // An installation with the application BOOKS (one thought) as its current application.
   void install() {
     t.session.reset();
@@ -71,12 +72,21 @@ TEST_F(WorkFiles, TheCurrentApplicationIsTakenOrTheRefusalSaysWhy) {
          fs::copy_file(w.home() / "BOOKS.T22", w.home() / "ZARN-SCR.T22");
        },
        "is the screen-form database"},
+      {"a file another ZARN holds open",
+       [](WorkFiles& w) { w.other = platform::FileLock::take(w.home() / "BOOKS.T22", platform::FileLock::Kind::Exclusive); },
+       "BOOKS.T22 is open in another ZARN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     install();
+    other.reset();
     c.arrange(*this);
     reorg::Target target = reorg::find_target(t.pf.dos);
+    // A target taken holds its file: no other ZARN can open it while the rebuild runs.
+    EXPECT_EQ(target.lock != nullptr, !*c.refusal);
+    if (target.lock) {
+      EXPECT_EQ(platform::FileLock::take(home() / "BOOKS.T22", platform::FileLock::Kind::Shared), nullptr);
+    }
     if (*c.refusal) {
       EXPECT_NE(target.refusal.find(c.refusal), std::string::npos) << target.refusal;
     } else {

@@ -82,6 +82,36 @@ TEST_F(Reorganize, KeepsEveryThoughtAndGivesBackTheSpace) {
   EXPECT_EQ(system_record().left_mark, 'C');
 }
 
+TEST_F(Reorganize, NoOtherZarnOpensTheFileWhileItIsRebuiltNorAfterItIsReplaced) {
+  make_used_application();
+  std::vector<reorg::FileStep> refused;
+  before_step = [&](reorg::FileStep k) {
+    if (!platform::FileLock::take(data_file(), platform::FileLock::Kind::Shared)) refused.push_back(k);
+  };
+  rebuild_on("C");
+  run();
+  EXPECT_EQ(status, 0);
+  using reorg::FileStep;
+  EXPECT_EQ(refused, (std::vector<FileStep>{FileStep::Copy, FileStep::Build, FileStep::Check, FileStep::Replace,
+                                            FileStep::RemoveWorkFile}))
+      << "the new file in place is locked as the old one was";
+  EXPECT_NE(platform::FileLock::take(data_file(), platform::FileLock::Kind::Exclusive), nullptr)
+      << "the run let go of it";
+}
+
+TEST_F(Reorganize, AFileAnotherZarnHoldsOpenIsLeftAsItIs) {
+  make_used_application();
+  const std::string before = bytes_of(data_file());
+  auto other = platform::FileLock::take(data_file(), platform::FileLock::Kind::Exclusive);
+  rebuild_on("C");
+  run();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(s.end_message.find("cannot reorganize: BOOKS.T22 is open in another ZARN"), std::string::npos)
+      << s.end_message;
+  EXPECT_EQ(bytes_of(data_file()), before);
+  EXPECT_FALSE(exists("C:WORK.ORG"));
+}
+
 TEST_F(Reorganize, ShowsTheApplicationTheCountAndTheResultUntilTheUserGoesOn) {
   make_used_application();
   rebuild_on("C", false);

@@ -8,6 +8,7 @@
 
 #include "kernel/session.h"
 #include "platform/platform.h"
+#include "tests/support/offline_services.h"
 
 namespace zarn::test {
 
@@ -24,17 +25,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-struct TestPlatform {
+struct TestPlatform : OfflineServices {
   TestPlatform();
-  platform::Display display;
-  platform::ScriptKeyboard keys;
-  platform::RecordingSound sound;
-  platform::FixedClock clock{{1990, 3, 15, 10, 30, 0}};
-  platform::Memory memory;
-  platform::RecordingPrinter printer;
   TempDir home;
   platform::Dos dos;
-  platform::Platform platform() { return {display, keys, dos, sound, clock, memory, printer}; }
+  platform::Platform platform() { return platform_on(dos); }
 };
 
 // The host path of a file in tests/fixtures.

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs every fuzz target built in BUILD (make fuzz) for SECONDS, side by side, each on its corpus
+# in tests/fuzz/corpus/<target>. New inputs go to BUILD/findings/<target>/corpus and whatever fails
+# (a crash, a hang, a sanitizer report) to BUILD/findings/<target>/; keep a failing input in the
+# tree's corpus once it is fixed. Prints the executions of each target; exit status 1 when any
+# target failed.
+set -euo pipefail
+build=${1:?usage: fuzz.sh BUILD SECONDS}
+seconds=${2:?usage: fuzz.sh BUILD SECONDS}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+targets=()
+for bin in "$build"/tests/fuzz/fuzz_*; do
+  [ -x "$bin" ] && targets+=("$(basename "$bin" | sed 's/^fuzz_//')")
+done
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build" >&2; exit 1; }
+
+for t in "${targets[@]}"; do
+  out="$build/findings/$t"
+  mkdir -p "$out/corpus"
+  # A hang is an input that takes more than 10 seconds.
+  ASAN_OPTIONS=detect_leaks=0 "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/" \
+    "$out/corpus" "$root/tests/fuzz/corpus/$t" >"$out/log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  status=0
+  wait "${pids[$i]}" || status=$?
+  log="$build/findings/$t/log"
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  if [ "$status" -eq 0 ]; then
+    echo "$t: ${runs:-?} executions in ${secs:-$seconds} s, none failed"
+  else
+    failed=1
+    echo "$t: FAILED after ${runs:-?} executions (status $status): see $log and $build/findings/$t/"
+    grep -m1 -E "ERROR: |SUMMARY: |runtime error" "$log" || true
+  fi
+done
+exit $failed
