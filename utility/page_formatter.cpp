@@ -57,6 +57,7 @@ void PageFormatter::start(const PageModel& model) {
   model_ = model;
   line_ = 1;
   page_ = 0;
+  page_begun_ = false;
   recompute();
 }
 
@@ -139,13 +140,15 @@ bool PageFormatter::ask_for_page() {
 
 bool PageFormatter::page_with_prompt() {
   if (!ok()) return false;
-  if (page_ > 0) {
+  // A page under way ends first, whatever number the user gave it.
+  if (page_begun_) {
     if (form_feeds())
       send(Text(1, kFormFeed));
     else
       to_end_of_page();
   }
   ++page_;
+  page_begun_ = true;
   if (setup_.pause && !ask_for_page()) return false;
   top_and_header();
   return ok();

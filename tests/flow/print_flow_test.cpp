@@ -261,6 +261,17 @@ TEST_F(PrintFlow, SingleSheetsAskForEveryPageAndATypedNumberBecomesThePageCounte
   EXPECT_EQ(g.row(25), "*** END OF PRINTING ***");
 }
 
+TEST_F(PrintFlow, APageNumberedZeroOnSingleSheetsStillEndsWithItsFormFeed) {
+  current = add({"cover", "\\PAGE", "text"});
+  enter("");
+  option("6");
+  type(kReturn);
+  enter("0");
+  type(kReturn);
+  run();
+  EXPECT_EQ(printer.output, kTop + printed({"cover"}) + "\f" + kTop + printed({"text"}) + "\f");
+}
+
 TEST_F(PrintFlow, AFullPageOnSingleSheetsAsksTooAndEscOrAnArrowThereEndsTheJob) {
   // With page numbers a page holds 56 lines: the next one asks for a new sheet.
   const std::vector<Text> lines(60, "x");
