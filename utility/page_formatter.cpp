@@ -122,9 +122,12 @@ bool PageFormatter::print_line(std::string_view line) {
 }
 
 bool PageFormatter::ask_for_page() {
-  scr_.row = 22;
-  scr_.col = 1;
-  scr_.clear_to_end_of_line();
+  // Both rows of the question: row 23 holds the progress's first line of the thought.
+  for (int r : {22, 23}) {
+    scr_.row = r;
+    scr_.col = 1;
+    scr_.clear_to_end_of_line();
+  }
   scr_.locate(22, 1);
   scr_.print("      Please ready the printer for new page.");
   scr_.locate(23, 1);

@@ -261,6 +261,18 @@ TEST_F(PrintFlow, SingleSheetsAskForEveryPageAndATypedNumberBecomesThePageCounte
   EXPECT_EQ(g.row(25), "*** END OF PRINTING ***");
 }
 
+TEST_F(PrintFlow, ThePageQuestionOfALaterPageStandsAloneOnItsRows) {
+  // The progress rows show the thought's first line; the question replaces it whole.
+  current = add({Text(80, 'y'), "\\PAGE", "b"});
+  enter("");
+  option("6");
+  type(kReturn);
+  type(kReturn);  // the first page
+  run();
+  EXPECT_EQ(row(22), kReadyForPage);
+  EXPECT_EQ(row(23), Text(kPageNumberAsked) + "  2");
+}
+
 TEST_F(PrintFlow, APageNumberedZeroOnSingleSheetsStillEndsWithItsFormFeed) {
   current = add({"cover", "\\PAGE", "text"});
   enter("");
