@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "kernel/dates.h"
 #include "main/thought_lists.h"
@@ -84,12 +85,12 @@ struct ExportFromMenu : ::testing::Test {
   Session& s = f.t.session;
   platform::ScriptKeyboard& keys = f.keys();
   std::vector<int> t;
+  static constexpr const char* kTexts[] = {"THOUGHT ONE", "THOUGHT TWO", "THOUGHT THREE", "THOUGHT FOUR"};
 
   ExportFromMenu() {
     test::open_installation(s, "BOOKS");
     test::AppBuilder app(s);
-    const char* texts[] = {"THOUGHT ONE", "THOUGHT TWO", "THOUGHT THREE", "THOUGHT FOUR"};
-    for (int i = 0; i < 4; ++i) t.push_back(app.add_thought(date_code(1990, 1, i + 1), {texts[i]}, {{"COLOR", 'D', "RED"}}));
+    for (int i = 0; i < 4; ++i) t.push_back(app.add_thought(date_code(1990, 1, i + 1), {kTexts[i]}, {{"COLOR", 'D', "RED"}}));
     app.close();
     s.close_all_files();
   }
@@ -109,25 +110,16 @@ struct ExportFromMenu : ::testing::Test {
   void idle() {
     for (int i = 0; i < 50; ++i) keys.pause();
   }
-  // The exchange file's lines.
-  std::vector<std::string> exported() const {
+  // The exchange file's bytes.
+  std::string exported() const {
     std::ifstream in(f.t.pf.home.path() / "OUT.TXT", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> out;
-    for (std::size_t at = 0; at < bytes.size();) {
-      const std::size_t end = bytes.find("\r\n", at);
-      out.push_back(bytes.substr(at, end - at));
-      at = end == std::string::npos ? bytes.size() : end + 2;
-    }
-    return out;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  std::vector<std::string> lines_of(std::initializer_list<int> days) const {
-    const char* texts[] = {"THOUGHT ONE", "THOUGHT TWO", "THOUGHT THREE", "THOUGHT FOUR"};
-    std::vector<std::string> out;
-    for (int d : days) {
-      out.push_back("NEW-THOUGHT: DATED:01/0" + std::to_string(d) + "/1990;COLOR,A,RED;");
-      out.push_back(texts[d - 1]);
-    }
+  // The bytes export writes for the thoughts of these days of January, with the default options.
+  std::string lines_of(std::initializer_list<int> days) const {
+    std::string out;
+    for (int d : days)
+      out += "NEW-THOUGHT: DATED:01/0" + std::to_string(d) + "/1990;COLOR,A,RED;\r\n" + kTexts[d - 1] + "\r\n";
     return out;
   }
   const Text& selection() const { return s.block.prior_list == main::kMarker ? s.block.collected : s.block.prior_list; }
