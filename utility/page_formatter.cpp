@@ -57,6 +57,7 @@ void PageFormatter::start(const PageModel& model) {
   model_ = model;
   line_ = 1;
   page_ = 0;
+  page_begun_ = false;
   recompute();
 }
 
@@ -121,9 +122,12 @@ bool PageFormatter::print_line(std::string_view line) {
 }
 
 bool PageFormatter::ask_for_page() {
-  scr_.row = 22;
-  scr_.col = 1;
-  scr_.clear_to_end_of_line();
+  // Both rows of the question: row 23 holds the progress's first line of the thought.
+  for (int r : {22, 23}) {
+    scr_.row = r;
+    scr_.col = 1;
+    scr_.clear_to_end_of_line();
+  }
   scr_.locate(22, 1);
   scr_.print("      Please ready the printer for new page.");
   scr_.locate(23, 1);
@@ -139,13 +143,15 @@ bool PageFormatter::ask_for_page() {
 
 bool PageFormatter::page_with_prompt() {
   if (!ok()) return false;
-  if (page_ > 0) {
+  // A page under way ends first, whatever number the user gave it.
+  if (page_begun_) {
     if (form_feeds())
       send(Text(1, kFormFeed));
     else
       to_end_of_page();
   }
   ++page_;
+  page_begun_ = true;
   if (setup_.pause && !ask_for_page()) return false;
   top_and_header();
   return ok();

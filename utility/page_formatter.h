@@ -101,6 +101,7 @@ class PageFormatter {
   PageModel model_;
   int line_ = 1;
   int page_ = 0;
+  bool page_begun_ = false;  // the page counter can be typed as 0, so it cannot tell
   int last_printable_ = 61;
   bool free_ = false;
   int attribute_ = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct PrintRun {
   std::vector<int> collection;   // the collection, made the active list
   int menu_starts = 0;
   std::optional<int> status;
+  // Runs last in the user's setup, for lists and searches the fields above do not make.
+  std::function<void(Session&)> also;
 
   static constexpr const char* kReturn = "\r";
   static constexpr const char* kEsc = "\x1b";
@@ -80,6 +83,7 @@ struct PrintRun {
         rm.read_record(current);
         b.current_thought = rm.rec_image;
       }
+      if (also) also(ss);
       b.function_code = function_code;
     };
     const ModuleFactory modules = app::module_factory();

@@ -1,6 +1,7 @@
 // The print options screen and the print job, driven by keys, with every byte the printer got.
 #include "tests/flow/print_flow.h"
 
+#include "main/next_match.h"
 #include "utility/environment_records.h"
 
 namespace zarn::test {
@@ -223,6 +224,156 @@ TEST_F(PrintFlow, APrinterCommandGivenAtOnceIsSentAndItsMarginTaken) {
   EXPECT_EQ(printer.output, pad(Text{27, 87, 1}, 12, '\0'));
   EXPECT_EQ(row(24), "ERROR >>> COMMAND ERROR");
   EXPECT_EQ(f.t.row(16).substr(24, 1), "8");
+}
+
+
+// Single sheets: the page number asked before every page, on the rows the job's progress uses.
+const char* const kReadyForPage = "      Please ready the printer for new page.";
+const char* const kPageNumberAsked = "      Then press RETURN or enter desired page number....";
+
+// The page number as the header without a title puts it.
+Text page_number_line(int n) { return trimmed(Text(69, ' ') + "Page " + number_text(n)) + empty_lines(3); }
+
+TEST_F(PrintFlow, SingleSheetsAskForEveryPageAndATypedNumberBecomesThePageCounter) {
+  current = add({"a", "\\PAGE", "b"});
+  enter("");
+  option("6");
+  option("7");
+  type(kReturn);  // no question whether the printer is ready: the first page asks
+  run();
+  EXPECT_EQ(row(22), kReadyForPage);
+  EXPECT_EQ(row(23), Text(kPageNumberAsked) + "  1");
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 23);
+  EXPECT_EQ(f.t.pf.display.cursor_col(), 59);
+  EXPECT_EQ(printer.output, "");
+
+  PrintRun g;
+  g.current = g.add({"a", "\\PAGE", "b"});
+  g.enter("");
+  g.option("6");
+  g.option("7");
+  g.type(kReturn);
+  g.enter("5");  // the first page is page 5
+  g.type(kReturn);  // the page after it keeps its number
+  g.run();
+  EXPECT_EQ(g.printer.output, kTop + page_number_line(5) + printed({"a"}) + "\f" + kTop + page_number_line(6) +
+                                  printed({"b"}) + "\f");
+  EXPECT_EQ(g.row(25), "*** END OF PRINTING ***");
+}
+
+TEST_F(PrintFlow, ThePageQuestionOfALaterPageStandsAloneOnItsRows) {
+  // The progress rows show the thought's first line; the question replaces it whole.
+  current = add({Text(80, 'y'), "\\PAGE", "b"});
+  enter("");
+  option("6");
+  type(kReturn);
+  type(kReturn);  // the first page
+  run();
+  EXPECT_EQ(row(22), kReadyForPage);
+  EXPECT_EQ(row(23), Text(kPageNumberAsked) + "  2");
+}
+
+TEST_F(PrintFlow, APageNumberedZeroOnSingleSheetsStillEndsWithItsFormFeed) {
+  current = add({"cover", "\\PAGE", "text"});
+  enter("");
+  option("6");
+  type(kReturn);
+  enter("0");
+  type(kReturn);
+  run();
+  EXPECT_EQ(printer.output, kTop + printed({"cover"}) + "\f" + kTop + printed({"text"}) + "\f");
+}
+
+TEST_F(PrintFlow, AFullPageOnSingleSheetsAsksTooAndEscOrAnArrowThereEndsTheJob) {
+  // With page numbers a page holds 56 lines: the next one asks for a new sheet.
+  const std::vector<Text> lines(60, "x");
+  const Text first_sheet = kTop + page_number_line(1) + printed(std::vector<Text>(56, "x")) + "\f";
+  struct Case {
+    const char* what;
+    std::function<void(PrintRun&)> answer;
+    Text out;
+  };
+  const Case cases[] = {
+      {"Esc", [](PrintRun& g) { g.type(kEsc); }, first_sheet},
+      {"Up", [](PrintRun& g) { g.key(platform::scan::kUp); }, first_sheet},
+      {"Down", [](PrintRun& g) { g.key(platform::scan::kDown); }, first_sheet},
+      {"page 9", [](PrintRun& g) { g.enter("9"); },
+       first_sheet + kTop + page_number_line(9) + printed(std::vector<Text>(4, "x")) + "\f"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintRun g;
+    g.current = g.add(lines);
+    g.enter("");
+    g.option("6");
+    g.option("7");
+    g.type(kReturn);
+    g.type(kReturn);  // the first page
+    // The job looks for Esc before each line: 56 lines, and the one that finds the page full.
+    for (int i = 0; i <= 56; ++i) g.keys.pause();
+    c.answer(g);
+    g.run();
+    EXPECT_EQ(g.printer.output, c.out);
+    EXPECT_EQ(g.printer.closes, 1);
+    EXPECT_EQ(g.row(25), c.out == first_sheet ? "" : "*** END OF PRINTING ***");
+    // Back at the option prompt with the user's thought.
+    EXPECT_EQ(g.f.t.pf.display.cursor_row(), 20);
+    EXPECT_EQ(int_at(g.block().current_thought, 1), g.current);
+  }
+}
+
+// The thoughts of the IDEAprobe selection, active or parked.
+std::vector<int> selection_of(const HandoverBlock& b) {
+  const Text& l = b.prior_list == main::kMarker ? b.collected : b.prior_list;
+  std::vector<int> out;
+  for (std::size_t i = 0; i + 1 < l.size(); i += 2) out.push_back(int_at(l, static_cast<int>(i) + 1));
+  return out;
+}
+
+// A search without conditions that has found the first two thoughts, with the collection the
+// active list at its second entry.
+void two_found_and_the_collection_active(PrintRun& g, const std::vector<int>& thoughts) {
+  g.collection = {thoughts[3], thoughts[0]};
+  g.current = thoughts[0];
+  g.also = [](Session& ss) {
+    main::list_switch(ss, "I");
+    engine::RecordManager rm(ss);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(main::next_match(ss, rm), main::kMatchFound);
+    main::list_switch(ss, "G");
+    ss.block.collected_pos = 3;
+  };
+}
+
+TEST_F(PrintFlow, PrintingTheSelectionCompletesItsSearchAndGivesTheActiveListBack) {
+  const std::vector<int> t = {add({"one"}), add({"two"}), add({"three"}), add({"four"})};
+  two_found_and_the_collection_active(*this, t);
+  print_with("", {{"S", ""}});
+  run();
+  Text all;
+  for (const char* l : {"one", "two", "three", "four"}) all += kTop + printed({l}) + "\f";
+  EXPECT_EQ(printer.output, all);
+  EXPECT_EQ(row(25), "*** END OF PRINTING ***");
+  EXPECT_EQ(selection_of(block()), t);
+  EXPECT_EQ(block().kept_list, main::kMarker);
+  EXPECT_EQ(block().collected, int_text(t[3]) + int_text(t[0]));
+  EXPECT_EQ(block().collected_pos, 3);
+  EXPECT_EQ(int_at(block().current_thought, 1), t[0]);
+}
+
+TEST_F(PrintFlow, EscDuringTheSearchOfTheSelectionAbortsThePrintJob) {
+  const std::vector<int> t = {add({"one"}), add({"two"}), add({"three"}), add({"four"})};
+  two_found_and_the_collection_active(*this, t);
+  print_with("", {{"S", ""}});
+  keys.pause();  // the line of "one"
+  keys.pause();  // the line of "two"
+  type(kEsc);    // the search looking at the third thought
+  run();
+  EXPECT_EQ(printer.output, kTop + printed({"one"}) + "\f" + kTop + printed({"two"}));
+  EXPECT_EQ(printer.closes, 1);
+  EXPECT_EQ(row(25), "--- PRINT JOB ABORTED ---");
+  EXPECT_EQ(selection_of(block()), (std::vector<int>{t[0], t[1]}));
+  EXPECT_EQ(block().collected_pos, 3);
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 20);
 }
 
 }  // namespace
