@@ -38,6 +38,19 @@ bool step_list(HandoverBlock& b) {
   return false;
 }
 
+// A thought is met once per index entry that names it: on the date index once, on a value index
+// once per slot that holds the scanned category. Only a thought met more than once can be in the
+// list already, so only then is the list looked through.
+bool met_more_than_once(int index, const Text& entry, const Text& thought) {
+  using namespace engine::layout;
+  if (index == kDateIndex) return false;
+  const int category = byte_at(entry, 1);
+  int slots = 0;
+  for (int k = 0; k < kSlotCount; ++k)
+    if (byte_at(thought, kFirstSlotPos + kSlotLength * k) == category) ++slots;
+  return slots > 1;
+}
+
 bool listed(const Text& list, int r) {
   const Text t = int_text(r);
   for (std::size_t i = 0; i + 1 < list.size(); i += 2)
@@ -142,7 +155,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     const Text thought = rm.rec_image;
     b.select_key = *entry;
     const Verdict v = examine(rm, b, criteria, thought);
-    if (v == Verdict::Accepted && !listed(list, r)) {
+    if (v == Verdict::Accepted && !(met_more_than_once(plan.index, *entry, thought) && listed(list, r))) {
       list += int_text(r);
       b.collected_pos = static_cast<int>(list.size()) - 1;
       return kMatchFound;
