@@ -6,6 +6,7 @@
 #include "apps/arguments.h"
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
+#include "apps/utility_command_session.h"
 #include "engine/layouts.h"
 #include "screen/screen.h"
 #include "utility/app_state.h"
@@ -109,14 +110,11 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   if (!what) what = 'S';
   o[what == 'A' ? kOptionCurrent : what == 'C' ? kOptionCollection : kOptionSelection] = 1;
 
-  Settings settings;
-  settings.text_encoding = text_encoding_setting();
-  ShellSession shell(read_environment(), settings);
-  Session& s = shell.session();
-  s.module = ModuleKind::O;
-  engine::RecordManager rm(s);
-  screen::Screen scr(s, rm);
-  const ChosenApp app = choose_app(s, app_name);
+  UtilityCommandSession u(app_name);
+  Session& s = u.s;
+  engine::RecordManager& rm = u.rm;
+  screen::Screen& scr = u.scr;
+  const ChosenApp& app = u.app;
   open_for_reading(s, rm, app);
   // The collection and the current thought are the application's saved state; one that has
   // none yet is left without it rather than written.

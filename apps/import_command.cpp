@@ -9,6 +9,7 @@
 
 #include "apps/arguments.h"
 #include "apps/shell_session.h"
+#include "apps/utility_command_session.h"
 #include "screen/screen.h"
 #include "utility/app_state.h"
 #include "utility/import.h"
@@ -58,14 +59,11 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   }
   const std::string shown = from_stdin ? "(standard input)" : file;
 
-  Settings settings;
-  settings.text_encoding = text_encoding_setting();
-  ShellSession shell(read_environment(), settings);
-  Session& s = shell.session();
-  s.module = ModuleKind::O;
-  engine::RecordManager rm(s);
-  screen::Screen scr(s, rm);
-  const ChosenApp app = choose_app(s, app_name);
+  UtilityCommandSession u(app_name);
+  Session& s = u.s;
+  engine::RecordManager& rm = u.rm;
+  screen::Screen& scr = u.scr;
+  const ChosenApp& app = u.app;
   open_for_writing(s, rm, app);
   utility::load_application_state(scr);
 
