@@ -1,5 +1,6 @@
 #include "apps/arguments.h"
 
+#include <cctype>
 #include <cstdio>
 #include <ostream>
 
@@ -25,7 +26,19 @@ std::vector<std::string> Arguments::parse(const std::vector<Option>& options) {
         words.insert(words.end(), args_.begin() + static_cast<long>(i) + 1, args_.end());
         break;
       }
-      if (a.size() > 1 && a[0] == '-') fail("unknown option " + a);
+      if (a.size() > 1 && a[0] == '-') {
+        const Option* shorter = nullptr;
+        for (const Option& candidate : options)
+          if (candidate.name == a) shorter = &candidate;
+        if (!shorter) fail("unknown option " + a);
+        if (!shorter->takes_value) {
+          shorter->take({});
+        } else {
+          if (i + 1 >= args_.size()) fail(a + " needs a value");
+          shorter->take(args_[++i]);
+        }
+        continue;
+      }
       words.push_back(a);
       continue;
     }
@@ -57,6 +70,12 @@ bool Arguments::parse_options(std::vector<Option> options, const char* help, std
   if (!words.empty()) fail("unexpected argument " + words.front());
   if (asked) out << help;
   return asked;
+}
+
+void check_exchange_file(const Arguments& a, const std::string& file) {
+  std::string tail = file.size() >= 4 ? file.substr(file.size() - 4) : file;
+  for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (tail == ".T22") a.fail(file + ": SEQUENTIAL DOS FILES ONLY! (a .T22 file is an application's data file)");
 }
 
 namespace {

@@ -21,7 +21,7 @@ class Arguments {
 
   // What one option does: a flag is called with nothing, an option with a value with its value.
   struct Option {
-    std::string name;  // "--app"
+    std::string name;  // "--app", or a short name such as "-o" (its value then follows it)
     bool takes_value = false;
     std::function<void(const std::string& value)> take;
   };
@@ -40,6 +40,10 @@ class Arguments {
   std::string command_;
   std::vector<std::string> args_;
 };
+
+// Refuses (as a usage error) an exchange file named as an application's data file (.T22): import
+// would read, and export overwrite, a record file.
+void check_exchange_file(const Arguments& a, const std::string& file);
 
 // The date code of a date argument (MM/DD/YYYY, the month and day also with one digit, or
 // YYYY-MM-DD), checked as the screens check a date: month 1-12, day 1-31, year 1862-2035.

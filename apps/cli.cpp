@@ -14,7 +14,9 @@
 
 #include "apps/apps_command.h"
 #include "apps/check_command.h"
+#include "apps/export_command.h"
 #include "apps/find_command.h"
+#include "apps/import_command.h"
 #include "apps/reorganize_command.h"
 #include "apps/shell_session.h"
 #include "apps/environment.h"
@@ -46,6 +48,9 @@ const char* kHelp =
     "  apps           list the twelve application slots, the current one marked\n"
     "  find           the thoughts IDEAprobe finds: criteria, a date range and texts;\n"
     "                 one line each, or JSON\n"
+    "  import FILE    import an exchange file as the import screen does (- the standard input)\n"
+    "  export         write thoughts in the exchange format: a query's, the collection or the\n"
+    "                 current thought, to the standard output or a file\n"
     "  reorganize     rebuild an application's data file without the screen\n"
     "  check FILE     verify a data file or the dictionary, as --check does\n"
     "  (--app NAME names an application as the application menu shows it, B:BOOKS or\n"
@@ -83,7 +88,8 @@ const char* kHelp =
     "  ZARN_TEXT_ENCODING\n"
     "                 how the plain text files ZARN writes are encoded: cp437, the PC's\n"
     "                 own characters as DOS wrote them (the default), or utf-8; lines end\n"
-    "                 in CR LF either way. Reading tells the two apart by itself\n"
+    "                 in CR LF either way; zarn export writes the standard output so too.\n"
+    "                 Reading tells the two apart by itself\n"
     "  NO_COLOR       show the screen without colours\n"
     "\n"
     "Exit status: 0 on success; 1 when a command finds nothing, a file has faults or the\n"
@@ -93,15 +99,6 @@ const char* kHelp =
     "\n"
     "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
     "and F12 works as F10 (help); zarn --keys lists the editor's stand-ins too.\n";
-
-// ZARN_TEXT_ENCODING, checked before anything is touched.
-platform::TextEncoding text_encoding_setting() {
-  const char* v = std::getenv("ZARN_TEXT_ENCODING");
-  if (!v || !*v) return platform::TextEncoding::Cp437;
-  auto enc = platform::text_encoding_named(v);
-  if (!enc) throw std::runtime_error(std::string("ZARN_TEXT_ENCODING must be cp437 or utf-8, not ") + v);
-  return *enc;
-}
 
 int run_interactive(bool mono, bool reorganize) {
   const platform::TextEncoding text_encoding = text_encoding_setting();
@@ -188,6 +185,8 @@ const std::vector<Subcommand>& subcommands() {
   static const std::vector<Subcommand> table = {
       {"apps", [](const std::vector<std::string>& a) { return run_apps_command(a, std::cout); }},
       {"find", [](const std::vector<std::string>& a) { return run_find_command(a, std::cout); }},
+      {"import", [](const std::vector<std::string>& a) { return run_import_command(a, std::cout, std::cerr); }},
+      {"export", [](const std::vector<std::string>& a) { return run_export_command(a, std::cout, std::cerr); }},
       {"reorganize", [](const std::vector<std::string>& a) { return run_reorganize_command(a, std::cin, std::cout); }},
       {"check", run_check_subcommand},
   };

@@ -16,6 +16,14 @@ fs::path default_home(const char* xdg_data_home, const char* home) {
   return {};
 }
 
+platform::TextEncoding text_encoding_setting() {
+  const char* v = std::getenv("ZARN_TEXT_ENCODING");
+  if (!v || !*v) return platform::TextEncoding::Cp437;
+  auto enc = platform::text_encoding_named(v);
+  if (!enc) throw std::runtime_error(std::string("ZARN_TEXT_ENCODING must be cp437 or utf-8, not ") + v);
+  return *enc;
+}
+
 Environment read_environment() {
   Environment env;
   const char* zh = std::getenv("ZARN_HOME");

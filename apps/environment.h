@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "platform/host_text.h"
+
 namespace zarn::app {
 
 struct Environment {
@@ -21,6 +23,10 @@ Environment read_environment();
 
 // The default home folder for the given variables (empty when neither XDG_DATA_HOME nor HOME).
 std::filesystem::path default_home(const char* xdg_data_home, const char* home);
+
+// ZARN_TEXT_ENCODING: how the text files ZARN writes are encoded (code page 437 when unset);
+// throws std::runtime_error naming the value when it is neither cp437 nor utf-8.
+platform::TextEncoding text_encoding_setting();
 
 // Refuses a ZARN_HOME that cannot become ZARN's folder (a file is in the way), creating nothing.
 void check_home(const Environment& env);

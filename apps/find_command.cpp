@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "apps/arguments.h"
+#include "apps/query_arguments.h"
 #include "apps/shell_session.h"
 #include "engine/value_coding.h"
 #include "kernel/dates.h"
@@ -48,125 +49,21 @@ namespace {
 
 using namespace engine::layout;
 
-constexpr int kMostCriteria = 5, kMostTexts = 3, kFieldLength = 12;
-
-struct Where {
-  std::string argument;  // as given, for messages
-  Text category, op, value;
-};
-
-Text upper(Text t) {
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return t;
-}
-
-bool operator_char(char c) { return c == '<' || c == '>' || c == '=' || c == '^' || c == '*'; }
-
-// 'CATEGORY OP VALUE' taken apart: the operator is the run of operator characters after the
-// category name; what follows is the value.
-Where split_where(const Arguments& a, const std::string& argument) {
-  const std::optional<Text> text = system_text(argument);
-  if (!text) a.fail("--where '" + argument + "': a character ZARN cannot store");
-  Where w;
-  w.argument = argument;
-  std::size_t i = 0;
-  while (i < text->size() && !operator_char((*text)[i])) ++i;
-  w.category = upper(trimmed(text->substr(0, i)));
-  while (!w.category.empty() && w.category.front() == ' ') w.category.erase(0, 1);
-  std::size_t j = i;
-  while (j < text->size() && operator_char((*text)[j])) ++j;
-  w.op = text->substr(i, j - i);
-  w.value = upper(trimmed(text->substr(j)));
-  while (!w.value.empty() && w.value.front() == ' ') w.value.erase(0, 1);
-  if (w.category.empty()) a.fail("--where '" + argument + "': no category before the operator");
-  if (w.category.size() > kFieldLength) a.fail("--where '" + argument + "': a category name has at most 12 characters");
-  if (w.op.size() > 2) a.fail("--where '" + argument + "': " + w.op + " is not an operator (= < > <= >= <> ^)");
-  if (!w.op.empty() && w.value.empty()) a.fail("--where '" + argument + "': a value must follow " + w.op);
-  if (w.op.empty() && !w.value.empty()) a.fail("--where '" + argument + "': an operator must come before the value");
-  if (w.value.size() > kFieldLength) a.fail("--where '" + argument + "': a value has at most 12 characters");
-  return w;
-}
-
-struct Query {
+struct FindArguments {
   std::optional<std::string> app;
-  std::vector<Where> where;
-  int from = kNoDate, to = kNoDate;
-  std::vector<Text> texts;
+  Query query;
   bool json = false;
   bool help = false;
 };
 
-Query parse_query(Arguments& a, std::ostream& out) {
-  Query q;
-  auto date = [&](const char* name, int& code) {
-    return [&a, name, &code](const std::string& v) {
-      std::string why;
-      const std::optional<int> d = date_argument(v, why);
-      if (!d) a.fail(std::string(name) + " " + v + ": " + why);
-      code = *d;
-    };
-  };
-  q.help = a.parse_options({
-      {"--app", true, [&](const std::string& v) { q.app = v; }},
-      {"--where", true,
-       [&](const std::string& v) {
-         if (q.where.size() == kMostCriteria) a.fail("--where: at most five criteria");
-         q.where.push_back(split_where(a, v));
-       }},
-      {"--from", true, date("--from", q.from)},
-      {"--to", true, date("--to", q.to)},
-      {"--text", true,
-       [&](const std::string& v) {
-         if (q.texts.size() == kMostTexts) a.fail("--text: at most three texts");
-         const std::optional<Text> t = system_text(v);
-         if (!t) a.fail("--text " + v + ": a character ZARN cannot store");
-         if (t->empty()) a.fail("--text: the text is empty");
-         if (t->size() > kFieldLength) a.fail("--text " + v + ": a text has at most 12 characters");
-         q.texts.push_back(*t);
-       }},
-      {"--json", false, [&](const std::string&) { q.json = true; }},
-  }, kFindHelp, out);
-  if (q.from != kNoDate && q.to != kNoDate && q.to < q.from) a.fail("FROM DATE cannot be greater than TO DATE");
-  return q;
-}
-
-// The criteria into the block, as the form leaves them; a category or value the application does
-// not know is a usage error naming the argument.
-void fill_conditions(Session& s, engine::RecordManager& rm, const Arguments& a, const Query& q) {
-  HandoverBlock& b = s.block;
-  for (std::size_t i = 0; i < b.state_conditions.size(); ++i) b.state_conditions[i].clear();
-  for (std::size_t i = 0; i < b.match_texts.size(); ++i) b.match_texts[i].clear();
-  for (std::size_t i = 0; i < q.where.size(); ++i) {
-    const Where& w = q.where[i];
-    const std::string at = "--where '" + w.argument + "': ";
-    const int n = main::category_named(b, w.category);
-    if (!n) a.fail(at + "category " + terminal_text(w.category) + " NOT FOUND");
-    const int type = main::def_type(b.category_table[static_cast<std::size_t>(n)]);
-    Text op, key;
-    if (!w.op.empty() && type != 'F') {
-      const std::optional<Text> normal = main::normalize_operator(w.op, type);
-      if (!normal) a.fail(at + w.op + " is not an operator (= < > <= >= <> ^)");
-      op = *normal;
-      Text value = w.value;
-      if (type == 'B') {
-        std::string why;
-        const std::optional<int> d = date_argument(w.value, why);
-        if (!d) a.fail(at + w.value + " " + why);
-        value = decode_date(*d);
-      } else if (type == 'C') {
-        char* end = nullptr;
-        const std::string v(w.value);
-        std::strtod(v.c_str(), &end);
-        if (end == v.c_str() || *end != '\0') a.fail(at + w.value + " is not a number");
-      }
-      key = main::encode_value(rm, type, value);
-    }
-    b.state_conditions[i + 1] = main::make_criterion(b, n, op, key);
-  }
-  b.date_from = q.from;
-  b.date_to = q.to;
-  for (std::size_t i = 0; i < q.texts.size(); ++i) b.match_texts[i + 1] = q.texts[i];
+FindArguments parse_find(Arguments& a, std::ostream& out) {
+  FindArguments f;
+  std::vector<Arguments::Option> options = query_options(a, f.query);
+  options.push_back({"--app", true, [&](const std::string& v) { f.app = v; }});
+  options.push_back({"--json", false, [&](const std::string&) { f.json = true; }});
+  f.help = a.parse_options(std::move(options), kFindHelp, out);
+  check_query(a, f.query);
+  return f;
 }
 
 // ---- output ----
@@ -275,16 +172,14 @@ void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
 
 int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
   Arguments a("zarn find", args);
-  const Query q = parse_query(a, out);
+  const FindArguments q = parse_find(a, out);
   if (q.help) return kExitOk;
   ShellSession shell(read_environment());
   Session& s = shell.session();
   engine::RecordManager rm(s);
   const ChosenApp app = choose_app(s, q.app);
   open_for_reading(s, rm, app);
-  fill_conditions(s, rm, a, q);
-
-  main::begin_search(s);
+  begin_query(s, rm, a, q.query);
   main::list_switch(s, "I");
   int found = 0;
   if (q.json) out << "[";

@@ -95,23 +95,39 @@ ChosenApp choose_app(Session& s, const std::optional<std::string>& name) {
   return chosen;
 }
 
-void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app) {
+namespace {
+
+void open_app(Session& s, engine::RecordManager& rm, const ChosenApp& app, bool create) {
   reorg::Target t =
       reorg::find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), app.slot_record);
-  if (!t.refusal.empty()) throw CommandError(kExitCannot, t.refusal, t.fresh);
+  if (!t.refusal.empty() && !(create && t.fresh)) throw CommandError(kExitCannot, t.refusal, t.fresh);
+  const Text name = t.refusal.empty() ? t.app_name : app.app_name;
   {
-    auto f = s.dos().open_random(t.app_name + ".T22", kRecordLength + 1);
+    std::unique_ptr<platform::RandomFile> f;
+    try {
+      f = s.dos().open_random(name + ".T22", kRecordLength + 1);
+    } catch (const platform::DosError& e) {
+      throw CommandError(kExitCannot, "the data file of " + name + " cannot be opened: " + e.what());
+    }
     if (std::string fault = engine::opening_fault(*f, kMainDataFile); !fault.empty())
       throw CommandError(kExitCannot, f->path().string() + " " + fault + "; zarn check " +
                                           platform::shell_word(f->path()) + " tells more");
   }
-  // Held while the command reads: no ZARN of another installation writes the file meanwhile.
-  s.application_lock = std::move(t.lock);
-  s.block.app_name = t.app_name;
+  // Held while the command works: no ZARN of another installation writes the file meanwhile. A file
+  // just created was not locked by the look at it.
+  s.application_lock = t.lock ? std::move(t.lock) : s.dos().lock(name + ".T22", platform::FileLock::Kind::Exclusive);
+  if (!s.application_lock) throw CommandError(kExitCannot, name + ".T22 is open in another ZARN; leave it there first");
+  s.block.app_name = name;
   rm.file_id = kMainDataFile;
   rm.open_file();
   utility::load_category_table(s, rm);
 }
+
+}  // namespace
+
+void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app) { open_app(s, rm, app, false); }
+
+void open_for_writing(Session& s, engine::RecordManager& rm, const ChosenApp& app) { open_app(s, rm, app, true); }
 
 std::string terminal_text(std::string_view text) { return platform::encode_line(text, platform::TextEncoding::Utf8); }
 

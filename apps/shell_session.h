@@ -75,6 +75,10 @@ ChosenApp choose_app(Session& s, const std::optional<std::string>& name);
 // there, holds nothing yet, is not one of ours or is damaged.
 void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app);
 
+// The same for a command that writes: an application that holds nothing yet (its data file not
+// there, or never written) is created, as the application menu creates it when the user agrees.
+void open_for_writing(Session& s, engine::RecordManager& rm, const ChosenApp& app);
+
 // Text of the system (code page 437) for the terminal: UTF-8, as the screen shows it.
 std::string terminal_text(std::string_view text);
 

@@ -7,7 +7,7 @@ _zarn() {
     words=("${COMP_WORDS[@]}")
     cword=$COMP_CWORD
   }
-  local commands="apps find reorganize check"
+  local commands="apps find import export reorganize check"
   local options="--mono --reorganize --keys --check --help --version --show-form --show-help --show-codes"
   if [[ $cword -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands $options" -- "$cur"))
@@ -18,15 +18,17 @@ _zarn() {
       # The names zarn apps lists (with their drive when they have one).
       COMPREPLY=($(compgen -W "$(zarn apps 2>/dev/null | awk -F'\t' '$4 != "" {print $3}')" -- "$cur"))
       return ;;
-    --check|check)
+    --check|check|-o|--output|import|--strict)
       COMPREPLY=($(compgen -f -- "$cur"))
       return ;;
-    --where|--from|--to|--text|--show-form|--show-help)
+    --where|--from|--to|--text|--lines|--show-form|--show-help)
       return ;;
   esac
   case ${words[1]} in
     apps) COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
     find) COMPREPLY=($(compgen -W "--app --where --from --to --text --json --help" -- "$cur")) ;;
+    import) COMPREPLY=($(compgen -W "--app --strict --help" -- "$cur") $(compgen -f -- "$cur")) ;;
+    export) COMPREPLY=($(compgen -W "--app --collection --current --where --from --to --text --no-headers --backslash-lines --include --lines --plain -o --output --help" -- "$cur")) ;;
     reorganize) COMPREPLY=($(compgen -W "--app --yes --help" -- "$cur")) ;;
     check) COMPREPLY=($(compgen -f -- "$cur")) ;;
     *) COMPREPLY=($(compgen -W "$options" -- "$cur")) ;;

@@ -38,6 +38,12 @@ bool step_list(HandoverBlock& b) {
   return false;
 }
 
+// The date index names each thought once, and a thought's date never changes: a thought met on it
+// cannot be listed already. A value index names a thought once per slot holding the category, and
+// a categorization changed during a paused scan can bring it up again, so there the list is looked
+// through.
+bool may_be_listed(int index) { return index != engine::layout::kDateIndex; }
+
 bool listed(const Text& list, int r) {
   const Text t = int_text(r);
   for (std::size_t i = 0; i + 1 < list.size(); i += 2)
@@ -142,7 +148,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     const Text thought = rm.rec_image;
     b.select_key = *entry;
     const Verdict v = examine(rm, b, criteria, thought);
-    if (v == Verdict::Accepted && !listed(list, r)) {
+    if (v == Verdict::Accepted && !(may_be_listed(plan.index) && listed(list, r))) {
       list += int_text(r);
       b.collected_pos = static_cast<int>(list.size()) - 1;
       return kMatchFound;

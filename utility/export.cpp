@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "editor/editor.h"
 #include "engine/layouts.h"
@@ -40,8 +41,9 @@ bool misread_by_import(std::string_view line) { return is_header(line) || is_run
 
 class Exporter {
  public:
-  explicit Exporter(screen::Screen& scr)
-      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(scr.records), opt_(ImExportOptions::of(b_)) {}
+  Exporter(screen::Screen& scr, const ExportSetting& setting)
+      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(scr.records), opt_(ImExportOptions::of(b_)),
+        setting_(setting) {}
 
   ExportResult run();
 
@@ -49,6 +51,9 @@ class Exporter {
   // Exports the thought in the line store; false when the user terminated.
   bool thought(bool included);
   bool paused();
+  // Opens where the lines go; false when it cannot be opened.
+  bool open();
+  void close();
   // A text line of a thought, as the options have it.
   void write(const Text& line);
   void write_out(const Text& text);
@@ -60,7 +65,9 @@ class Exporter {
   HandoverBlock& b_;
   engine::RecordManager& rm_;
   ImExportOptions opt_;
-  std::unique_ptr<platform::TextOutput> out_;
+  const ExportSetting& setting_;
+  std::unique_ptr<platform::TextOutput> file_;
+  bool out_ = false;  // where the lines go is open
   IncludeStack stack_;
   ExportResult result_;
 };
@@ -77,9 +84,7 @@ ExportResult Exporter::run() {
   if (opt_.what() == 'S') main::list_switch(s_, "I");
   if (opt_.what() == 'C') main::list_switch(s_, "G");
 
-  try {
-    out_ = s_.dos().open_output(b_.ie_file_name);
-  } catch (const platform::DosError&) {
+  if (!open()) {
     message(scr_, "***BAD FILE NAME***");
     result_.code = 1;
   }
@@ -107,7 +112,7 @@ ExportResult Exporter::run() {
   }
   if (out_) {
     try {
-      out_->close();
+      close();
     } catch (const platform::DosError&) {
       message(scr_, "***BAD FILE NAME***");
       result_.code = 1;
@@ -183,7 +188,31 @@ void Exporter::write(const Text& line) {
   write_out(text);
 }
 
-void Exporter::write_out(const Text& text) { out_->write_line(platform::encode_line(text, s_.settings.text_encoding)); }
+bool Exporter::open() {
+  if (setting_.stream) return out_ = true;
+  try {
+    file_ = setting_.host_file ? std::make_unique<platform::TextOutput>(*setting_.host_file)
+                               : s_.dos().open_output(b_.ie_file_name);
+  } catch (const platform::DosError&) {
+    return false;
+  }
+  return out_ = true;
+}
+
+void Exporter::close() {
+  if (file_) {
+    file_->close();
+    return;
+  }
+  setting_.stream->flush();
+  if (!*setting_.stream) throw platform::DosError("the output could not be written");
+}
+
+void Exporter::write_out(const Text& text) {
+  const std::string line = platform::encode_line(text, s_.settings.text_encoding);
+  if (file_) file_->write_line(line);
+  else *setting_.stream << line << "\r\n";
+}
 
 bool Exporter::thought(bool included) {
   progress();
@@ -224,6 +253,6 @@ bool Exporter::thought(bool included) {
 
 }  // namespace
 
-ExportResult export_thoughts(screen::Screen& scr) { return Exporter(scr).run(); }
+ExportResult export_thoughts(screen::Screen& scr, const ExportSetting& setting) { return Exporter(scr, setting).run(); }
 
 }  // namespace zarn::utility

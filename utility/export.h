@@ -7,9 +7,21 @@
 // The file is a host text file in the encoding of ZARN_TEXT_ENCODING (code page 437 by default).
 #pragma once
 
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
 #include "screen/screen.h"
 
 namespace zarn::utility {
+
+// Where an export writes. The default is the screen's: the exchange file ie_file_name on its
+// drive. A host file is written whole or not at all, as the exchange file is; a stream takes the
+// lines as they are written, each ended by CR LF.
+struct ExportSetting {
+  std::optional<std::filesystem::path> host_file;
+  std::ostream* stream = nullptr;
+};
 
 struct ExportResult {
   int code = 0;        // 0 done, 1 the file did not open, 8 no current thought or terminated
@@ -17,6 +29,6 @@ struct ExportResult {
   int unreadable = 0;  // thoughts with a categorization import could not read back: left out
 };
 
-ExportResult export_thoughts(screen::Screen& scr);
+ExportResult export_thoughts(screen::Screen& scr, const ExportSetting& setting = {});
 
 }  // namespace zarn::utility

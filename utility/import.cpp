@@ -1,6 +1,8 @@
 #include "utility/import.h"
 
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/layouts.h"
@@ -25,6 +27,8 @@ constexpr int kLineLimit = 500;
 constexpr int kStoreError = 602;
 constexpr char kArrow = 25;
 constexpr int kShownWidth = 80;
+constexpr std::string_view kHostTypeWarning = "WARNING: Host Content Type used.";
+constexpr std::string_view kErrorPrefix = "ERROR >>> ";
 
 // A header error: its text (empty when the date check has shown its own) and its 1-based
 // position in the header line.
@@ -35,10 +39,10 @@ struct HeaderError {
 
 class Importer {
  public:
-  explicit Importer(screen::Screen& scr)
-      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(scr.records) {}
+  Importer(screen::Screen& scr, const ImportSetting& setting)
+      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(scr.records), setting_(setting) {}
 
-  int run();
+  ImportResult run();
 
  private:
   // One line of the file; false when the import ends.
@@ -49,6 +53,10 @@ class Importer {
   std::optional<HeaderError> categorization(const Text& line, int& p, int slot);
   // The pause question; false on T (or Esc).
   bool continue_asked();
+  // After a header error: the setting's choice, or the question.
+  bool continue_after(const HeaderError& error);
+  // The file's lines as they are (without their ends); nothing when it cannot be opened.
+  std::optional<std::vector<Text>> read_file();
   void add_line(Text line);
   void store();
   void forget_created();
@@ -57,6 +65,9 @@ class Importer {
   Session& s_;
   HandoverBlock& b_;
   engine::RecordManager& rm_;
+  const ImportSetting& setting_;
+  int line_no_ = 0;          // the file's line being taken
+  int header_errors_ = 0;
   Text record_;              // the pending thought record up to its link
   int lines_ = 0;            // lines of the pending thought
   bool started_ = false;     // a header has been processed
@@ -68,32 +79,41 @@ class Importer {
 
 Text bare_record(int today) { return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0'); }
 
-int Importer::run() {
+std::optional<std::vector<Text>> Importer::read_file() {
+  try {
+    auto in = setting_.host_file ? std::make_unique<platform::TextInput>(*setting_.host_file)
+                                 : s_.dos().open_input(b_.ie_file_name);
+    std::vector<Text> lines;
+    while (!in->eof()) lines.push_back(in->read_line());
+    return lines;
+  } catch (const DosError&) {
+    return std::nullopt;
+  }
+}
+
+ImportResult Importer::run() {
   for (int i = 1; i <= std::min(b_.text_last, kLineLimit); ++i) b_.pool[static_cast<std::size_t>(i)].clear();
   b_.text_last = 0;
-  const Text name = b_.ie_file_name;
   if (!rm_.check_date) rm_.check_date = screen::date_check(scr_);
-  platform::EncodingSniffer sniffer;
-  std::unique_ptr<platform::TextInput> in;
-  try {
-    {
-      auto first = s_.dos().open_input(name);
-      while (!first->eof()) sniffer.feed(first->read_line());
-    }
-    in = s_.dos().open_input(name);
-  } catch (const DosError&) {
+  // Read whole, so that the encoding is known before the first line is taken, from a file or a
+  // pipe alike.
+  const std::optional<std::vector<Text>> lines = read_file();
+  if (!lines) {
     scr_.bell();
     screen::print_at(scr_.display(), "***BAD FILE NAME***", 25, 1, screen::kNormalAttribute);
-    return kImportNotOpened;
+    return {kImportNotOpened, 0};
   }
+  platform::EncodingSniffer sniffer;
+  for (const Text& line : *lines) sniffer.feed(line);
   bool going = true;
-  for (bool first = true; going && !in->eof(); first = false) {
+  for (std::size_t i = 0; going && i < lines->size(); ++i) {
     if (s_.esc_pending()) pause_ = true;
-    going = take_line(platform::decode_line(in->read_line(), sniffer.encoding(), first).text);
+    line_no_ = static_cast<int>(i) + 1;
+    going = take_line(platform::decode_line((*lines)[i], sniffer.encoding(), i == 0).text);
   }
   if (going && lines_ > 0) store();
   rm_.release();
-  return created_count_;
+  return {created_count_, header_errors_};
 }
 
 bool Importer::take_line(Text line) {
@@ -140,10 +160,24 @@ bool Importer::header(const Text& line) {
     if (error->pos >= 1 && error->pos <= kShownWidth)
       screen::print_at(scr_.display(), chr(kArrow), 22, error->pos, screen::kNormalAttribute);
     forget_created();
-    if (!continue_asked()) return false;
+    if (!continue_after(*error)) return false;
     record_ = bare_record(b_.today);
   }
   return true;
+}
+
+bool Importer::continue_after(const HeaderError& error) {
+  ++header_errors_;
+  if (!setting_.on_error) return continue_asked();
+  // A date refused by the date check has its message on the error line.
+  Text message = error.text;
+  if (message.empty()) {
+    message = trimmed(scr_.display().row_text(24));
+    if (message.starts_with(kErrorPrefix)) message.erase(0, kErrorPrefix.size());
+  }
+  if (setting_.on_error({line_no_, message})) return true;
+  b_.current_thought.clear();
+  return false;
 }
 
 bool Importer::continue_asked() {
@@ -203,7 +237,8 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
     const int own = main::def_type(b_.category_table[static_cast<std::size_t>(number)]);
     if (own != type) {
       scr_.clear_message_rows();
-      screen::print_at(scr_.display(), "WARNING: Host Content Type used.", 24, 1, screen::kNormalAttribute);
+      screen::print_at(scr_.display(), kHostTypeWarning, 24, 1, screen::kNormalAttribute);
+      if (setting_.on_warning) setting_.on_warning({line_no_, Text(kHostTypeWarning)});
       type = own;
     }
   } else {
@@ -285,6 +320,8 @@ void Importer::store() {
 
 }  // namespace
 
-int import_thoughts(screen::Screen& scr) { return Importer(scr).run(); }
+int import_thoughts(screen::Screen& scr) { return import_thoughts(scr, ImportSetting{}).created; }
+
+ImportResult import_thoughts(screen::Screen& scr, const ImportSetting& setting) { return Importer(scr, setting).run(); }
 
 }  // namespace zarn::utility

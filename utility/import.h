@@ -9,11 +9,41 @@
 // The file is a host text file: code page 437 or UTF-8, CR LF or LF (platform/host_text.h).
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <optional>
+
 #include "screen/screen.h"
 
 namespace zarn::utility {
 
 inline constexpr int kImportNotOpened = -1;
+
+// A header in error, or a warning about one: the line of the file it is on (1-based) and the
+// message the screen shows for it.
+struct ImportNotice {
+  int line = 0;
+  Text message;
+};
+
+// How an import meets its file and its errors. The defaults are the screen's: the exchange file
+// ie_file_name on its drive, and the pause question after a header error.
+struct ImportSetting {
+  // A host file read instead ("/dev/stdin" reads the standard input: the file is read once).
+  std::optional<std::filesystem::path> host_file;
+  // Called for a header in error instead of the question: true goes on with the thought dated
+  // today and without categorizations, false ends the import.
+  std::function<bool(const ImportNotice&)> on_error;
+  // Called for each warning the message rows show ("WARNING: Host Content Type used.").
+  std::function<void(const ImportNotice&)> on_warning;
+};
+
+struct ImportResult {
+  int created = 0;        // thoughts created, or kImportNotOpened
+  int header_errors = 0;  // headers in error, also the one that ended the import
+};
+
+ImportResult import_thoughts(screen::Screen& scr, const ImportSetting& setting);
 
 // Imports the file; the number of thoughts created, or kImportNotOpened when the file could not
 // be opened ("***BAD FILE NAME***" on row 25).

@@ -15,6 +15,8 @@
 
 #include "apps/run_lock.h"
 #include "engine/checker.h"
+#include "engine/dictionary.h"
+#include "engine/layouts.h"
 #include "kernel/dates.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/folder_platform.h"
@@ -48,7 +50,7 @@ struct Books {
     tax = app.add_thought(date_code(2021, 4, 2), {"Tax notes \x81" "ber", "more Tax"},
                           {{"AUTHOR", 'D', "ASIMOV"}, {"PAGES", 'C', "-5"}});
     plain = app.add_thought(date_code(2019, 5, 5), {"Plain"}, {{"PAGES", 'C', "9"}});
-    bare = app.add_thought(date_code(2022, 1, 1), {"first", "second"});
+    bare = app.add_thought(date_code(2022, 1, 1), {"first", "second", Text(1, '\0') + "\x70\x04" "bold", "", "\\\\ a remark"});
     app.delete_thought(gone);
     // Space that only a reorganization gives back.
     for (int i = 0; i < 40; ++i)
@@ -58,8 +60,18 @@ struct Books {
   }
   fs::path home() const { return dir.path(); }
   fs::path data() const { return home() / "BOOKS.T22"; }
-  test::ProcessResult zarn(const std::vector<std::string>& args) const {
-    return test::run_zarn_process(args, {{"ZARN_HOME", home().string()}});
+  // A second slot, NOTES, whose application holds nothing yet.
+  void add_empty_notes() const {
+    test::FolderPlatform pf(home());
+    Session s(pf.platform());
+    test::open_installation(s, "BOOKS");
+    engine::layout::AppSlot slot = engine::layout::AppSlot::parse(engine::read_dictionary(s, engine::layout::kFirstAppSlot));
+    slot.name = pad("NOTES", 8);
+    engine::write_dictionary(s, engine::layout::kFirstAppSlot + 1, slot.bytes());
+    s.close_all_files();
+  }
+  test::ProcessResult zarn(const std::vector<std::string>& args, const std::string& input = {}) const {
+    return test::run_zarn_process(args, {{"ZARN_HOME", home().string()}}, input);
   }
 
   test::TempDir dir;
@@ -69,6 +81,7 @@ struct Books {
 TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
   Books books;
   const std::string before = contents(books.data());
+  const std::string never = (books.home() / "never.txt").string();
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -100,6 +113,21 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
       {{"reorganize", "now"}, 2, "unexpected argument now"},
       {{"apps", "--all"}, 2, "unknown option --all"},
       {{"check"}, 2, "check needs one file name"},
+      {{"import"}, 2, "import needs a file name, or - for the standard input"},
+      {{"import", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"},
+      {{"import", "/nonexistent/in.txt"}, 2, "/nonexistent/in.txt: cannot be read"},
+      {{"import", books.data().string()}, 2, "SEQUENTIAL DOS FILES ONLY!"},
+      {{"import", "--strict=yes", "-"}, 2, "--strict takes no value"},
+      {{"export", "--collection", "--current"}, 2, "--collection and --current exclude each other"},
+      {{"export", "--current", "--where", "AUTHOR"}, 2, "--current and a query exclude each other"},
+      {{"export", "--lines", "3"}, 2, "--lines 3: write the first and the last line as A-B"},
+      {{"export", "--lines", "300-400"}, 2, "MUST BE LESS THAN 255"},
+      {{"export", "--lines", "5-3", "-o", never}, 2, "CANNOT BE LESS THAN LINE 5"},
+      {{"export", "-o"}, 2, "-o needs a value"},
+      {{"export", "-o", "copy.t22"}, 2, "SEQUENTIAL DOS FILES ONLY!"},
+      {{"export", "-x"}, 2, "unknown option -x (try zarn export --help)"},
+      {{"export", "--where", "GENRE", "-o", never}, 2, "--where 'GENRE': category GENRE NOT FOUND"},
+      {{"export", "--app", "NOVELS"}, 2, "--app NOVELS: there is no application of this name"},
       {{"frobnicate"}, 2, "unknown command frobnicate"},
   };
   for (const Case& c : cases) {
@@ -112,12 +140,13 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(contents(books.data()), before);
+  EXPECT_FALSE(fs::exists(never));
 }
 
 TEST(ShellCommands, EachCommandTellsItsUsageWithoutTouchingTheHome) {
   test::TempDir dir;
   const fs::path home = dir.path() / "not-yet";
-  for (const char* command : {"apps", "find", "reorganize", "check"}) {
+  for (const char* command : {"apps", "find", "import", "export", "reorganize", "check"}) {
     SCOPED_TRACE(command);
     const test::ProcessResult r = test::run_zarn_process({command, "--help"}, {{"ZARN_HOME", home.string()}});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -264,7 +293,7 @@ TEST(ShellCommands, TheRunLockKeepsCommandsAndScreenRunsApart) {
   {
     // A screen run holds the home folder: every command refuses, and says why.
     app::RunLock screen_run(books.home());
-    for (const auto& args : std::vector<std::vector<std::string>>{{"find"}, {"apps"}, {"reorganize", "--yes"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"find"}, {"apps"}, {"export"}, {"reorganize", "--yes"}}) {
       const test::ProcessResult r = books.zarn(args);
       EXPECT_EQ(r.status, 3) << args[0];
       EXPECT_NE(r.err.find("another ZARN is already running on " + books.home().string()), std::string::npos) << r.err;
@@ -294,6 +323,76 @@ TEST(ShellCommands, ReorganizeYesLeavesASoundSmallerFileWithTheSameThoughts) {
   EXPECT_TRUE(report.sound()) << report.summary();
   EXPECT_EQ(books.zarn({"find"}).out, found);
   EXPECT_EQ(books.zarn({"check", books.data().string()}).status, 0);
+}
+
+// A file whose second header names a content type in lower case and whose third has a month 13.
+constexpr char kFlawedExchange[] =
+    "NEW-THOUGHT: DATED:02/03/2004;GENRE,A,SF;\r\n"
+    "Kept whole\r\n"
+    "NEW-THOUGHT: DATED:02/04/2004;COLOR,a,RED;\r\n"
+    "Kept bare\r\n"
+    "NEW-THOUGHT: DATED:13/01/2004;\r\n"
+    "Bad date\r\n";
+
+TEST(ShellCommands, ImportKeepsAThoughtWithABareHeaderAfterAHeaderError) {
+  Books books;
+  const fs::path in = books.home() / "in.txt";
+  std::ofstream(in, std::ios::binary) << kFlawedExchange;
+  const test::ProcessResult r = books.zarn({"import", in.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "3 thought(s) created in BOOKS\n");
+  EXPECT_NE(r.err.find(in.string() + ":3: INVALID CONTENT TYPE (the thought is kept"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(in.string() + ":5: INVALID MONTH"), std::string::npos) << r.err;
+  // The first is as its header says; the others are dated today without categorizations, and the
+  // category of the failing header was not created.
+  EXPECT_EQ(books.zarn({"find", "--from", "2004-01-01", "--to", "2004-12-31"}).out, "02/03/2004\tGENRE(SF)\tKept whole\n");
+  for (const char* text : {"Kept bare", "Bad date"}) {
+    const std::string found = books.zarn({"find", "--text", text}).out;
+    EXPECT_NE(found.find(std::string("\t") + text + "\n"), std::string::npos) << found;
+    EXPECT_EQ(found.find("2004"), std::string::npos) << found;
+  }
+  EXPECT_EQ(books.zarn({"find", "--where", "COLOR"}).status, 2);
+  // The imported thoughts are the collection's first, the last imported first.
+  const std::string collection = books.zarn({"export", "--collection", "--no-headers", "--lines", "1-1"}).out;
+  EXPECT_EQ(collection.substr(0, collection.find("Kept whole") + 12), "Bad date\r\nKept bare\r\nKept whole\r\n");
+  EXPECT_TRUE(engine::check_data_file(books.data(), engine::standard_description_set()).sound());
+}
+
+TEST(ShellCommands, ImportStrictStopsAtTheFirstHeaderError) {
+  Books books;
+  const test::ProcessResult r = books.zarn({"import", "--strict", "-"}, kFlawedExchange);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "1 thought(s) created in BOOKS\n");
+  EXPECT_NE(r.err.find("(standard input):3: INVALID CONTENT TYPE (stopped"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(":5:"), std::string::npos) << r.err;
+  EXPECT_EQ(books.zarn({"find", "--text", "Kept whole"}).status, 0);
+  EXPECT_EQ(books.zarn({"find", "--text", "Kept bare"}).status, 1);
+  // Nothing imported at all.
+  const test::ProcessResult none = books.zarn({"import", "--strict", "-"}, "NEW-THOUGHT: COLOR,X,RED;\nLost\n");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "0 thought(s) created in BOOKS\n");
+}
+
+TEST(ShellCommands, ExportThenImportIntoAnEmptyApplicationGivesTheSameThoughts) {
+  Books books;
+  books.add_empty_notes();
+  const fs::path file = books.home() / "all.txt";
+  const test::ProcessResult out = books.zarn({"export", "--backslash-lines", "-o", file.string()});
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out, "4 thought(s) exported to " + file.string() + "\n");
+  const std::string exported = contents(file);
+  EXPECT_EQ(books.zarn({"export", "--backslash-lines"}).out, exported);  // the standard output the same
+  EXPECT_NE(exported.find("NEW-THOUGHT: DATED:03/01/2020;AUTHOR,A,HERBERT;PAGES,N,412;READ,D,01/15/2021;\r\n"),
+            std::string::npos) << exported;
+  EXPECT_NE(exported.find("\\^112 4bold\r\n\\^\r\n\\\\ a remark\r\n"), std::string::npos) << exported;
+
+  const test::ProcessResult in = books.zarn({"import", "--app", "notes", file.string()});
+  ASSERT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(in.out, "4 thought(s) created in NOTES\n");
+  EXPECT_EQ(books.zarn({"export", "--app", "NOTES", "--backslash-lines"}).out, exported);
+  EXPECT_EQ(books.zarn({"find", "--app", "NOTES"}).out, books.zarn({"find"}).out);
+  const engine::CheckReport report = engine::check_data_file(books.home() / "NOTES.T22", engine::standard_description_set());
+  EXPECT_TRUE(report.sound()) << report.summary();
 }
 
 TEST(ShellCommands, AppsListsTheSlotsWithTheCurrentMarked) {

@@ -28,7 +28,8 @@ std::string contents(const std::filesystem::path& p) {
 }  // namespace
 
 ProcessResult run_zarn_process(const std::vector<std::string>& args,
-                               const std::vector<std::pair<std::string, std::string>>& env) {
+                               const std::vector<std::pair<std::string, std::string>>& env,
+                               const std::string& input) {
   const char* binary = std::getenv("ZARN_BINARY");
   if (!binary || !*binary) throw std::runtime_error("ZARN_BINARY is not set");
 
@@ -49,10 +50,11 @@ ProcessResult run_zarn_process(const std::vector<std::string>& args,
   envp.push_back(nullptr);
 
   TempDir dir;
-  const auto out = dir.path() / "out", err = dir.path() / "err";
+  const auto in = dir.path() / "in", out = dir.path() / "out", err = dir.path() / "err";
+  std::ofstream(in, std::ios::binary) << input;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;

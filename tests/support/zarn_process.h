@@ -13,8 +13,10 @@ struct ProcessResult {
   std::string out, err;
 };
 
-// Runs zarn with the arguments, the test's environment with the given variables set in it.
+// Runs zarn with the arguments, the test's environment with the given variables set in it, and
+// `input` (nothing by default) on its standard input.
 ProcessResult run_zarn_process(const std::vector<std::string>& args,
-                               const std::vector<std::pair<std::string, std::string>>& env = {});
+                               const std::vector<std::pair<std::string, std::string>>& env = {},
+                               const std::string& input = {});
 
 }  // namespace zarn::test

@@ -1,0 +1,89 @@
+#include "apps/import_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <ostream>
+
+#include "apps/arguments.h"
+#include "apps/shell_session.h"
+#include "apps/utility_command_session.h"
+#include "screen/screen.h"
+#include "utility/app_state.h"
+#include "utility/import.h"
+
+namespace zarn::app {
+
+const char kImportHelp[] =
+    "Usage: zarn import [--app NAME] [--strict] FILE|-\n"
+    "Imports an exchange file (- reads the standard input) as the import screen does: each\n"
+    "\"NEW-THOUGHT:\" header line starts a thought with its date and categorizations, the\n"
+    "lines after it are its text (\"\\^\" lines in run notation keep their display attributes),\n"
+    "a longer line is cut into rows of 80 and a thought of more than 500 lines goes on as\n"
+    "another. Categories not defined yet are created. The thoughts go in front of the\n"
+    "collection. The file may be in code page 437 or UTF-8, its lines ending in CR LF or LF.\n"
+    "Prints the number of thoughts created.\n"
+    "\n"
+    "  --app NAME   the application as the application menu shows it (B:BOOKS or BOOKS);\n"
+    "               default the current application. One that holds nothing yet is created\n"
+    "  --strict     stop at the first header in error; nothing of that thought is stored\n"
+    "               (without it the thought is kept, dated today and without categorizations)\n"
+    "  --help       show this help\n"
+    "\n"
+    "Each header in error is reported on the error stream as FILE:LINE: MESSAGE.\n"
+    "\n"
+    "Exit status: 0 when imported, 1 when a header had an error, 2 when nothing could be\n"
+    "imported or the arguments are bad (nothing is then written), 3 when the application\n"
+    "cannot be opened (or another ZARN runs on ZARN_HOME).\n";
+
+int run_import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Arguments a("zarn import", args);
+  bool strict = false, help = false;
+  std::optional<std::string> app_name;
+  const std::vector<std::string> words = a.parse({{"--app", true, [&](const std::string& v) { app_name = v; }},
+                                                  {"--strict", false, [&](const std::string&) { strict = true; }},
+                                                  {"--help", false, [&](const std::string&) { help = true; }}});
+  if (help) {
+    out << kImportHelp;
+    return kExitOk;
+  }
+  if (words.empty()) a.fail("import needs a file name, or - for the standard input");
+  if (words.size() > 1) a.fail("unexpected argument " + words[1]);
+  const std::string file = words.front();
+  const bool from_stdin = file == "-";
+  if (!from_stdin) {
+    check_exchange_file(a, file);
+    if (::access(file.c_str(), R_OK) != 0) a.fail(file + ": cannot be read (" + std::strerror(errno) + ")");
+  }
+  const std::string shown = from_stdin ? "(standard input)" : file;
+
+  UtilityCommandSession u(app_name);
+  Session& s = u.s;
+  engine::RecordManager& rm = u.rm;
+  screen::Screen& scr = u.scr;
+  const ChosenApp& app = u.app;
+  open_for_writing(s, rm, app);
+  utility::load_application_state(scr);
+
+  utility::ImportSetting setting;
+  setting.host_file = from_stdin ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
+  setting.on_error = [&](const utility::ImportNotice& n) {
+    err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message)
+        << (strict ? " (stopped: nothing of this thought stored)\n"
+                   : " (the thought is kept, dated today and without categorizations)\n");
+    return !strict;
+  };
+  setting.on_warning = [&](const utility::ImportNotice& n) {
+    err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message) << "\n";
+  };
+  const utility::ImportResult r = utility::import_thoughts(scr, setting);
+  if (r.created == utility::kImportNotOpened) throw CommandError(kExitCannot, shown + ": cannot be read");
+  utility::save_application_state(scr);
+  out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
+  if (r.created == 0) return kExitUsage;
+  return r.header_errors > 0 ? kExitNone : kExitOk;
+}
+
+}  // namespace zarn::app

@@ -1,0 +1,40 @@
+// A selection query on the command line, as `zarn find` and `zarn export` take it: what the
+// STATEofMIND form takes, filling the same conditions the same way. `--where 'CATEGORY OP VALUE'`
+// up to five times (a category by its name or first letters, the form's operators, or the
+// category alone), `--from DATE`, `--to DATE`, `--text TEXT` up to three times (case counts).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "apps/arguments.h"
+#include "engine/record_manager.h"
+#include "kernel/dates.h"
+#include "kernel/session.h"
+
+namespace zarn::app {
+
+struct Query {
+  struct Where {
+    std::string argument;  // as given, for messages
+    Text category, op, value;
+  };
+  std::vector<Where> where;
+  int from = kNoDate, to = kNoDate;
+  std::vector<Text> texts;
+
+  // True when the query asks for anything at all.
+  bool any() const { return !where.empty() || from != kNoDate || to != kNoDate || !texts.empty(); }
+};
+
+// The options that fill q, each checked as it is taken.
+std::vector<Arguments::Option> query_options(Arguments& a, Query& q);
+
+// The checks across options, once they are all taken.
+void check_query(const Arguments& a, const Query& q);
+
+// The query into the block as the form leaves its conditions, and a new search begun on them; a
+// category or value the application does not know is a usage error naming the argument.
+void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, const Query& q);
+
+}  // namespace zarn::app
