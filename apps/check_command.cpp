@@ -9,6 +9,7 @@
 #include "apps/environment.h"
 #include "engine/checker.h"
 #include "platform/console_text.h"
+#include "platform/dos.h"
 
 namespace zarn::app {
 
@@ -45,9 +46,27 @@ int report(const engine::CheckReport& r, std::ostream& out, std::ostream& err) {
   return r.sound() ? 0 : 1;
 }
 
+// A journal a run left beside the file is replayed first, as opening the file in ZARN would.
+void replay_journal(const fs::path& file, std::ostream& out) {
+  std::error_code ec;
+  const fs::path journal = platform::journal_path(file);
+  if (!fs::exists(journal, ec) || !fs::is_regular_file(file, ec)) return;
+  const int units = platform::RandomFile(file, 1).replayed_units();
+  out << platform::escape_controls("zarn: replayed " + std::to_string(units) + " unfinished step" +
+                                   (units == 1 ? "" : "s") + " from the journal " + journal.string() +
+                                   (units == 0 ? " (it held none whole) and removed it" : " and removed it"))
+      << "\n";
+}
+
 }  // namespace
 
 int run_check_command(const std::string& file, std::ostream& out, std::ostream& err) {
+  try {
+    replay_journal(file, out);
+  } catch (const platform::DosError& e) {
+    err << platform::error_message(std::string("cannot replay the journal: ") + e.what());
+    return 2;
+  }
   if (dictionary_name(file)) return report(engine::check_dictionary(file), out, err);
   // ZARN runs only with a dictionary that describes every object as it does, so its data files are
   // checked with those descriptions; a dictionary that differs is reported, not used.

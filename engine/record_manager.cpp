@@ -152,6 +152,7 @@ void RecordManager::ensure_open() {
   if (reclen < 255) fail(err::kBadDescription);
   Text name = data_file_name(i);
   files[static_cast<std::size_t>(f)] = s_.dos().open_random(name, reclen);
+  files[static_cast<std::size_t>(f)]->hold_writes(s_.settings.sync);
   s_.file_names[static_cast<std::size_t>(f)] = name;
   impl_->io.forget(f);
 

@@ -19,6 +19,7 @@ Session::Session(platform::Platform p, Settings s) : pf(p), settings(std::move(s
 Session::~Session() { pf.display.on_bell = nullptr; }
 
 std::optional<Text> Session::inkey(int timeout_ms) {
+  commit_step();
   pf.display.present();
   if (auto k = poll_typed_ahead()) return k;
   return pf.keyboard.wait(timeout_ms);
@@ -51,13 +52,30 @@ Text Session::wait_key() {
   }
 }
 
+void Session::commit_step() {
+  for (auto& f : files)
+    if (f) f->commit();
+  step_text.clear();
+}
+
 void Session::close_file(int f) {
   if (f < 1 || f > 4) return;
+  if (auto& file = files[static_cast<std::size_t>(f)]) file->commit();
   files[static_cast<std::size_t>(f)].reset();
   file_names[static_cast<std::size_t>(f)].clear();
 }
 
 void Session::close_all_files() {
+  try {
+    commit_step();
+  } catch (...) {
+    drop_all_files();
+    throw;
+  }
+  drop_all_files();
+}
+
+void Session::drop_all_files() {
   for (auto& f : files) f.reset();
   for (auto& n : file_names) n.clear();
 }

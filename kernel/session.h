@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kernel/handover.h"
 #include "kernel/transfer.h"
 #include "platform/host_text.h"
+#include "platform/journal.h"
 #include "platform/platform.h"
 
 namespace zarn {
@@ -24,8 +26,15 @@ struct Settings {
   std::string printer_target;  // ZARN_PRINTER: file or |command for "LPT1:"
   // ZARN_TEXT_ENCODING: how the text files the system writes are encoded (reading tells by itself)
   platform::TextEncoding text_encoding = platform::TextEncoding::Cp437;
+  // ZARN_SYNC: how far a step is synced to the disk before the next one (platform/journal.h)
+  platform::SyncMode sync = platform::SyncMode::Normal;
 };
 
+// Steps. Everything the run writes between two waits for a key is one step, and it reaches each
+// data file (the dictionary and the files on numbers 2-4) as one unit through that file's journal:
+// inkey() and wait_key() commit before they wait. Long work that does not wait (an import, the
+// reorganizer's rebuild) commits at its own boundaries through commit_step(). Closing a file
+// commits what it holds; a failure drops what is held (drop_all_files()).
 class Session {
  public:
   Session(platform::Platform p, Settings settings = {});
@@ -77,8 +86,20 @@ class Session {
   // Any other key is kept and is the next one read, so that nothing typed ahead is lost.
   bool esc_pending();
 
+  // Brings the writes held for every open file to the disk, one unit per file. Throws
+  // platform::StepNotStored when that fails (the step is then not stored, or, when the failure
+  // came after the unit reached the journal, completed when the file is opened again).
+  void commit_step();
+  // Text of a step under way that the user must not lose if the step cannot be stored (the lines
+  // of a new thought); emptied when a step is committed.
+  std::vector<Text> step_text;
+  // The text of a step that could not be stored, for the next new thought to start with.
+  std::vector<Text> kept_text;
+
   void close_file(int file_number);
   void close_all_files();
+  // After a failure: every file closed with what it holds not stored.
+  void drop_all_files();
   // "Start a program": nothing is kept. The block is emptied and every file closed.
   void reset();
 

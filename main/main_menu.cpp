@@ -76,6 +76,18 @@ void show_whole_menu(Zarnm& m) {
   }
 }
 
+// A message the run left for the menu (a step that could not be stored), shown once.
+void show_notice(Zarnm& m) {
+  Session& s = m.session();
+  if (s.notice_error.empty()) return;
+  m.scr.error_line(s.notice_error);
+  m.scr.locate(25, 1);
+  m.scr.print(s.notice_detail);
+  s.notice_error.clear();
+  s.notice_detail.clear();
+  m.message_standing = true;
+}
+
 void conversing(Zarnm& m) {
   screen::Screen& scr = m.scr;
   scr.help_context = "CONVERSING";
@@ -222,6 +234,7 @@ void main_menu(Zarnm& m) {
       case Next::WholeMenu:
         show_whole_menu(m);
         conversing(m);
+        show_notice(m);
         break;
       case Next::Prompts:
         if (!m.message_standing) prompt_pair(m);

@@ -48,6 +48,11 @@ void new_thought(Zarnm& m) {
   b.text_first = b.text_last = b.edit_top = 1;
   b.text_limit = kLineLimit;
   for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  // The text of a thought that could not be stored comes back for another try.
+  Session& s = m.session();
+  for (std::size_t i = 0; i < s.kept_text.size() && i < kLineLimit; ++i) b.pool[i + 1] = s.kept_text[i];
+  if (!s.kept_text.empty()) b.text_last = static_cast<int>(std::min<std::size_t>(s.kept_text.size(), kLineLimit));
+  s.kept_text.clear();
 
   if (m.edit) m.edit(m);
 
@@ -61,6 +66,7 @@ void new_thought(Zarnm& m) {
   scr.clear_message_rows();
   scr.locate(24, 1);
   scr.print("MEMORIZING THIS NEW THOUGHT");
+  s.step_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
 
   m.rm.select_file(kThoughtFile);
   m.rm.allocate_record();

@@ -33,13 +33,15 @@ Text read_through(RecordManager& rm, int r) {
   return rm.rec_image;
 }
 
-// Record r of the main data file read with a file of its own, past the engine.
+// Record r of the main data file read with a file of its own, past the engine, once the step
+// under way has ended.
 Text on_disk(EngineSession& es, int r) {
+  es.session.commit_step();
   platform::RandomFile f(es.path(es.main_file()), 256);
   return f.read(r);
 }
 
-TEST(RecordCache, WritesReachTheFileAtOnceAndReadsSeeThem) {
+TEST(RecordCache, WritesReachTheFileAtTheStepsEndAndReadsSeeThem) {
   EngineSession es;
   es.trust_cache(true);
   auto& rm = es.rm();

@@ -1,0 +1,57 @@
+// The host file operations under every data file and journal: positioned writes, syncs, size
+// changes and renames, each counted and each able to fail on request.
+//
+// Tests (and, through ZARN_TEST_FAULTS, the end-to-end tests) arm a fault plan: the Nth write,
+// sync or rename from the moment of arming fails with a chosen errno, or the power goes at the
+// Nth write. A power cut keeps or drops each write made since its file was last synced, at random
+// (the write at the cut itself may land half), and every later operation throws PowerCut until
+// the plan is disarmed; the files are then as a machine would find them after the cut.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zarn::platform::file_layer {
+
+enum class Op { Write, Sync, Rename };
+
+struct FaultPlan {
+  Op op = Op::Write;
+  long nth = 0;            // 1 = the first such operation after arming; 0 = no fault
+  int error = 0;           // errno of the failure
+  bool power_cut = false;  // at the nth write the power goes instead
+  unsigned seed = 1;       // decides which unsynced writes a power cut keeps
+};
+
+// Thrown by every file operation once the power is gone.
+struct PowerCut : std::runtime_error {
+  PowerCut() : std::runtime_error("the power was cut") {}
+};
+
+struct Counts {
+  long writes = 0, syncs = 0, renames = 0;
+};
+
+void arm(const FaultPlan& plan);
+void disarm();
+// Operations done since the layer was last armed or disarmed.
+Counts counts();
+bool power_is_cut();
+// Arms the plan ZARN_TEST_FAULTS describes ("write:N:ENOSPC", "sync:N:EIO", "rename:N:EROFS",
+// "cut:N:SEED"); nothing when it is unset. Test-only: the end-to-end tests switch faults on with it.
+void arm_from_environment();
+
+// The operations. Failures throw DosError naming the file and the cause.
+void write_at(int fd, const std::filesystem::path& p, std::string_view bytes, off_t at);
+void sync(int fd, const std::filesystem::path& p);
+void resize(int fd, const std::filesystem::path& p, off_t size);
+void rename(const std::filesystem::path& from, const std::filesystem::path& to);
+// The file's descriptor is going away: what the layer remembers of it is let go (a power cut
+// still undoes its unsynced writes through its path).
+void forget(int fd);
+
+}  // namespace zarn::platform::file_layer
