@@ -190,7 +190,8 @@ void Journal::applied(int data_fd, const fs::path& data_file) {
 
 void Journal::close(int data_fd, const fs::path& data_file) {
   if (fd_ < 0) return;
-  if (mode_ != SyncMode::Off) file_layer::sync(data_fd, data_file);
+  // An empty journal covers nothing the file has not made lasting already.
+  if (mode_ != SyncMode::Off && end_ != 0) file_layer::sync(data_fd, data_file);
   file_layer::forget(fd_);
   ::close(fd_);
   fd_ = -1;
