@@ -132,7 +132,13 @@ void arm(const FaultPlan& plan) {
   st.unsynced.clear();
 }
 
-void disarm() { arm(FaultPlan{}); }
+void disarm() {
+  State& st = state();
+  std::lock_guard lock(st.m);
+  st.plan = {};
+  st.cut = false;
+  st.unsynced.clear();
+}
 
 Counts counts() {
   State& st = state();

@@ -37,8 +37,9 @@ struct Counts {
 };
 
 void arm(const FaultPlan& plan);
+// No more faults; the counts go on.
 void disarm();
-// Operations done since the layer was last armed or disarmed.
+// Operations done since the layer was last armed.
 Counts counts();
 bool power_is_cut();
 // Arms the plan ZARN_TEST_FAULTS describes ("write:N:ENOSPC", "sync:N:EIO", "rename:N:EROFS",
