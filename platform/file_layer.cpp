@@ -111,7 +111,8 @@ void cut_power(State& st, std::mt19937& rng, const std::string* cut_path, const 
 }
 
 // Counts an operation and tells whether the plan makes it fail.
-bool planned_failure(State& st, Op op) {
+bool planned_failure(State& st, Op op, const fs::path& p) {
+  if (!st.plan.only_file.empty() && p.filename() != st.plan.only_file) return false;
   long n = 0;
   switch (op) {
     case Op::Write: n = ++st.counts.writes; break;
@@ -156,12 +157,19 @@ void arm_from_environment() {
   const char* v = std::getenv("ZARN_TEST_FAULTS");
   if (!v || !*v) return;
   std::string s = v;
-  const auto a = s.find(':'), b = s.find(':', a == std::string::npos ? a : a + 1);
-  if (a == std::string::npos) return;
-  const std::string kind = s.substr(0, a);
+  std::vector<std::string> parts;
+  for (std::size_t at = 0;;) {
+    const auto c = s.find(':', at);
+    parts.push_back(s.substr(at, c == std::string::npos ? std::string::npos : c - at));
+    if (c == std::string::npos) break;
+    at = c + 1;
+  }
+  if (parts.size() < 2) return;
+  const std::string& kind = parts[0];
   FaultPlan p;
-  p.nth = std::atol(s.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1).c_str());
-  const std::string last = b == std::string::npos ? "" : s.substr(b + 1);
+  p.nth = std::atol(parts[1].c_str());
+  const std::string last = parts.size() > 2 ? parts[2] : "";
+  if (parts.size() > 3) p.only_file = parts[3];
   static const std::map<std::string, int> errors = {
       {"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EDQUOT", EDQUOT}, {"EROFS", EROFS}, {"EACCES", EACCES}};
   const auto e = errors.find(last);
@@ -182,7 +190,7 @@ void write_at(int fd, const fs::path& p, std::string_view bytes, off_t at) {
   State& st = state();
   std::unique_lock lock(st.m);
   if (st.cut) throw PowerCut();
-  const bool fails = planned_failure(st, Op::Write);
+  const bool fails = planned_failure(st, Op::Write, p);
   if (fails && !st.plan.power_cut) fail("cannot write", p, st.plan.error);
   if (st.plan.power_cut) {
     const off_t size = size_of(fd);
@@ -205,7 +213,7 @@ void sync(int fd, const fs::path& p) {
   {
     std::lock_guard lock(st.m);
     if (st.cut) throw PowerCut();
-    if (planned_failure(st, Op::Sync) && !st.plan.power_cut) fail("cannot sync", p, st.plan.error);
+    if (planned_failure(st, Op::Sync, p) && !st.plan.power_cut) fail("cannot sync", p, st.plan.error);
     st.unsynced.erase(p.string());
   }
   if (::fsync(fd) != 0) fail("cannot sync", p, errno);
@@ -229,7 +237,7 @@ void rename(const fs::path& from, const fs::path& to) {
   {
     std::lock_guard lock(st.m);
     if (st.cut) throw PowerCut();
-    if (planned_failure(st, Op::Rename) && !st.plan.power_cut) fail("cannot rename", from, st.plan.error);
+    if (planned_failure(st, Op::Rename, from) && !st.plan.power_cut) fail("cannot rename", from, st.plan.error);
     // A file renamed is taken as synced: what is renamed into place was synced first.
     st.unsynced.erase(from.string());
     st.unsynced.erase(to.string());

@@ -25,6 +25,23 @@ struct FaultPlan {
   int error = 0;           // errno of the failure
   bool power_cut = false;  // at the nth write the power goes instead
   unsigned seed = 1;       // decides which unsynced writes a power cut keeps
+  std::string only_file;   // when set, only operations on the file of this name count
+
+  static FaultPlan fail_at(Op op, long n, int error, std::string only_file = {}) {
+    FaultPlan p;
+    p.op = op;
+    p.nth = n;
+    p.error = error;
+    p.only_file = std::move(only_file);
+    return p;
+  }
+  static FaultPlan power_cut_at(long n, unsigned seed) {
+    FaultPlan p;
+    p.nth = n;
+    p.power_cut = true;
+    p.seed = seed;
+    return p;
+  }
 };
 
 // Thrown by every file operation once the power is gone.
@@ -43,7 +60,7 @@ void disarm();
 Counts counts();
 bool power_is_cut();
 // Arms the plan ZARN_TEST_FAULTS describes ("write:N:ENOSPC", "sync:N:EIO", "rename:N:EROFS",
-// "cut:N:SEED"); nothing when it is unset. Test-only: the end-to-end tests switch faults on with it.
+// "cut:N:SEED", each optionally followed by ":FILE" for only_file); nothing when it is unset. Test-only: the end-to-end tests switch faults on with it.
 void arm_from_environment();
 
 // The operations. Failures throw DosError naming the file and the cause.

@@ -86,7 +86,7 @@ TEST_F(StepSafety, AFailedWriteOrSyncNeverLeavesHalfAStore) {
   for (Op op : {Op::Write, Op::Sync})
     for (int error : {ENOSPC, EIO})
       for (long n = 1; n <= (op == Op::Write ? writes : 2); ++n) {  // a store syncs at most twice
-        const bool failed = store({op, n, error});
+        const bool failed = store(FaultPlan::fail_at(op, n, error));
         const auto r = reopened();
         EXPECT_TRUE(r.sound()) << "op " << static_cast<int>(op) << " n " << n << ": " << r.summary();
         EXPECT_TRUE(r.thoughts == 3 || r.thoughts == 4) << r.thoughts;
@@ -101,7 +101,7 @@ TEST_F(StepSafety, APowerCutAtAnyWriteLeavesASoundFile) {
   for (auto mode : {platform::SyncMode::Normal, platform::SyncMode::Full})
     for (long n = 1; n <= writes; ++n)
       for (unsigned seed = 1; seed <= 4; ++seed) {
-        store({Op::Write, n, 0, true, seed}, mode);
+        store(FaultPlan::power_cut_at(n, seed), mode);
         const auto r = reopened();
         EXPECT_TRUE(r.sound()) << "cut at " << n << " seed " << seed << ": " << r.summary();
         EXPECT_TRUE(r.thoughts == 3 || r.thoughts == 4) << r.thoughts;

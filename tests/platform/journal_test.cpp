@@ -145,7 +145,7 @@ TEST_F(JournalTest, AFailedWriteOrSyncLeavesTheUnitWholeOrAbsent) {
     for (int error : {ENOSPC, EIO})
       for (long n = 1; n <= 3; ++n) {
         put(file, base());
-        file_layer::arm({op, n, error});
+        file_layer::arm(file_layer::FaultPlan::fail_at(op, n, error));
         bool kept = false, failed = false;
         try {
           commit_unit(SyncMode::Full);
@@ -183,7 +183,7 @@ TEST_F(JournalTest, APowerCutLeavesAPrefixOfTheCommittedUnits) {
     for (long n = 1; n <= 12; ++n)
       for (unsigned seed = 1; seed <= 8; ++seed) {
         put(file, base());
-        file_layer::arm({file_layer::Op::Write, n, 0, true, seed});
+        file_layer::arm(file_layer::FaultPlan::power_cut_at(n, seed));
         std::size_t committed = 0;
         try {
           RandomFile f(file, kLen);

@@ -1,0 +1,89 @@
+// A step the disk refuses: the user is told which file and why, the application is opened again
+// from what its file holds, the text of a new thought comes back with the next F1, and nothing
+// stored before is lost.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "engine/checker.h"
+#include "kernel/dates.h"
+#include "kernel/module.h"
+#include "platform/file_layer.h"
+#include "tests/support/app_builder.h"
+#include "tests/support/flow.h"
+
+namespace zarn {
+namespace {
+
+using platform::file_layer::FaultPlan;
+using platform::file_layer::Op;
+
+struct StepFailure : ::testing::Test, test::Flow {
+  void SetUp() override {
+    test::open_installation(t.session, "BOOKS");
+    {
+      test::AppBuilder app(t.session);
+      app.add_thought(date_code(1990, 1, 5), {"stored before"}, {{"AUTHOR", 'D', "TOLSTOY"}});
+      app.close();
+    }
+    t.session.close_all_files();
+    run();  // ZARN started: the main menu waits
+  }
+  void TearDown() override { platform::file_layer::disarm(); }
+
+  // The file as it is while ZARN waits for a key: every step committed.
+  engine::CheckReport check() {
+    return engine::check_data_file(t.pf.dos.resolve("BOOKS.T22"), engine::standard_description_set());
+  }
+  void new_thought(std::string_view text) {
+    keys().key(platform::scan::kF1);
+    keys().type(text);
+    keys().type("\x1b");
+    keys().type("Y");
+  }
+};
+
+TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
+  for (int error : {ENOSPC, EIO}) {
+    SCOPED_TRACE(error);
+    platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 1, error, "BOOKS.T22J"));
+    new_thought("MY NEW TEXT");
+    run_from(ModuleKind::M);
+    const std::string words = error == ENOSPC ? "DISK FULL" : "DISK ERROR";
+    EXPECT_TRUE(row_has(24, "ERROR >>> " + words + " writing BOOKS.T22: the last step was not stored")) << t.row(24);
+    EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
+    EXPECT_TRUE(row_has(2, "MAIN MENU") || find_row("Press a function key")) << t.row(2);
+    // F1 brings the text back into the editor.
+    platform::file_layer::disarm();
+    keys().key(platform::scan::kF1);
+    run_from(ModuleKind::M);
+    EXPECT_TRUE(row_has(3, "MY NEW TEXT")) << t.row(3);
+    const auto r = check();
+    EXPECT_TRUE(r.sound()) << r.summary();
+    EXPECT_EQ(r.thoughts, 1);
+    keys().type("\x1bN");  // leave the editor without storing
+    run_from(ModuleKind::M);
+  }
+}
+
+TEST_F(StepFailure, ASyncFailureDuringCategorizingLeavesTheThoughtAndTheCategoriesAsStored) {
+  // The new thought's step is stored (the journal's first sync); categorizing's is not.
+  platform::file_layer::arm(FaultPlan::fail_at(Op::Sync, 2, ENOSPC, "BOOKS.T22J"));
+  new_thought("CATEGORIZED LATER");
+  keys().type("PUBLISHER\r");
+  keys().type("A");
+  keys().type("PENGUIN\r\rY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored")) << t.row(24);
+  EXPECT_FALSE(row_has(25, kTextKept)) << t.row(25);
+  // The category table is the file's: AUTHOR only.
+  const HandoverBlock& b = t.session.block;
+  EXPECT_EQ(b.category_count, 1);
+  EXPECT_EQ(b.category_table[1].substr(0, 6), "AUTHOR");
+  const auto r = check();
+  EXPECT_TRUE(r.sound()) << r.summary();
+  EXPECT_EQ(r.thoughts, 2);
+}
+
+}  // namespace
+}  // namespace zarn
