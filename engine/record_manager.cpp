@@ -391,6 +391,15 @@ void RecordManager::allocate_record() {
   rec_no = head;
 }
 
+int RecordManager::records_left() {
+  ensure_open();
+  const Text h = read_header();
+  const int head = int_at(h, 3), hwm = int_at(h, 5);
+  // The free list runs upward from its head to the high-water mark, one extension's records.
+  const int listed = head > 0 && head <= hwm ? hwm - head + 1 : 0;
+  return listed + std::max(0, kMaxRecord - std::max(hwm, 1));
+}
+
 // ---- text chains ----
 
 const Text& RecordManager::follow_link(int r) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "engine/checker.h"
+#include "engine/layouts.h"
 #include "kernel/dates.h"
 #include "kernel/module.h"
 #include "platform/file_layer.h"
@@ -83,6 +85,39 @@ TEST_F(StepFailure, ASyncFailureDuringCategorizingLeavesTheThoughtAndTheCategori
   const auto r = check();
   EXPECT_TRUE(r.sound()) << r.summary();
   EXPECT_EQ(r.thoughts, 2);
+}
+
+TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingItsText) {
+  // Records made up to near the last record number, as thousands of thoughts would have (the
+  // file grown to them with NULs).
+  auto set_high_water = [&](int hwm) {
+    std::filesystem::resize_file(t.pf.dos.resolve("BOOKS.T22"), static_cast<std::uintmax_t>(hwm) * 256);
+    std::fstream f(t.pf.dos.resolve("BOOKS.T22"), std::ios::binary | std::ios::in | std::ios::out);
+    std::string rec(256, '\0');
+    f.read(rec.data(), 256);
+    auto h = engine::layout::DataFileHeader::parse(rec.substr(0, 255));
+    h.free_head = 0;
+    h.high_water = hwm;
+    f.seekp(0);
+    f.write(h.bytes().data(), 255);
+  };
+  set_high_water(31000);
+  run();  // a new start
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 883 more thoughts): reorganize it"))
+      << t.row(24);
+
+  set_high_water(32740);
+  run();
+  const auto before = check();
+  new_thought("ONE TOO MANY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
+  EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
+  EXPECT_EQ(check().records, before.records);  // nothing written
+  keys().key(platform::scan::kF1);
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(3, "ONE TOO MANY")) << t.row(3);
 }
 
 }  // namespace
