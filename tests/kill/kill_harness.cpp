@@ -194,6 +194,11 @@ int run(int kills, unsigned seed) {
       open = s;
     }
     replays += fs::exists(platform::journal_path(file)) ? 1 : 0;
+    std::error_code ec;
+    if (fs::file_size(file, ec) == 0 || ec) {  // killed before the file had its header: nothing stored
+      if (!model.empty() || (open && open->op != 'A')) ++disagree;
+      continue;
+    }
     std::optional<Model> found;
     try {
       found = read_model(home.path());  // replays the journal first
