@@ -72,6 +72,7 @@ void new_thought(Zarnm& m) {
   for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
   // The text of a thought that could not be stored comes back for another try.
   Session& s = m.session();
+  const bool kept = !s.kept_text.empty();  // stored even when not edited again
   for (std::size_t i = 0; i < s.kept_text.size() && i < kLineLimit; ++i) b.pool[i + 1] = s.kept_text[i];
   if (!s.kept_text.empty()) b.text_last = static_cast<int>(std::min<std::size_t>(s.kept_text.size(), kLineLimit));
   s.kept_text.clear();
@@ -81,7 +82,7 @@ void new_thought(Zarnm& m) {
   drop_trailing_empty_lines(m);
   b.current_thought.clear();
   m.rm.continuation.clear();
-  if (b.text_last == 0 || b.editor_state == 0) return;
+  if (b.text_last == 0 || (b.editor_state == 0 && !kept)) return;
 
   scr.help_context = "CONFIRM-NEW";
   if (screen::confirm(scr) == "N") return;

@@ -46,6 +46,7 @@ struct StepFailure : ::testing::Test, test::Flow {
 };
 
 TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
+  int stored = 1;
   for (int error : {ENOSPC, EIO}) {
     SCOPED_TRACE(error);
     platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 1, error, "BOOKS.T22J"));
@@ -62,9 +63,11 @@ TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
     EXPECT_TRUE(row_has(3, "MY NEW TEXT")) << t.row(3);
     const auto r = check();
     EXPECT_TRUE(r.sound()) << r.summary();
-    EXPECT_EQ(r.thoughts, 1);
-    keys().type("\x1bN");  // leave the editor without storing
+    EXPECT_EQ(r.thoughts, stored);
+    // Stored as it came back, without another change.
+    keys().type("\x1bY\x1b");
     run_from(ModuleKind::M);
+    EXPECT_EQ(check().thoughts, ++stored);
   }
 }
 
