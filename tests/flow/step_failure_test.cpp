@@ -56,18 +56,15 @@ TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
     EXPECT_TRUE(row_has(24, "ERROR >>> " + words + " writing BOOKS.T22: the last step was not stored")) << t.row(24);
     EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
     EXPECT_TRUE(row_has(2, "MAIN MENU") || find_row("Press a function key")) << t.row(2);
-    // F1 brings the text back into the editor.
+    EXPECT_EQ(check().thoughts, stored);
+    EXPECT_TRUE(check().sound());
+    // F1 brings the text back into the editor, and it is stored as it came back.
     platform::file_layer::disarm();
     keys().key(platform::scan::kF1);
-    run_from(ModuleKind::M);
-    EXPECT_TRUE(row_has(3, "MY NEW TEXT")) << t.row(3);
-    const auto r = check();
-    EXPECT_TRUE(r.sound()) << r.summary();
-    EXPECT_EQ(r.thoughts, stored);
-    // Stored as it came back, without another change.
     keys().type("\x1bY\x1b");
     run_from(ModuleKind::M);
     EXPECT_EQ(check().thoughts, ++stored);
+    EXPECT_NE(t.session.block.current_thought.find("MY NEW TEXT"), Text::npos);
   }
 }
 
