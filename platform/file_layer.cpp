@@ -245,6 +245,32 @@ void rename(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename", from, errno);
 }
 
+void sync_path(const fs::path& p) {
+  std::error_code ec;
+  const int flags = fs::is_directory(p, ec) ? O_RDONLY | O_DIRECTORY : O_RDONLY;
+  const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) fail("cannot open", p, errno);
+  try {
+    sync(fd, p);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+void put_in_place(const fs::path& draft, const fs::path& target) {
+  fs::path journal = target;
+  journal += "J";
+  if (::unlink(journal.c_str()) != 0 && errno != ENOENT) fail("cannot remove the journal", journal, errno);
+  file_layer::rename(draft, target);
+  // The rename itself lasts once the folder is synced; a failure here leaves the new file in place.
+  try {
+    sync_path(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+  } catch (const DosError&) {
+  }
+}
+
 void forget(int fd) {
   State& st = state();
   std::lock_guard lock(st.m);

@@ -68,6 +68,12 @@ void write_at(int fd, const std::filesystem::path& p, std::string_view bytes, of
 void sync(int fd, const std::filesystem::path& p);
 void resize(int fd, const std::filesystem::path& p, off_t size);
 void rename(const std::filesystem::path& from, const std::filesystem::path& to);
+// Syncs a file, or a folder (what was renamed in it), by its path.
+void sync_path(const std::filesystem::path& p);
+// Puts a finished, synced draft in place of target: renamed over the target (whose journal, which
+// belongs to the file replaced, goes first), then the folder synced, so that the target is the
+// old file or the whole new one whatever happens. Throws DosError when the rename fails.
+void put_in_place(const std::filesystem::path& draft, const std::filesystem::path& target);
 // The file's descriptor is going away: what the layer remembers of it is let go (a power cut
 // still undoes its unsynced writes through its path).
 void forget(int fd);

@@ -205,5 +205,26 @@ TEST_F(JournalTest, APowerCutLeavesAPrefixOfTheCommittedUnits) {
       }
 }
 
+TEST_F(JournalTest, AFilePutInPlaceNeverMeetsTheJournalOfTheFileItReplaces) {
+  const fs::path draft = home.path() / "WORK.ORG";
+  // A failed rename leaves the target as it was; one that works takes the old file's journal away.
+  for (bool fails : {true, false}) {
+    put(file, base());
+    put(draft, after());
+    put(journal_path(file), Journal::unit_bytes(1, 0, kLen, {{1, rec('Z')}}));
+    if (fails) file_layer::arm(file_layer::FaultPlan::fail_at(file_layer::Op::Rename, 1, EROFS));
+    try {
+      file_layer::put_in_place(draft, file);
+      EXPECT_FALSE(fails);
+    } catch (const DosError& e) {
+      EXPECT_TRUE(fails);
+      EXPECT_EQ(e.error, EROFS);
+    }
+    file_layer::disarm();
+    RandomFile reopened(file, kLen);
+    EXPECT_EQ(bytes(file), fails ? base() : after()) << fails;
+  }
+}
+
 }  // namespace
 }  // namespace zarn::platform
