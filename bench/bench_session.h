@@ -21,8 +21,10 @@ class IdleKeyboard : public platform::Keyboard {
   platform::Modifiers modifiers() const override { return {}; }
 };
 
+// The engine's steps are synced as sync says (off unless a workload measures syncing).
 struct BenchSession {
-  explicit BenchSession(const std::filesystem::path& home, bool trust = true);
+  explicit BenchSession(const std::filesystem::path& home, bool trust = true,
+                        platform::SyncMode sync = platform::SyncMode::Off);
   ~BenchSession();
 
   platform::Display display;
@@ -36,6 +38,7 @@ struct BenchSession {
 };
 
 // A fresh session on a folder whose files are removed first.
-std::unique_ptr<BenchSession> fresh_session(const std::filesystem::path& folder, bool trust = true);
+std::unique_ptr<BenchSession> fresh_session(const std::filesystem::path& folder, bool trust = true,
+                                            platform::SyncMode sync = platform::SyncMode::Off);
 
 }  // namespace zarn::bench

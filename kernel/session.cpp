@@ -58,6 +58,12 @@ void Session::commit_step() {
   step_text.clear();
 }
 
+void Session::discard_step() {
+  for (auto& f : files)
+    if (f) f->discard();
+  step_text.clear();
+}
+
 void Session::close_file(int f) {
   if (f < 1 || f > 4) return;
   if (auto& file = files[static_cast<std::size_t>(f)]) file->commit();

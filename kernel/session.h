@@ -90,6 +90,8 @@ class Session {
   // platform::StepNotStored when that fails (the step is then not stored, or, when the failure
   // came after the unit reached the journal, completed when the file is opened again).
   void commit_step();
+  // Drops what the files hold of the step under way (a system error ends it unstored).
+  void discard_step();
   // Text of a step under way that the user must not lose if the step cannot be stored (the lines
   // of a new thought); emptied when a step is committed.
   std::vector<Text> step_text;

@@ -10,6 +10,7 @@
 
 #include "engine/checker.h"
 #include "kernel/dates.h"
+#include "kernel/system_error.h"
 #include "platform/file_layer.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/test_platform.h"
@@ -106,6 +107,19 @@ TEST_F(StepSafety, APowerCutAtAnyWriteLeavesASoundFile) {
         EXPECT_TRUE(r.sound()) << "cut at " << n << " seed " << seed << ": " << r.summary();
         EXPECT_TRUE(r.thoughts == 3 || r.thoughts == 4) << r.thoughts;
       }
+}
+
+TEST_F(StepSafety, ASystemErrorInTheMiddleOfAStepStoresNothingOfIt) {
+  Session s(pf.platform());
+  test::open_installation(s, "BOOKS");
+  test::AppBuilder app(s);
+  app.add_thought(kDate, {"half stored"}, {{"AUTHOR", 'D', "GOGOL"}});
+  try {
+    system_error(s, 6050, 69);
+  } catch (const Transfer&) {
+  }
+  s.close_all_files();
+  EXPECT_EQ(bytes(), base);
 }
 
 }  // namespace
