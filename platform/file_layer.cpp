@@ -124,22 +124,22 @@ bool planned_failure(State& st, Op op, const fs::path& p) {
 
 }  // namespace
 
-void arm(const FaultPlan& plan) {
+namespace {
+
+void set_plan(const FaultPlan& plan, bool count_afresh) {
   State& st = state();
   std::lock_guard lock(st.m);
   st.plan = plan;
-  st.counts = {};
+  if (count_afresh) st.counts = {};
   st.cut = false;
   st.unsynced.clear();
 }
 
-void disarm() {
-  State& st = state();
-  std::lock_guard lock(st.m);
-  st.plan = {};
-  st.cut = false;
-  st.unsynced.clear();
-}
+}  // namespace
+
+void arm(const FaultPlan& plan) { set_plan(plan, true); }
+
+void disarm() { set_plan({}, false); }
 
 Counts counts() {
   State& st = state();

@@ -68,9 +68,9 @@ TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
   }
 }
 
-TEST_F(StepFailure, ASyncFailureDuringCategorizingLeavesTheThoughtAndTheCategoriesAsStored) {
-  // The new thought's step is stored (the journal's first sync); categorizing's is not.
-  platform::file_layer::arm(FaultPlan::fail_at(Op::Sync, 2, ENOSPC, "BOOKS.T22J"));
+TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesAsStored) {
+  // The new thought's step is stored (the journal's first write); categorizing's is not.
+  platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 2, ENOSPC, "BOOKS.T22J"));
   new_thought("CATEGORIZED LATER");
   keys().type("PUBLISHER\r");
   keys().type("A");
