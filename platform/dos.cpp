@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include "platform/file_layer.h"
@@ -21,6 +22,29 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const fs::path& p, int e = errno) {
   throw DosError(what + " " + p.string() + ": " + std::strerror(e), e);
+}
+
+// The files of this process whose journal is in use (by device and inode): a second opening of
+// one of them (a check, a look at its header) leaves that journal to its owner.
+std::mutex live_mutex;
+std::map<std::pair<dev_t, ino_t>, int> live_journals;
+
+std::pair<dev_t, ino_t> identity(int fd) {
+  struct stat st{};
+  ::fstat(fd, &st);
+  return {st.st_dev, st.st_ino};
+}
+
+bool journal_in_use(int fd) {
+  std::lock_guard lock(live_mutex);
+  return live_journals.count(identity(fd)) > 0;
+}
+
+void count_journal_user(int fd, int change) {
+  std::lock_guard lock(live_mutex);
+  auto& n = live_journals[identity(fd)];
+  n += change;
+  if (n <= 0) live_journals.erase(identity(fd));
 }
 
 }  // namespace
@@ -52,7 +76,7 @@ RandomFile::RandomFile(const fs::path& path, int record_length) : path_(path), r
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) fail("cannot open", path);
   try {
-    replayed_ = Journal::replay(fd_, path_);
+    if (!journal_in_use(fd_)) replayed_ = Journal::replay(fd_, path_);
   } catch (...) {
     ::close(fd_);
     throw;
@@ -69,6 +93,7 @@ RandomFile::~RandomFile() {
     } catch (const std::exception&) {
     }
   }
+  if (journal_) count_journal_user(fd_, -1);
   journal_.reset();
   file_layer::forget(fd_);
   ::close(fd_);
@@ -80,6 +105,7 @@ StepNotStored::StepNotStored(const DosError& cause, fs::path f, bool kept)
 void RandomFile::hold_writes(SyncMode mode) {
   if (journal_) return;
   journal_ = std::make_unique<Journal>(path_, mode);
+  count_journal_user(fd_, 1);
 }
 
 void RandomFile::commit() {

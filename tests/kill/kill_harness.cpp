@@ -195,6 +195,7 @@ int run(int kills, unsigned seed) {
     }
     replays += fs::exists(platform::journal_path(file)) ? 1 : 0;
     std::error_code ec;
+    if (fs::exists(file, ec)) platform::RandomFile(file, 256);  // the journal replayed first
     if (fs::file_size(file, ec) == 0 || ec) {  // killed before the file had its header: nothing stored
       if (!model.empty() || (open && open->op != 'A')) ++disagree;
       continue;

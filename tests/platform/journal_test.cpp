@@ -112,6 +112,23 @@ TEST_F(JournalTest, AFileWithoutAJournalIsThePlainFile) {
   EXPECT_EQ(bytes(file), base());
 }
 
+TEST_F(JournalTest, ASecondOpeningLeavesTheJournalToTheFileThatUsesIt) {
+  put(file, base());
+  {
+    RandomFile owner(file, kLen);
+    owner.hold_writes(SyncMode::Normal);
+    owner.write(2, rec('X'));
+    owner.commit();
+    ASSERT_TRUE(fs::exists(journal_path(file)));
+    RandomFile look(file, kLen);  // a check of the same file while it is in use
+    EXPECT_EQ(look.replayed_units(), 0);
+    EXPECT_EQ(look.read(2), rec('X'));
+    EXPECT_TRUE(fs::exists(journal_path(file)));
+  }
+  EXPECT_FALSE(fs::exists(journal_path(file)));
+  EXPECT_EQ(bytes(file), rec('a') + rec('X') + rec('c') + rec('d'));
+}
+
 TEST_F(JournalTest, TheSyncSettingSyncsWhatItPromises) {
   // Syncs of one commit, of a second one, and of closing the file.
   const struct {
