@@ -151,8 +151,7 @@ void RecordManager::ensure_open() {
   int reclen = int_at(d, 21);
   if (reclen < 255) fail(err::kBadDescription);
   Text name = data_file_name(i);
-  files[static_cast<std::size_t>(f)] = s_.dos().open_random(name, reclen);
-  files[static_cast<std::size_t>(f)]->hold_writes(s_.settings.sync);
+  files[static_cast<std::size_t>(f)] = s_.open_data_file(name, reclen);
   s_.file_names[static_cast<std::size_t>(f)] = name;
   impl_->io.forget(f);
 
@@ -194,7 +193,7 @@ void RecordManager::release() {
     set_byte(d, pos::kCacheOffset, 0);
     return;
   }
-  s_.close_file(f);
+  s_.release_file(f);
   impl_->io.forget(f);
   if (s_.module != ModuleKind::M) {
     // ZARNO and ZARNR look the roots and heights of the objects in this file up again at their

@@ -64,6 +64,26 @@ void Session::discard_step() {
   step_text.clear();
 }
 
+std::unique_ptr<platform::RandomFile> Session::open_data_file(std::string_view name, int reclen) {
+  const std::string path = dos().resolve(name).string();
+  if (auto i = released_.find(path); i != released_.end()) {
+    auto kept = std::move(i->second);
+    released_.erase(i);
+    if (kept->record_length() == reclen && kept->still_at_its_path()) return kept;
+  }
+  auto f = dos().open_random(name, reclen);
+  f->hold_writes(settings.sync);
+  return f;
+}
+
+void Session::release_file(int f) {
+  if (f < 1 || f > 4 || !files[static_cast<std::size_t>(f)]) return;
+  auto& file = files[static_cast<std::size_t>(f)];
+  file->commit();
+  released_[file->path().string()] = std::move(file);
+  file_names[static_cast<std::size_t>(f)].clear();
+}
+
 void Session::close_file(int f) {
   if (f < 1 || f > 4) return;
   if (auto& file = files[static_cast<std::size_t>(f)]) file->commit();
@@ -82,6 +102,7 @@ void Session::close_all_files() {
 }
 
 void Session::drop_all_files() {
+  released_.clear();
   for (auto& f : files) f.reset();
   for (auto& n : file_names) n.clear();
 }

@@ -6,9 +6,11 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernel/handover.h"
@@ -98,6 +100,13 @@ class Session {
   // The text of a step that could not be stored, for the next new thought to start with.
   std::vector<Text> kept_text;
 
+  // Opens an application's data file by its DOS name with its writes held in steps, or takes
+  // back the file released under that name when it is still the same file on disk.
+  std::unique_ptr<platform::RandomFile> open_data_file(std::string_view dos_name, int record_length);
+  // Closes the file on a number as far as the engine is concerned (its step committed), keeping
+  // the host file open for open_data_file.
+  void release_file(int file_number);
+
   void close_file(int file_number);
   void close_all_files();
   // After a failure: every file closed with what it holds not stored.
@@ -110,6 +119,8 @@ class Session {
   std::optional<Text> poll_typed_ahead();
   // Keys seen by esc_pending() and not yet read.
   std::deque<Text> typed_ahead_;
+  // Files released and kept open, by host path.
+  std::map<std::string, std::unique_ptr<platform::RandomFile>> released_;
 };
 
 }  // namespace zarn

@@ -137,6 +137,11 @@ void RandomFile::commit() {
 
 void RandomFile::sync() { file_layer::sync(fd_, path_); }
 
+bool RandomFile::still_at_its_path() const {
+  struct stat now{};
+  return ::stat(path_.c_str(), &now) == 0 && identity(fd_) == std::make_pair(now.st_dev, now.st_ino);
+}
+
 Text RandomFile::read(int n) const {
   if (n < 1) throw DosError("bad record number in " + path_.string());
   if (auto h = held_.find(n); h != held_.end()) return h->second;
@@ -355,6 +360,8 @@ bool Dos::exists(std::string_view name) const {
 void Dos::remove(std::string_view name) const {
   fs::path p = resolve(name);
   if (::unlink(p.c_str()) != 0) fail("cannot delete", p);
+  // A journal left beside it belongs to the file deleted, never to a new one of its name.
+  ::unlink(journal_path(p).c_str());
 }
 
 std::optional<std::uintmax_t> Dos::free_space(int drive) const {

@@ -78,6 +78,8 @@ class RandomFile {
   int replayed_units() const { return replayed_; }
   // Syncs the file to the disk.
   void sync();
+  // True while its path still names the file it opened (not removed, renamed or replaced).
+  bool still_at_its_path() const;
 
  private:
   std::filesystem::path path_;
