@@ -26,8 +26,9 @@ namespace {
 
 // The files of this process whose journal is in use (by device and inode): a second opening of
 // one of them (a check, a look at its header) leaves that journal to its owner.
-std::mutex live_mutex;
-std::map<std::pair<dev_t, ino_t>, int> live_journals;
+// Never destroyed, like the file layer's state, for files closed while the process ends.
+std::mutex& live_mutex = *new std::mutex;
+std::map<std::pair<dev_t, ino_t>, int>& live_journals = *new std::map<std::pair<dev_t, ino_t>, int>;
 
 std::pair<dev_t, ino_t> identity(int fd) {
   struct stat st{};

@@ -39,9 +39,10 @@ struct State {
   std::map<int, std::string> paths;                     // fd -> path of the changes above
 };
 
+// Never destroyed: files closed while the process ends still reach it.
 State& state() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 [[noreturn]] void fail(const char* what, const fs::path& p, int e) {
