@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "apps/environment.h"
+#include "apps/run_lock.h"
 #include "engine/checker.h"
 #include "platform/console_text.h"
 #include "platform/dos.h"
@@ -47,26 +48,59 @@ int report(const engine::CheckReport& r, std::ostream& out, std::ostream& err) {
   return r.sound() ? 0 : 1;
 }
 
+// A journal a run left beside the file is replayed first, as opening the file in ZARN would.
+void replay_journal(const fs::path& file, std::ostream& out) {
+  std::error_code ec;
+  const fs::path journal = platform::journal_path(file);
+  if (!fs::exists(journal, ec) || !fs::is_regular_file(file, ec)) return;
+  const int units = platform::RandomFile(file, 1).replayed_units();
+  out << platform::escape_controls("zarn: replayed " + std::to_string(units) + " unfinished step" +
+                                   (units == 1 ? "" : "s") + " from the journal " + journal.string() +
+                                   (units == 0 ? " (it held none whole) and removed it" : " and removed it"))
+      << "\n";
+}
+
 }  // namespace
 
 int run_check_command(const std::string& file, std::ostream& out, std::ostream& err) {
-  if (dictionary_name(file)) return report(engine::check_dictionary(file), out, err);
-  // A reader's lock: a file that a ZARN holds open changes while it would be read, and its check
-  // could report faults that are not there. Checks may run side by side.
-  std::unique_ptr<platform::FileLock> lock;
   std::error_code ec;
-  if (fs::is_regular_file(file, ec)) {
+  const bool journal = fs::exists(platform::journal_path(file), ec);
+  const bool dictionary = dictionary_name(file);
+  // A file a ZARN has open changes while it would be read, and its journal is that ZARN's own: it
+  // is neither checked nor replayed. Checks may run side by side; one that replays a journal left
+  // behind holds the file alone meanwhile. The dictionary is held by the run on its home folder.
+  std::unique_ptr<platform::FileLock> lock;
+  std::optional<RunLock> run_lock;
+  const std::string in_use = file + " is open in another ZARN, where it may change while it is read; "
+                                    "leave the application there first, then check it";
+  if (dictionary) {
+    if (journal) {
+      try {
+        run_lock.emplace(fs::path(file).parent_path());
+      } catch (const std::runtime_error&) {
+        err << platform::error_message(in_use);
+        return 2;
+      }
+    }
+  } else if (fs::is_regular_file(file, ec)) {
     try {
-      lock = platform::FileLock::take(file, platform::FileLock::Kind::Shared);
+      lock = platform::FileLock::take(file, journal ? platform::FileLock::Kind::Exclusive
+                                                    : platform::FileLock::Kind::Shared);
       if (!lock) {
-        err << platform::error_message(file + " is open in another ZARN, where it may change while it is read; "
-                                              "leave the application there first, then check it");
+        err << platform::error_message(in_use);
         return 2;
       }
     } catch (const platform::DosError&) {
       // A file that cannot be opened: the check says why.
     }
   }
+  try {
+    replay_journal(file, out);
+  } catch (const platform::DosError& e) {
+    err << platform::error_message(std::string("cannot replay the journal: ") + e.what());
+    return 2;
+  }
+  if (dictionary) return report(engine::check_dictionary(file), out, err);
   // ZARN runs only with a dictionary that describes every object as it does, so its data files are
   // checked with those descriptions; a dictionary that differs is reported, not used.
   if (auto dict = installed_dictionary()) {

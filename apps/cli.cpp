@@ -33,6 +33,7 @@
 #include "platform/services.h"
 #include "platform/terminal_session.h"
 #include "reorg/work_files.h"
+#include "platform/file_layer.h"
 #include "platform/terminal_signals.h"
 
 namespace zarn::app {
@@ -90,6 +91,15 @@ const char* kHelp =
     "                 own characters as DOS wrote them (the default), or utf-8; lines end\n"
     "                 in CR LF either way; zarn export writes the standard output so too.\n"
     "                 Reading tells the two apart by itself\n"
+    "  ZARN_SYNC      how each step (what is written between two waits for a key) is made\n"
+    "                 lasting; a step always reaches a data file whole or not at all,\n"
+    "                 through the journal beside the file (FILE + \"J\"):\n"
+    "                   off     nothing is synced: a killed ZARN loses nothing, a power cut\n"
+    "                           may lose the last steps and can leave a file unsound\n"
+    "                   normal  the journal is synced before the file is written (the default):\n"
+    "                           a power cut loses at most the step under way\n"
+    "                   full    the file is synced after every step too: the same promise,\n"
+    "                           and no journal is left to replay\n"
     "  NO_COLOR       show the screen without colours\n"
     "\n"
     "Exit status: 0 on success; 1 when a command finds nothing, a file has faults or the\n"
@@ -102,6 +112,8 @@ const char* kHelp =
 
 int run_interactive(bool mono, bool reorganize) {
   const platform::TextEncoding text_encoding = text_encoding_setting();
+  const platform::SyncMode sync = sync_setting();
+  platform::file_layer::arm_from_environment();
   Environment env = read_environment();
   check_home(env);
   // A terminal that cannot show the screen is refused before anything is touched; a reorganization
@@ -130,6 +142,7 @@ int run_interactive(bool mono, bool reorganize) {
   settings.printer_target =
       env.printer_target.empty() ? (env.home / "LPT1.PRN").string() : env.printer_target;
   settings.text_encoding = text_encoding;
+  settings.sync = sync;
   platform::SystemClock clock;
   platform::Memory memory;
   platform::SinkPrinter printer(settings.printer_target);

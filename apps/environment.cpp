@@ -24,6 +24,15 @@ platform::TextEncoding text_encoding_setting() {
   return *enc;
 }
 
+// ZARN_SYNC, checked before anything is touched.
+platform::SyncMode sync_setting() {
+  const char* v = std::getenv("ZARN_SYNC");
+  platform::SyncMode mode = platform::SyncMode::Normal;
+  if (v && *v && !platform::parse_sync_mode(v, mode))
+    throw std::runtime_error(std::string("ZARN_SYNC must be off, normal or full, not ") + v);
+  return mode;
+}
+
 Environment read_environment() {
   Environment env;
   const char* zh = std::getenv("ZARN_HOME");

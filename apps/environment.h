@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host_text.h"
+#include "platform/journal.h"
 
 namespace zarn::app {
 
@@ -27,6 +28,8 @@ std::filesystem::path default_home(const char* xdg_data_home, const char* home);
 // ZARN_TEXT_ENCODING: how the text files ZARN writes are encoded (code page 437 when unset);
 // throws std::runtime_error naming the value when it is neither cp437 nor utf-8.
 platform::TextEncoding text_encoding_setting();
+// ZARN_SYNC (off, normal or full; normal when unset); a runtime_error names a bad value.
+platform::SyncMode sync_setting();
 
 // Refuses a ZARN_HOME that cannot become ZARN's folder (a file is in the way), creating nothing.
 void check_home(const Environment& env);

@@ -7,6 +7,7 @@ namespace {
 Settings utility_settings() {
   Settings settings;
   settings.text_encoding = text_encoding_setting();
+  settings.sync = sync_setting();
   return settings;
 }
 

@@ -40,12 +40,16 @@ struct Row {
   Text color;   // COLOR, alpha-numeric: 50 values
   double size;  // SIZE, numeric: -500 to 499
   int born;     // BORN, date: 1900 to 1999, so a half before 1950
+  int categorized = 3;  // how many of the three it carries
 };
 
-std::vector<Row> application_rows() {
+// Thoughts of one record with one categorization, so that 26,000 of them fit in a file.
+std::vector<Row> small_rows(int count);
+
+std::vector<Row> application_rows(int count = kThoughts) {
   std::vector<Row> rows;
-  rows.reserve(kThoughts);
-  for (int i = 0; i < kThoughts; ++i) {
+  rows.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
     Row r;
     r.date = date_code(1985, 1, 1) + (i * 7919) % 3650;
     const Text n = std::to_string(i);
@@ -77,9 +81,19 @@ class EngineApplication {
     b_.today_key = int_hi_text(b_.today);
   }
 
-  void build(const std::vector<Row>& rows) {
-    for (const Row& row : rows) records.push_back(store(row));
+  void build(const std::vector<Row>& rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      records.push_back(store(rows[i]));
+      if (i % 500 == 499) m_.rm.release();  // a step now and then, not one of them all
+    }
     m_.rm.release();
+  }
+
+  // One thought stored as the new thought and its categorizing do it, as one step.
+  void store_step(const Row& row) {
+    records.push_back(store(row));
+    m_.rm.release();
+    bs_->session.commit_step();
   }
 
   // The thought list screen on a new search: true when it showed ten lines.
@@ -175,6 +189,7 @@ class EngineApplication {
     Text slots;
     int k = 0;
     for (const auto& c : cats) {
+      if (k == row.categorized) break;
       const int n = number(c.name);
       Text e = (n ? main::def_head(b_.category_table[static_cast<std::size_t>(n)]) : main::new_definition(c.name, c.type)) +
                c.key;
@@ -206,33 +221,32 @@ class SqliteApplication {
   ~SqliteApplication() {
     for (auto& [search, st] : pages_) sqlite3_finalize(st);
     for (sqlite3_stmt* st : deletes_) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : {store_thought_, store_cat_, store_use_}) sqlite3_finalize(st);
     sqlite3_close(db_);
   }
 
-  void build(const std::vector<Row>& rows) {
+  // One thought with its categorizations and use counts, as one transaction.
+  void store_step(const Row& r, int id) {
+    if (!store_thought_) {
+      store_thought_ = prepare("INSERT INTO thoughts VALUES(?, ?, ?)");
+      store_cat_ = prepare("INSERT INTO categorizations VALUES(?, ?, ?, ?)");
+      store_use_ = prepare("UPDATE categories SET uses = uses + 1 WHERE number = ?");
+    }
+    exec("BEGIN");
+    insert_row(store_thought_, store_cat_, r, id);
+    for (int slot = 1; slot <= r.categorized; ++slot) {
+      sqlite3_bind_int(store_use_, 1, slot);
+      step_done(store_use_);
+    }
+    exec("COMMIT");
+  }
+
+  void build(const std::vector<Row>& rows, std::size_t count) {
     exec("BEGIN");
     exec("INSERT INTO categories VALUES(1, 'COLOR', 0), (2, 'SIZE', 0), (3, 'BORN', 0)");
     sqlite3_stmt* t = prepare("INSERT INTO thoughts VALUES(?, ?, ?)");
     sqlite3_stmt* c = prepare("INSERT INTO categorizations VALUES(?, ?, ?, ?)");
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const Row& r = rows[i];
-      const int id = static_cast<int>(i) + 1;
-      Text text;
-      for (const Text& l : r.lines) text += l + "\n";
-      sqlite3_bind_int(t, 1, id);
-      sqlite3_bind_int(t, 2, r.date);
-      sqlite3_bind_text(t, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      step_done(t);
-      for (int slot = 1; slot <= 3; ++slot) {
-        sqlite3_bind_int(c, 1, id);
-        sqlite3_bind_int(c, 2, slot);
-        sqlite3_bind_int(c, 3, slot);
-        if (slot == 1) sqlite3_bind_text(c, 4, r.color.data(), static_cast<int>(r.color.size()), SQLITE_TRANSIENT);
-        if (slot == 2) sqlite3_bind_double(c, 4, r.size);
-        if (slot == 3) sqlite3_bind_int(c, 4, r.born);
-        step_done(c);
-      }
-    }
+    for (std::size_t i = 0; i < count; ++i) insert_row(t, c, rows[i], static_cast<int>(i) + 1);
     sqlite3_finalize(t);
     sqlite3_finalize(c);
     exec("UPDATE categories SET uses = (SELECT count(*) FROM categorizations WHERE category = number)");
@@ -297,12 +311,32 @@ class SqliteApplication {
       throw std::runtime_error("sqlite: cannot prepare " + sql + ": " + sqlite3_errmsg(db_));
     return st;
   }
+  void insert_row(sqlite3_stmt* t, sqlite3_stmt* c, const Row& r, int id) {
+    Text text;
+    for (const Text& l : r.lines) text += l + "\n";
+    sqlite3_bind_int(t, 1, id);
+    sqlite3_bind_int(t, 2, r.date);
+    sqlite3_bind_text(t, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    step_done(t);
+    for (int slot = 1; slot <= r.categorized; ++slot) {
+      sqlite3_bind_int(c, 1, id);
+      sqlite3_bind_int(c, 2, slot);
+      sqlite3_bind_int(c, 3, slot);
+      if (slot == 1) sqlite3_bind_text(c, 4, r.color.data(), static_cast<int>(r.color.size()), SQLITE_TRANSIENT);
+      if (slot == 2) sqlite3_bind_double(c, 4, r.size);
+      if (slot == 3) sqlite3_bind_int(c, 4, r.born);
+      step_done(c);
+    }
+  }
   void step_done(sqlite3_stmt* st) {
     if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
     sqlite3_reset(st);
   }
 
   sqlite3* db_ = nullptr;
+  sqlite3_stmt* store_thought_ = nullptr;
+  sqlite3_stmt* store_cat_ = nullptr;
+  sqlite3_stmt* store_use_ = nullptr;
   std::map<Search, sqlite3_stmt*> pages_;
   std::vector<sqlite3_stmt*> deletes_;
 };
@@ -335,15 +369,58 @@ struct Applications {
     fs::create_directories(dir);
     const std::vector<Row> rows = application_rows();
     engine = std::make_unique<EngineApplication>(dir);
-    engine->build(rows);
+    engine->build(rows, rows.size());
     sqlite = std::make_unique<SqliteApplication>(dir);
-    sqlite->build(rows);
+    sqlite->build(rows, rows.size());
   }
 };
+
+std::vector<Row> small_rows(int count) {
+  std::vector<Row> rows = application_rows(count);
+  for (Row& r : rows) {
+    r.lines.resize(1);
+    r.categorized = 1;
+  }
+  return rows;
+}
+
+constexpr int kStores = 300;  // thoughts stored by each store-at run
+
+// Storing a thought in an application that already has `size` of them.
+void register_store_cost(const fs::path& folder, int size) {
+  auto rows = std::make_shared<std::vector<Row>>();
+  auto engine = std::make_shared<std::unique_ptr<EngineApplication>>();
+  auto sqlite = std::make_shared<std::unique_ptr<SqliteApplication>>();
+  const fs::path dir = folder / ("store-at-" + std::to_string(size));
+  auto prepare = [=] {
+    if (*engine) return;
+    fs::create_directories(dir);
+    *rows = small_rows(size + kStores);
+    *engine = std::make_unique<EngineApplication>(dir);
+    (*engine)->build(*rows, static_cast<std::size_t>(size));
+    *sqlite = std::make_unique<SqliteApplication>(dir);
+    (*sqlite)->build(*rows, static_cast<std::size_t>(size));
+  };
+  const std::string n = std::to_string(size);
+  benchmark::RegisterBenchmark(("engine/store-at/" + n).c_str(), [=](benchmark::State& state) {
+    prepare();
+    std::size_t next = static_cast<std::size_t>(size);
+    for (auto _ : state) (*engine)->store_step(rows->at(next++));
+  })->Unit(benchmark::kMillisecond)->Iterations(kStores);
+  benchmark::RegisterBenchmark(("sqlite/store-at/" + n).c_str(), [=](benchmark::State& state) {
+    prepare();
+    int next = size;
+    for (auto _ : state) {
+      (*sqlite)->store_step(rows->at(static_cast<std::size_t>(next)), next + 1);
+      ++next;
+    }
+  })->Unit(benchmark::kMillisecond)->Iterations(kStores);
+}
 
 }  // namespace
 
 void register_application_workloads(const fs::path& folder) {
+  for (int size : {1000, 10000, 26000}) register_store_cost(folder, size);
   auto apps = std::make_shared<Applications>();
   apps->dir = folder / "application";
   const struct {

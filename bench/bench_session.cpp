@@ -7,8 +7,9 @@ namespace zarn::bench {
 
 namespace fs = std::filesystem;
 
-BenchSession::BenchSession(const fs::path& home, bool trust)
+BenchSession::BenchSession(const fs::path& home, bool trust, platform::SyncMode sync)
     : dos(home), session(platform::Platform{display, keys, dos, sound, clock, memory, printer}) {
+  session.settings.sync = sync;
   auto& b = session.block;
   b.system_prefix = "ZRN";
   b.engine_options = trust ? "      S" : "";
@@ -25,10 +26,10 @@ BenchSession::BenchSession(const fs::path& home, bool trust)
 
 BenchSession::~BenchSession() { session.close_all_files(); }
 
-std::unique_ptr<BenchSession> fresh_session(const fs::path& folder, bool trust) {
+std::unique_ptr<BenchSession> fresh_session(const fs::path& folder, bool trust, platform::SyncMode sync) {
   fs::remove(folder / "BENCH.T22");
   fs::remove(folder / "ZRN20.DB");
-  return std::make_unique<BenchSession>(folder, trust);
+  return std::make_unique<BenchSession>(folder, trust, sync);
 }
 
 }  // namespace zarn::bench

@@ -14,8 +14,10 @@
 
 namespace zarn::bench {
 
+// The engine's steps are synced as sync says (off unless a workload measures syncing).
 struct BenchSession {
-  explicit BenchSession(const std::filesystem::path& home, bool trust = true);
+  explicit BenchSession(const std::filesystem::path& home, bool trust = true,
+                        platform::SyncMode sync = platform::SyncMode::Off);
   ~BenchSession();
 
   platform::Display display;
@@ -29,6 +31,7 @@ struct BenchSession {
 };
 
 // A fresh session on a folder whose files are removed first.
-std::unique_ptr<BenchSession> fresh_session(const std::filesystem::path& folder, bool trust = true);
+std::unique_ptr<BenchSession> fresh_session(const std::filesystem::path& folder, bool trust = true,
+                                            platform::SyncMode sync = platform::SyncMode::Off);
 
 }  // namespace zarn::bench

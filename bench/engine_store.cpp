@@ -27,17 +27,20 @@ struct EngineSession {
   std::unique_ptr<engine::RecordManager> rm;
 };
 
-std::unique_ptr<EngineSession> engine_session(const fs::path& folder, bool trust = true) {
-  return std::make_unique<EngineSession>(fresh_session(folder, trust));
+std::unique_ptr<EngineSession> engine_session(const fs::path& folder, bool trust = true,
+                                              platform::SyncMode sync = platform::SyncMode::Off) {
+  return std::make_unique<EngineSession>(fresh_session(folder, trust, sync));
 }
 
 class EngineStore : public IndexStore {
  public:
-  EngineStore(const IndexShape& shape, bool trust) : shape_(shape), trust_(trust) {}
+  EngineStore(const IndexShape& shape, bool trust, Steps steps, platform::SyncMode sync)
+      : shape_(shape), trust_(trust), steps_(steps), sync_(sync) {}
 
   void create(const fs::path& folder) override {
-    es_ = engine_session(folder, trust_);
+    es_ = engine_session(folder, trust_, sync_);
     es_->rm->select_file(shape_.object);
+    es_->session.commit_step();
   }
   void insert(const Key& key) override {
     auto& rm = *es_->rm;
@@ -45,7 +48,9 @@ class EngineStore : public IndexStore {
     rm.match_len = 0;
     rm.insert_key();
     if (rm.rec_no < 1) throw std::runtime_error("engine: a key was not inserted");
+    if (steps_ == Steps::PerInsert) es_->session.commit_step();
   }
+  void finish_inserts() override { es_->session.commit_step(); }
   bool find(const Key& key) override {
     auto& rm = *es_->rm;
     rm.key_text = key;
@@ -70,6 +75,8 @@ class EngineStore : public IndexStore {
  private:
   IndexShape shape_;
   bool trust_;
+  Steps steps_;
+  platform::SyncMode sync_;
   std::unique_ptr<EngineSession> es_;
 };
 
@@ -130,8 +137,9 @@ std::size_t read_thoughts(EngineSession& es, const std::vector<int>& recs) {
 
 bool engine_available() { return true; }
 
-std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape, bool trust) {
-  return std::make_unique<EngineStore>(shape, trust);
+std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape, bool trust, Steps steps,
+                                              platform::SyncMode sync) {
+  return std::make_unique<EngineStore>(shape, trust, steps, sync);
 }
 
 void register_text_workloads(const fs::path& folder) {
@@ -143,6 +151,7 @@ void register_text_workloads(const fs::path& folder) {
       auto es = engine_session(dir);
       state.ResumeTiming();
       write_thoughts(*es);
+      es->session.commit_step();
       state.PauseTiming();
       es.reset();
       state.ResumeTiming();
@@ -153,6 +162,7 @@ void register_text_workloads(const fs::path& folder) {
     fs::create_directories(dir);
     auto es = engine_session(dir);
     auto recs = write_thoughts(*es);
+    es->session.commit_step();
     for (auto _ : state)
       if (read_thoughts(*es, recs) != recs.size() * kLinesPerThought) state.SkipWithError("lines went missing");
     state.SetItemsProcessed(state.iterations() * kThoughts);

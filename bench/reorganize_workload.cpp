@@ -61,6 +61,7 @@ void make_application(const fs::path& home) {
   // The screen-form database a run finds in place (the reorganizer draws its form from it).
   screen::build_form_database(s, app.rm(), {{screen::kFormKind, "REORG", {"REORGANIZE"}}});
   app.close();
+  s.close_all_files();
 }
 
 class LauncherStub : public Module {

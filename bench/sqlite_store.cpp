@@ -22,8 +22,15 @@ void SqliteStore::create(const fs::path& folder) {
   fs::path file = folder / "bench.sqlite";
   fs::remove(file);
   fs::remove(folder / "bench.sqlite-journal");
+  fs::remove(folder / "bench.sqlite-wal");
+  fs::remove(folder / "bench.sqlite-shm");
   if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
-  exec("PRAGMA synchronous=OFF");
+  if (mode_ == Mode::PerInsertWalNormal) {
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=NORMAL");
+  } else {
+    exec("PRAGMA synchronous=OFF");
+  }
   exec("CREATE TABLE k(key BLOB PRIMARY KEY) WITHOUT ROWID");
   auto prepare = [&](const char* sql, sqlite3_stmt** st) {
     if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK)

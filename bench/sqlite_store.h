@@ -1,5 +1,6 @@
 // The peer: the same keys as the BLOB primary key of a WITHOUT ROWID table in SQLite, with
-// synchronous=OFF. Inserts run either one transaction per insert or all in one transaction.
+// synchronous=OFF. Inserts run either one transaction per insert or all in one transaction; or
+// one per insert in WAL mode with synchronous=NORMAL, the peer of the engine's normal syncing.
 #pragma once
 
 #include "bench/index_store.h"
@@ -11,7 +12,7 @@ namespace zarn::bench {
 
 class SqliteStore : public IndexStore {
  public:
-  enum class Mode { PerInsert, OneTransaction };
+  enum class Mode { PerInsert, OneTransaction, PerInsertWalNormal };
   explicit SqliteStore(Mode mode) : mode_(mode) {}
   ~SqliteStore() override { close(); }
 

@@ -51,19 +51,25 @@ using Maker = std::function<std::unique_ptr<IndexStore>()>;
 
 struct Store {
   const char* name;  // "engine" (as the application runs, "S"), "engine-plain" or "sqlite"
-  const char* mode;  // SQLite's insert mode; empty for the engine
+  const char* mode;  // how inserts are grouped (a step or a transaction each, or one for all) and synced
   Maker make;
 };
 
 std::vector<Store> stores(const IndexShape& shape) {
+  using platform::SyncMode;
   std::vector<Store> s;
   if (engine_available()) {
-    s.push_back({"engine", "", [shape] { return make_engine_store(shape, true); }});
-    s.push_back({"engine-plain", "", [shape] { return make_engine_store(shape, false); }});
+    s.push_back({"engine", "per-insert", [shape] { return make_engine_store(shape, true, Steps::PerInsert); }});
+    s.push_back({"engine", "one-transaction", [shape] { return make_engine_store(shape, true, Steps::OneStep); }});
+    s.push_back({"engine", "per-insert-normal",
+                 [shape] { return make_engine_store(shape, true, Steps::PerInsert, SyncMode::Normal); }});
+    s.push_back({"engine-plain", "one-transaction", [shape] { return make_engine_store(shape, false); }});
   }
   s.push_back({"sqlite", "per-insert", [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsert); }});
   s.push_back({"sqlite", "one-transaction",
                [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::OneTransaction); }});
+  s.push_back({"sqlite", "per-insert-normal",
+               [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalNormal); }});
   return s;
 }
 
@@ -151,8 +157,8 @@ void register_workloads(const fs::path& folder) {
     for (const auto& s : stores(shape)) {
       register_inserts(folder, shape, s, ascending, "insert-ascending");
       register_inserts(folder, shape, s, random, "insert-random");
-      // Reads do not depend on the "S" option: the plain engine measures inserts only.
-      if (std::string(s.mode) != "per-insert" && std::string(s.name) != "engine-plain")
+      // Reads depend neither on the steps nor on the "S" option: measured once per store.
+      if (std::string(s.mode) == "one-transaction" && std::string(s.name) != "engine-plain")
         register_reads(folder, shape, s, random);
     }
   }

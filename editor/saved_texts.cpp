@@ -226,8 +226,11 @@ void save_to_saved_text(Editor& ed, const Text& name, int c, int n) {
     // file has them now, everything after them from the new header.
     const Text now = rm.read_raw(1);
     rm.write_raw(1, mid(now, 1, layout::kSavedHeaderBytes) + mid(rm.start_text, layout::kSavedHeaderBytes + 1));
+    rm.release();  // the saving is a step of its own: stored whole, or not at all
   } catch (const DosError& e) {
     file_error(ed, "CANNOT WRITE", name, platform::dos_error_words(e));
+  } catch (const platform::StepNotStored& e) {
+    file_error(ed, "CANNOT WRITE", name, e.words);
   }
   b.text_last = last;
   rm.release();

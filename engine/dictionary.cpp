@@ -157,6 +157,7 @@ void open_dictionary(Session& s) {
   }
   auto f = s.dos().open_random(name, layout::kDictionaryRecordLength);
   if (std::string fault = dictionary_fault(*f); !fault.empty()) throw std::runtime_error(dictionary_refusal(f->path(), fault));
+  f->hold_writes(s.settings.sync);
   s.files[kDictionaryFile] = std::move(f);
   s.block.slot_table[kDictionaryFile] = 1;
   s.block.field_buffer[kDictionaryFile] = Text(layout::kDictionaryRecordLength, '\0');

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "engine/engine_errors.h"
 
@@ -18,7 +18,7 @@ class RecordCache {
   struct File {
     const platform::RandomFile* file = nullptr;
     int records = 0;
-    std::vector<Text> recs;  // by record number; empty = not cached
+    std::unordered_map<int, Text> recs;  // by record number: forgetting costs what is held
     std::size_t bytes = 0;
   };
 
@@ -46,23 +46,22 @@ class RecordCache {
   }
 
   const Text* find(File& k, int r) const {
-    auto i = static_cast<std::size_t>(r);
-    return i < k.recs.size() && !k.recs[i].empty() ? &k.recs[i] : nullptr;
+    auto i = k.recs.find(r);
+    return i != k.recs.end() ? &i->second : nullptr;
   }
 
   void store(int f, File& k, int r, const Text& rec) {
-    auto i = static_cast<std::size_t>(r);
-    if (i >= k.recs.size()) k.recs.resize(std::max(i + 1, k.recs.size() * 2));
-    Text& slot = k.recs[i];
-    if (slot.empty()) {
+    auto i = k.recs.find(r);
+    if (i == k.recs.end()) {
       if (total_ + rec.size() > kMaxBytes) {
         drop(k);
         if (total_ + rec.size() > kMaxBytes) drop_all_but(f);
       }
       k.bytes += rec.size();
       total_ += rec.size();
+      i = k.recs.emplace(r, Text()).first;
     }
-    slot.assign(rec);
+    i->second.assign(rec);
   }
 
  private:
@@ -70,7 +69,7 @@ class RecordCache {
   void drop(File& k) {
     total_ -= k.bytes;
     k.bytes = 0;
-    for (auto& t : k.recs) Text().swap(t);
+    k.recs.clear();
   }
   void drop_all_but(int f) {
     for (int g = 0; g < static_cast<int>(files_.size()); ++g)

@@ -1,6 +1,8 @@
 // Record input and output of the files open on file numbers 1-4: the one place every record of a
-// data file passes through, so that range checks (and later locking, journalling or fault
-// injection) live in one class.
+// data file passes through, so that range checks live in one class. Below it each file holds the
+// writes of the step under way and brings them to the disk through its journal when the session
+// commits the step (platform/dos.h, platform/journal.h); the host operations under that can be
+// made to fail in tests (platform/file_layer.h).
 //
 // A read fills the file's record buffer field_buffer(f) (its buffer length: the record length, or
 // 255 for 256-byte records) and returns it. Record numbers below 1 or past the end of the file are
@@ -8,8 +10,8 @@
 //
 // While engine_options has "S" as its 7th character (the run trusts its caches: one process owns
 // the files), records of the data files (file numbers 2-4) are kept in a bounded write-through
-// cache: a read of a record known is served from memory, every write still goes to the file at
-// once. All record managers of one session share it, so what one writes the others read. It is
+// cache: a read of a record known is served from memory, every write still goes to the file (to
+// the step it holds) at once, so the cache is what the file will hold once the step is committed. All record managers of one session share it, so what one writes the others read. It is
 // emptied for a file number when that file is opened, closed or forgotten, and whenever the open
 // file changes behind it; without "S" it is let go and every read goes to the file, so a file
 // changed behind the engine is seen. The dictionary (file 1) is written directly by other code

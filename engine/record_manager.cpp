@@ -151,7 +151,7 @@ void RecordManager::ensure_open() {
   int reclen = int_at(d, 21);
   if (reclen < 255) fail(err::kBadDescription);
   Text name = data_file_name(i);
-  files[static_cast<std::size_t>(f)] = s_.dos().open_random(name, reclen);
+  files[static_cast<std::size_t>(f)] = s_.open_data_file(name, reclen);
   s_.file_names[static_cast<std::size_t>(f)] = name;
   impl_->io.forget(f);
 
@@ -193,7 +193,7 @@ void RecordManager::release() {
     set_byte(d, pos::kCacheOffset, 0);
     return;
   }
-  s_.close_file(f);
+  s_.release_file(f);
   impl_->io.forget(f);
   if (s_.module != ModuleKind::M) {
     // ZARNO and ZARNR look the roots and heights of the objects in this file up again at their
@@ -388,6 +388,15 @@ void RecordManager::allocate_record() {
   set_int(h, 3, next);
   io.write(f, 1, h, '\0');
   rec_no = head;
+}
+
+int RecordManager::records_left() {
+  ensure_open();
+  const Text h = read_header();
+  const int head = int_at(h, 3), hwm = int_at(h, 5);
+  // The free list runs upward from its head to the high-water mark, one extension's records.
+  const int listed = head > 0 && head <= hwm ? hwm - head + 1 : 0;
+  return listed + std::max(0, kMaxRecord - std::max(hwm, 1));
 }
 
 // ---- text chains ----

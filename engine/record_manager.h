@@ -76,6 +76,9 @@ class RecordManager {
   // Writes rec_image as the record its bytes 1-2 name (never record 1, the header).
   void write_record();
   void allocate_record();
+  // Records allocate_record can still hand out in the current object's data file: those on its
+  // free list and those up to the last record number, 32767.
+  int records_left();
   // Lines of the text at start_text (link_pos, text_pos) into pool(text_first ...), at most up
   // to text_limit; text_last = the last index filled, or text_limit + 1 when the limit stopped it.
   void read_text_lines();

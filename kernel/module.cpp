@@ -53,6 +53,11 @@ void end_run(int status, std::string message) {
   throw t;
 }
 
+std::string step_failure_message(const platform::StepNotStored& e) {
+  return e.words + " writing " + e.file.filename().string() +
+         (e.kept_in_journal ? ": the last step is completed when it is opened again" : ": the last step was not stored");
+}
+
 int run_modules(Session& s, ModuleKind first, const ModuleFactory& make, const EndRequestHandler& on_end_request) {
   ModuleKind next = first;
   for (;;) {
@@ -95,8 +100,22 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make, const E
           if (!t.final_message.empty()) s.end_message = t.final_message;
           return t.exit_status;
       }
+    } catch (const platform::StepNotStored& e) {
+      // The files go back to what is on disk and the application is opened again from them, so
+      // that nothing in memory disagrees with the files; the text of a new thought is kept.
+      s.kept_text = std::move(s.step_text);
+      s.drop_all_files();
+      s.notice_error = step_failure_message(e);
+      s.notice_detail = s.kept_text.empty() ? "" : kTextKept;
+      if (next == ModuleKind::Launcher) {
+        s.end_message = s.notice_error;
+        return 1;
+      }
+      s.reset();
+      next = ModuleKind::Launcher;
+      continue;
     } catch (const platform::DosError& e) {
-      s.close_all_files();
+      s.drop_all_files();
       s.end_message = std::string(module_name(next)) + ": " + e.what();
       return 1;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "kernel/session.h"
+#include "platform/dos.h"
 #include "kernel/transfer.h"
 
 namespace zarn {
@@ -51,6 +52,11 @@ inline constexpr char kZarngNotInstalled[] = "ZARNG is not installed: set ZARN_Z
 // End the run (back to DOS) with an exit status and a message for the restored terminal.
 [[noreturn]] void end_run(int status = 0, std::string message = {});
 
+// The error line for a step that could not be stored ("DISK FULL writing BOOKS.T22: the last
+// step was not stored"), and the line below it when the text of a new thought was kept.
+std::string step_failure_message(const platform::StepNotStored& e);
+inline constexpr char kTextKept[] = "Its text is kept: F1 (New Thought) brings it back into the editor.";
+
 using ModuleFactory = std::function<std::unique_ptr<Module>(Session&, ModuleKind)>;
 
 // What a run does when it is asked to end from outside (SIGTERM, SIGHUP, the terminal gone) while
@@ -59,7 +65,9 @@ using EndRequestHandler = std::function<void(Session&)>;
 
 // The driver loop: starts `first` and follows every transfer until the run ends. Returns the
 // process exit status. A platform failure that no protected operation caught ends the module with
-// its message. An end requested from outside runs on_end_request, closes every file and ends the
+// its message; a step that could not be stored (platform::StepNotStored) drops what the files
+// hold, restarts the launcher (which opens the application again from its file) and leaves the
+// message in session.notice_error for the menu that comes up. An end requested from outside runs on_end_request, closes every file and ends the
 // run with 128 + the signal (session.end_signal tells which), or 1 when the terminal went away.
 int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
                 const EndRequestHandler& on_end_request = {});

@@ -19,6 +19,7 @@ Session::Session(platform::Platform p, Settings s) : pf(p), settings(std::move(s
 Session::~Session() { pf.display.on_bell = nullptr; }
 
 std::optional<Text> Session::inkey(int timeout_ms) {
+  commit_step();
   pf.display.present();
   if (auto k = poll_typed_ahead()) return k;
   return pf.keyboard.wait(timeout_ms);
@@ -51,13 +52,57 @@ Text Session::wait_key() {
   }
 }
 
+void Session::commit_step() {
+  for (auto& f : files)
+    if (f) f->commit();
+  step_text.clear();
+}
+
+void Session::discard_step() {
+  for (auto& f : files)
+    if (f) f->discard();
+  step_text.clear();
+}
+
+std::unique_ptr<platform::RandomFile> Session::open_data_file(std::string_view name, int reclen) {
+  const std::string path = dos().resolve(name).string();
+  if (auto i = released_.find(path); i != released_.end()) {
+    auto kept = std::move(i->second);
+    released_.erase(i);
+    if (kept->record_length() == reclen && kept->still_at_its_path()) return kept;
+  }
+  auto f = dos().open_random(name, reclen);
+  f->hold_writes(settings.sync);
+  return f;
+}
+
+void Session::release_file(int f) {
+  if (f < 1 || f > 4 || !files[static_cast<std::size_t>(f)]) return;
+  auto& file = files[static_cast<std::size_t>(f)];
+  file->commit();
+  released_[file->path().string()] = std::move(file);
+  file_names[static_cast<std::size_t>(f)].clear();
+}
+
 void Session::close_file(int f) {
   if (f < 1 || f > 4) return;
+  if (auto& file = files[static_cast<std::size_t>(f)]) file->commit();
   files[static_cast<std::size_t>(f)].reset();
   file_names[static_cast<std::size_t>(f)].clear();
 }
 
 void Session::close_all_files() {
+  try {
+    commit_step();
+  } catch (...) {
+    drop_all_files();
+    throw;
+  }
+  drop_all_files();
+}
+
+void Session::drop_all_files() {
+  released_.clear();
   for (auto& f : files) f.reset();
   application_lock.reset();  // no application is open any more
   for (auto& n : file_names) n.clear();

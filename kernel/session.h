@@ -6,13 +6,17 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kernel/handover.h"
 #include "kernel/transfer.h"
 #include "platform/host_text.h"
+#include "platform/journal.h"
 #include "platform/platform.h"
 
 namespace zarn {
@@ -24,8 +28,15 @@ struct Settings {
   std::string printer_target;  // ZARN_PRINTER: file or |command for "LPT1:"
   // ZARN_TEXT_ENCODING: how the text files the system writes are encoded (reading tells by itself)
   platform::TextEncoding text_encoding = platform::TextEncoding::Cp437;
+  // ZARN_SYNC: how far a step is synced to the disk before the next one (platform/journal.h)
+  platform::SyncMode sync = platform::SyncMode::Normal;
 };
 
+// Steps. Everything the run writes between two waits for a key is one step, and it reaches each
+// data file (the dictionary and the files on numbers 2-4) as one unit through that file's journal:
+// inkey() and wait_key() commit before they wait. Long work that does not wait (an import, the
+// reorganizer's rebuild) commits at its own boundaries through commit_step(). Closing a file
+// commits what it holds; a failure drops what is held (drop_all_files()).
 class Session {
  public:
   Session(platform::Platform p, Settings settings = {});
@@ -81,9 +92,30 @@ class Session {
   // Any other key is kept and is the next one read, so that nothing typed ahead is lost.
   bool esc_pending();
 
+  // Brings the writes held for every open file to the disk, one unit per file. Throws
+  // platform::StepNotStored when that fails (the step is then not stored, or, when the failure
+  // came after the unit reached the journal, completed when the file is opened again).
+  void commit_step();
+  // Drops what the files hold of the step under way (a system error ends it unstored).
+  void discard_step();
+  // Text of a step under way that the user must not lose if the step cannot be stored (the lines
+  // of a new thought); emptied when a step is committed.
+  std::vector<Text> step_text;
+  // The text of a step that could not be stored, for the next new thought to start with.
+  std::vector<Text> kept_text;
+
+  // Opens an application's data file by its DOS name with its writes held in steps, or takes
+  // back the file released under that name when it is still the same file on disk.
+  std::unique_ptr<platform::RandomFile> open_data_file(std::string_view dos_name, int record_length);
+  // Closes the file on a number as far as the engine is concerned (its step committed), keeping
+  // the host file open for open_data_file.
+  void release_file(int file_number);
+
   void close_file(int file_number);
   // Closes every file and lets go of the application's lock.
   void close_all_files();
+  // After a failure: every file closed with what it holds not stored.
+  void drop_all_files();
   // "Start a program": nothing is kept. The block is emptied and every file closed.
   void reset();
 
@@ -92,6 +124,8 @@ class Session {
   std::optional<Text> poll_typed_ahead();
   // Keys seen by esc_pending() and not yet read.
   std::deque<Text> typed_ahead_;
+  // Files released and kept open, by host path.
+  std::map<std::string, std::unique_ptr<platform::RandomFile>> released_;
 };
 
 }  // namespace zarn

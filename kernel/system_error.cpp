@@ -39,6 +39,8 @@ void system_error(Session& s, int code, int object) {
   std::string text = system_error_text(code, object);
   d.print(Text(1, '\a') + text);
   d.present();
+  // The step under way is not stored: the files keep what the last whole step left.
+  s.discard_step();
   end_run(1, text + damage_advice(s));
 }
 

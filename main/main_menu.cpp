@@ -8,6 +8,7 @@
 #include "main/review.h"
 #include "main/selection.h"
 #include "main/thought_list_screen.h"
+#include "engine/layouts.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/forms.h"
@@ -74,6 +75,35 @@ void show_whole_menu(Zarnm& m) {
     scr.set_color(4, 0);
     scr.print(free_space_text(*bytes) + "\r");
   }
+}
+
+// Below this many records left the whole menu warns that the application is filling up.
+constexpr int kRecordsLeftWarning = 3000;
+
+// On the whole menu: the application's file nears the records it can hold.
+void warn_when_nearly_full(Zarnm& m) {
+  const auto saved = m.rm.call_state();
+  m.rm.select_file(engine::layout::kThoughtFile);
+  const int left = m.rm.records_left();
+  m.rm.release();
+  m.rm.restore_call_state(saved);
+  if (left >= kRecordsLeftWarning) return;
+  m.scr.locate(24, 1);
+  m.scr.print(m.block().app_name + " is nearly full (room for about" + number_text(left / 2) +
+              "more thoughts): reorganize it");
+  m.message_standing = true;
+}
+
+// A message left for the menu (a step that could not be stored, an application full), shown once.
+void show_notice(Zarnm& m) {
+  Session& s = m.session();
+  if (s.notice_error.empty()) return;
+  m.scr.error_line(s.notice_error);
+  m.scr.locate(25, 1);
+  m.scr.print(s.notice_detail);
+  s.notice_error.clear();
+  s.notice_detail.clear();
+  m.message_standing = true;
 }
 
 void conversing(Zarnm& m) {
@@ -222,6 +252,7 @@ void main_menu(Zarnm& m) {
       case Next::WholeMenu:
         show_whole_menu(m);
         conversing(m);
+        warn_when_nearly_full(m);
         break;
       case Next::Prompts:
         if (!m.message_standing) prompt_pair(m);
@@ -233,6 +264,7 @@ void main_menu(Zarnm& m) {
       case Next::Wait:
         break;
     }
+    show_notice(m);
     const Text key = wait_for_key(m);
     m.message_standing = false;
     next = handle_key(m, key);

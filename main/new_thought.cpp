@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/layouts.h"
+#include "kernel/module.h"
 #include "kernel/system_error.h"
 #include "main/categorize.h"
 #include "main/thought_lists.h"
@@ -16,7 +17,13 @@ namespace {
 using engine::layout::kDateIndex;
 using engine::layout::kThoughtFile;
 constexpr int kLineLimit = 500;
+// Records kept back for the index nodes a thought's keys and categorizations may split.
+constexpr int kIndexRoom = 64;
 }  // namespace
+
+Text full_application_message(const Text& app_name) {
+  return app_name + " is full: reorganize it or start another application";
+}
 
 void drop_trailing_empty_lines(Zarnm& m) {
   HandoverBlock& b = m.block();
@@ -40,6 +47,21 @@ void store_thought_text(Zarnm& m, const Text& record) {
   b.current_thought = m.rm.rec_image;
 }
 
+bool room_for_text(Zarnm& m) {
+  HandoverBlock& b = m.block();
+  m.rm.select_file(kThoughtFile);
+  std::size_t bytes = 0;
+  for (int i = 1; i <= b.text_last; ++i) bytes += b.pool[static_cast<std::size_t>(i)].size() + 1;
+  // The thought record, its continuation records, and room for the nodes its keys may split.
+  const int needed = 1 + static_cast<int>(bytes / 240) + kIndexRoom;
+  if (m.rm.records_left() >= needed) return true;
+  Session& s = m.session();
+  s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
+  s.notice_error = full_application_message(b.app_name);
+  s.notice_detail = kTextKept;
+  return false;
+}
+
 void new_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   screen::Screen& scr = m.scr;
@@ -48,19 +70,27 @@ void new_thought(Zarnm& m) {
   b.text_first = b.text_last = b.edit_top = 1;
   b.text_limit = kLineLimit;
   for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  // The text of a thought that could not be stored comes back for another try.
+  Session& s = m.session();
+  const bool kept = !s.kept_text.empty();  // stored even when not edited again
+  for (std::size_t i = 0; i < s.kept_text.size() && i < kLineLimit; ++i) b.pool[i + 1] = s.kept_text[i];
+  if (!s.kept_text.empty()) b.text_last = static_cast<int>(std::min<std::size_t>(s.kept_text.size(), kLineLimit));
+  s.kept_text.clear();
 
   if (m.edit) m.edit(m);
 
   drop_trailing_empty_lines(m);
   b.current_thought.clear();
   m.rm.continuation.clear();
-  if (b.text_last == 0 || b.editor_state == 0) return;
+  if (b.text_last == 0 || (b.editor_state == 0 && !kept)) return;
 
   scr.help_context = "CONFIRM-NEW";
   if (screen::confirm(scr) == "N") return;
+  if (!room_for_text(m)) return;
   scr.clear_message_rows();
   scr.locate(24, 1);
   scr.print("MEMORIZING THIS NEW THOUGHT");
+  s.step_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
 
   m.rm.select_file(kThoughtFile);
   m.rm.allocate_record();

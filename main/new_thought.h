@@ -8,6 +8,10 @@
 // number) is inserted (11140 when it cannot be), and categorizing follows. The list position is
 // then the last entry of the collection; the new thought is not added to it.
 //
+// Before anything is written the application's file must have room for the thought: when it has
+// not (it nears the 32,767 records a file can hold), nothing is stored, the user is told on the
+// main menu, and the text is kept for the next new thought, which starts with it.
+//
 // Collect: the current thought moves to the end of the collection (it is never listed twice); the
 // list position does not change.
 #pragma once
@@ -19,6 +23,11 @@ namespace zarn::main {
 class Zarnm;
 
 void new_thought(Zarnm& m);
+// The message for an application whose file cannot take another thought.
+Text full_application_message(const Text& app_name);
+// False (the text kept and the message left for the main menu) when the application's file has
+// no room for the text of the line store.
+bool room_for_text(Zarnm& m);
 void collect(Zarnm& m);
 
 // Lowers text_last past the empty lines at the end of the line store (0 for an empty text).

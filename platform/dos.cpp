@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
+
+#include "platform/file_layer.h"
 
 namespace zarn::platform {
 
@@ -19,6 +23,30 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const fs::path& p, int e = errno) {
   throw DosError(what + " " + p.string() + ": " + std::strerror(e), e);
+}
+
+// The files of this process whose journal is in use (by device and inode): a second opening of
+// one of them (a check, a look at its header) leaves that journal to its owner.
+// Never destroyed, like the file layer's state, for files closed while the process ends.
+std::mutex& live_mutex = *new std::mutex;
+std::map<std::pair<dev_t, ino_t>, int>& live_journals = *new std::map<std::pair<dev_t, ino_t>, int>;
+
+std::pair<dev_t, ino_t> identity(int fd) {
+  struct stat st{};
+  ::fstat(fd, &st);
+  return {st.st_dev, st.st_ino};
+}
+
+bool journal_in_use(int fd) {
+  std::lock_guard lock(live_mutex);
+  return live_journals.count(identity(fd)) > 0;
+}
+
+void count_journal_user(int fd, int change) {
+  std::lock_guard lock(live_mutex);
+  auto& n = live_journals[identity(fd)];
+  n += change;
+  if (n <= 0) live_journals.erase(identity(fd));
 }
 
 }  // namespace
@@ -49,15 +77,77 @@ RandomFile::RandomFile(const fs::path& path, int record_length) : path_(path), r
   if (reclen_ < 1) throw DosError("bad record length for " + path.string());
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) fail("cannot open", path);
+  try {
+    if (!journal_in_use(fd_)) replayed_ = Journal::replay(fd_, path_);
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
 }
 
 RandomFile::~RandomFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  // What was committed is made lasting and its journal removed; a failure leaves the journal,
+  // which the next opening replays. After a failed commit the journal is kept for that opening.
+  if (journal_ && !broken_) {
+    try {
+      journal_->close(fd_, path_);
+    } catch (const std::exception&) {
+    }
+  }
+  if (journal_) count_journal_user(fd_, -1);
+  journal_.reset();
+  file_layer::forget(fd_);
+  ::close(fd_);
+}
+
+StepNotStored::StepNotStored(const DosError& cause, fs::path f, bool kept)
+    : std::runtime_error(cause.what()), file(std::move(f)), error(cause.error), words(dos_error_words(cause)), kept_in_journal(kept) {}
+
+void RandomFile::hold_writes(SyncMode mode) {
+  if (journal_) return;
+  journal_ = std::make_unique<Journal>(path_, mode);
+  count_journal_user(fd_, 1);
+}
+
+void RandomFile::commit() {
+  if (held_.empty()) return;
+  std::map<int, Text> unit;
+  unit.swap(held_);
+  if (broken_) throw StepNotStored(DosError("the file could not be written before: " + path_.string(), EIO), path_, true);
+  try {
+    journal_->append(fd_, path_, reclen_, unit);
+  } catch (const DosError& e) {
+    throw StepNotStored(e, path_, false);
+  }
+  try {
+    // Runs of consecutive records go out in one write each.
+    for (auto i = unit.begin(); i != unit.end();) {
+      const int first = i->first;
+      std::string run;
+      int next = first;
+      for (; i != unit.end() && i->first == next; ++i, ++next) run += i->second;
+      file_layer::write_at(fd_, path_, run, static_cast<off_t>(first - 1) * reclen_);
+    }
+    journal_->applied(fd_, path_);
+  } catch (const DosError& e) {
+    // The unit is whole in the journal: the next opening completes it.
+    broken_ = true;
+    throw StepNotStored(e, path_, true);
+  }
+}
+
+void RandomFile::sync() { file_layer::sync(fd_, path_); }
+
+bool RandomFile::still_at_its_path() const {
+  struct stat now{};
+  return ::stat(path_.c_str(), &now) == 0 && identity(fd_) == std::make_pair(now.st_dev, now.st_ino);
 }
 
 Text RandomFile::read(int n) const {
-  Text buf(static_cast<std::size_t>(reclen_), '\0');
   if (n < 1) throw DosError("bad record number in " + path_.string());
+  if (auto h = held_.find(n); h != held_.end()) return h->second;
+  Text buf(static_cast<std::size_t>(reclen_), '\0');
   off_t at = static_cast<off_t>(n - 1) * reclen_;
   std::size_t got = 0;
   while (got < buf.size()) {
@@ -83,22 +173,18 @@ void RandomFile::write(int n, std::string_view data) {
     padded.resize(len, '\0');
     out = padded;
   }
-  off_t at = static_cast<off_t>(n - 1) * reclen_;
-  std::size_t done = 0;
-  while (done < out.size()) {
-    ssize_t w = ::pwrite(fd_, out.data() + done, out.size() - done, at + static_cast<off_t>(done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot write", path_);
-    }
-    done += static_cast<std::size_t>(w);
+  if (journal_) {
+    held_[n] = Text(out);
+    return;
   }
+  file_layer::write_at(fd_, path_, out, static_cast<off_t>(n - 1) * reclen_);
 }
 
 long RandomFile::records() const {
   struct stat st{};
   if (::fstat(fd_, &st) != 0) fail("cannot stat", path_);
-  return static_cast<long>(st.st_size / reclen_);
+  const long on_disk = static_cast<long>(st.st_size / reclen_);
+  return held_.empty() ? on_disk : std::max(on_disk, static_cast<long>(held_.rbegin()->first));
 }
 
 std::unique_ptr<FileLock> FileLock::take(const fs::path& path, Kind kind) {
@@ -310,6 +396,8 @@ bool Dos::exists(std::string_view name) const {
 void Dos::remove(std::string_view name) const {
   fs::path p = resolve(name);
   if (::unlink(p.c_str()) != 0) fail("cannot delete", p);
+  // A journal left beside it belongs to the file deleted, never to a new one of its name.
+  ::unlink(journal_path(p).c_str());
 }
 
 std::optional<std::uintmax_t> Dos::free_space(int drive) const {

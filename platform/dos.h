@@ -22,6 +22,7 @@
 
 #include "kernel/bytes.h"
 #include "platform/host_text.h"
+#include "platform/journal.h"
 
 namespace zarn::platform {
 
@@ -34,8 +35,24 @@ struct DosError : std::runtime_error {
 // What went wrong, in the few upper-case words of an error line ("DISK FULL", "NO SUCH FILE").
 std::string dos_error_words(const DosError& e);
 
+// A step whose writes could not be stored: the file, the cause, and whether the step is kept in
+// the file's journal (it is then completed when the file is opened again) or not stored at all.
+struct StepNotStored : std::runtime_error {
+  StepNotStored(const DosError& cause, std::filesystem::path file, bool kept);
+  std::filesystem::path file;
+  int error;
+  std::string words;  // dos_error_words of the cause
+  bool kept_in_journal;
+};
+
 // A file of fixed-length records numbered from 1. Records past the end read as NUL bytes;
 // writing past the end extends the file.
+//
+// Opening replays the journal beside the file, if a run left one, before anything is read.
+// Writes go to the file at once unless hold_writes() was called: then they are held (and read
+// back) until commit(), which brings them to the file as one unit through the journal
+// (platform/journal.h). Held writes not committed are dropped by discard() or the destructor;
+// the destructor also syncs the file and removes the journal after what was committed.
 class RandomFile {
  public:
   RandomFile(const std::filesystem::path& path, int record_length);
@@ -49,13 +66,31 @@ class RandomFile {
   Text read(int n) const;
   // Writes data as record n, cut or padded with NULs to record_length.
   void write(int n, std::string_view data);
-  // Number of whole records in the file.
+  // Number of whole records in the file, held writes included.
   long records() const;
+
+  void hold_writes(SyncMode mode);
+  bool holds_writes() const { return journal_ != nullptr; }
+  bool has_held_writes() const { return !held_.empty(); }
+  // Brings the held writes to the file as one unit. Throws StepNotStored when a write or sync
+  // fails; the held writes are dropped and the file holds only what was committed before.
+  void commit();
+  void discard() { held_.clear(); }
+  // Journal units that opening the file replayed.
+  int replayed_units() const { return replayed_; }
+  // Syncs the file to the disk.
+  void sync();
+  // True while its path still names the file it opened (not removed, renamed or replaced).
+  bool still_at_its_path() const;
 
  private:
   std::filesystem::path path_;
   int reclen_;
   int fd_ = -1;
+  int replayed_ = 0;
+  std::unique_ptr<Journal> journal_;
+  std::map<int, Text> held_;
+  bool broken_ = false;    // a commit failed after its unit reached the journal
 };
 
 // An advisory lock on a file, held while the object lives: flock on a descriptor of its own, so

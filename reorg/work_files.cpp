@@ -1,8 +1,5 @@
 #include "reorg/work_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,6 +9,7 @@
 
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
+#include "platform/file_layer.h"
 #include "screen/form_database.h"
 
 namespace zarn::reorg {
@@ -24,18 +22,6 @@ namespace {
 constexpr int kBatch = 100;
 constexpr int kMostRecords = 32767;
 constexpr int kDataRecordLength = 256;
-
-[[noreturn]] void fail(const std::string& what, const fs::path& p) {
-  throw platform::DosError(what + " " + p.string() + ": " + std::strerror(errno));
-}
-
-void sync_path(const fs::path& p, int flags) {
-  int fd = ::open(p.c_str(), flags | O_CLOEXEC);
-  if (fd < 0) fail("cannot open", p);
-  int rc = ::fsync(fd);
-  ::close(fd);
-  if (rc != 0) fail("cannot write", p);
-}
 
 }  // namespace
 
@@ -136,16 +122,9 @@ void copy_records(const platform::RandomFile& from, platform::RandomFile& to, in
   flush();
 }
 
-void sync_file(const fs::path& file) { sync_path(file, O_RDONLY); }
+void sync_file(const fs::path& file) { platform::file_layer::sync_path(file); }
 
-void put_in_place(const fs::path& draft, const fs::path& target) {
-  if (::rename(draft.c_str(), target.c_str()) != 0) fail("cannot rename " + draft.string() + " to", target);
-  // The rename itself is durable once the folder is; a failure here leaves the new file in place.
-  try {
-    sync_path(target.parent_path().empty() ? fs::path(".") : target.parent_path(), O_RDONLY | O_DIRECTORY);
-  } catch (const platform::DosError&) {
-  }
-}
+void put_in_place(const fs::path& draft, const fs::path& target) { platform::file_layer::put_in_place(draft, target); }
 
 bool remove_if_present(const platform::Dos& dos, const Text& name) {
   try {

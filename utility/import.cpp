@@ -37,6 +37,10 @@ struct HeaderError {
   int pos = 0;
 };
 
+// Thoughts stored as one step of a long import: a kill or a full disk loses at most this many, and
+// the journal holds no more than their records.
+constexpr int kThoughtsPerStep = 100;
+
 class Importer {
  public:
   Importer(screen::Screen& scr, const ImportSetting& setting)
@@ -316,6 +320,8 @@ void Importer::store() {
   }
   created_.clear();
   ++created_count_;
+  // An import waits for no key: its thoughts reach the file in batches, each one whole.
+  if (created_count_ % kThoughtsPerStep == 0) s_.commit_step();
 }
 
 }  // namespace

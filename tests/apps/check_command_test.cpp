@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/layouts.h"
+#include "platform/journal.h"
 #include "tests/support/flow.h"
 
 namespace zarn::app {
@@ -57,6 +58,20 @@ TEST_F(CheckCommand, FaultyFileExitsOneWithEachFault) {
   EXPECT_NE(o.find("header: byte 1 is 25, not the file id 22\n"), std::string::npos) << o;
   EXPECT_NE(o.find("header: the free list starts at record 7"), std::string::npos) << o;
   EXPECT_NE(o.find("BOOKS.T22: 2 faults"), std::string::npos) << o;
+}
+
+TEST_F(CheckCommand, AJournalLeftBehindIsReplayedFirstAndSaidSo) {
+  // A file whose header a killed run had only in its journal: unsound alone, sound once replayed.
+  const fs::path p = data_file(DataFileHeader::fresh(25).bytes());
+  std::ofstream(platform::journal_path(p), std::ios::binary)
+      << platform::Journal::unit_bytes(3, 0, 256, {{1, DataFileHeader::fresh(22).bytes()}});
+  EXPECT_EQ(run(p), 0) << out.str() << err.str();
+  EXPECT_NE(out.str().find("zarn: replayed 1 unfinished step from the journal " + platform::journal_path(p).string() +
+                           " and removed it\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("BOOKS.T22: sound"), std::string::npos) << out.str();
+  EXPECT_FALSE(fs::exists(platform::journal_path(p)));
 }
 
 TEST_F(CheckCommand, WithoutADictionaryTheStandardDescriptionsServe) {
@@ -125,6 +140,21 @@ TEST_F(CheckCommand, AFileAZarnHoldsOpenIsNotReadChecksMayRunSideBySide) {
   }
   auto reader = platform::FileLock::take(p, platform::FileLock::Kind::Shared);
   EXPECT_EQ(run(p), 0) << err.str();
+}
+
+TEST_F(CheckCommand, TheJournalOfAFileAZarnHoldsIsLeftToThatZarn) {
+  const fs::path p = data_file(DataFileHeader::fresh(25).bytes());
+  const std::string unit = platform::Journal::unit_bytes(3, 0, 256, {{1, DataFileHeader::fresh(22).bytes()}});
+  std::ofstream(platform::journal_path(p), std::ios::binary) << unit;
+  const std::string before = test::file_contents(p);
+  {
+    // A reader beside the journal is refused too: replaying needs the file alone.
+    auto reader = platform::FileLock::take(p, platform::FileLock::Kind::Shared);
+    EXPECT_EQ(run(p), 2);
+    EXPECT_NE(err.str().find(p.string() + " is open in another ZARN"), std::string::npos) << err.str();
+  }
+  EXPECT_EQ(test::file_contents(p), before);
+  EXPECT_EQ(test::file_contents(platform::journal_path(p)), unit);
 }
 
 TEST_F(CheckCommand, UnreadableFileExitsTwo) {

@@ -31,6 +31,8 @@
 #                                        with the description DESC ("My books" when no NAME is
 #                                        given, none otherwise) in the first slot, no drive, and
 #                                        waits for the main menu
+#   zt_new_thought TEXT                  in the main menu: F1, TEXT typed, Esc and "Y"; waits for the
+#                                        categorizing screen that follows the store
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
@@ -180,6 +182,16 @@ zt_wait_file() {
 zt_type() {
   local text=$1 i
   for ((i = 0; i < ${#text}; i++)); do zt_send -l "${text:i:1}"; done
+}
+
+zt_new_thought() {
+  zt_send F1
+  zt_wait_for "Mode:<EDIT>"
+  zt_type "$1"
+  zt_send Escape
+  zt_wait_for "Confirm (Y/N)...?"
+  zt_send Y
+  zt_wait_for "CATEGORIZATIONS"
 }
 
 zt_new_application() {

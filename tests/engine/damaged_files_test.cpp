@@ -20,7 +20,7 @@ using test::expect_system_error;
 Text thought_start(int r) { return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0); }
 
 // A thought of `lines` lines of 100 characters (one in the thought record, two per continuation
-// record); returns the thought record as the caller holds it.
+// record), stored as a step of its own; returns the thought record as the caller holds it.
 Text make_thought(EngineSession& es, int lines) {
   auto& rm = es.rm();
   auto& b = es.block();
@@ -36,6 +36,7 @@ Text make_thought(EngineSession& es, int lines) {
   rm.select_file(69);
   rm.rec_image = rm.start_text;
   rm.write_record();
+  es.session.commit_step();
   return rm.start_text;
 }
 

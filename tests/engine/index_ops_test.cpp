@@ -348,6 +348,7 @@ TEST(IndexOps, AnIndexChangedBehindTheCacheIsSeenWithoutS) {
   EngineSession a;
   Index ia{a, kAlpha};
   for (int n = 1; n <= 16; ++n) ia.insert(entry(1, n));
+  a.session.commit_step();
   Session other(a.pf.platform());
   test::launcher_block(other, a.app_name, false);
   RecordManager rb(other);
@@ -355,6 +356,7 @@ TEST(IndexOps, AnIndexChangedBehindTheCacheIsSeenWithoutS) {
   rb.key_text = entry(1, 17);
   rb.insert_key();  // splits the root behind a's cache
   ASSERT_GT(rb.rec_no, 0);
+  other.commit_step();
   EXPECT_GT(ia.insert(entry(1, 18)), 0);  // a re-reads the root: now two levels
   EXPECT_EQ(ia.height(), 2);
   EXPECT_EQ(ia.find(entry(1, 17)), 1);

@@ -2,6 +2,9 @@
 // file at once, and it never changes a byte the engine writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <random>
 
 #include "engine/record_manager.h"
@@ -33,13 +36,15 @@ Text read_through(RecordManager& rm, int r) {
   return rm.rec_image;
 }
 
-// Record r of the main data file read with a file of its own, past the engine.
+// Record r of the main data file read with a file of its own, past the engine, once the step
+// under way has ended.
 Text on_disk(EngineSession& es, int r) {
+  es.session.commit_step();
   platform::RandomFile f(es.path(es.main_file()), 256);
   return f.read(r);
 }
 
-TEST(RecordCache, WritesReachTheFileAtOnceAndReadsSeeThem) {
+TEST(RecordCache, WritesReachTheFileAtTheStepsEndAndReadsSeeThem) {
   EngineSession es;
   es.trust_cache(true);
   auto& rm = es.rm();
@@ -79,6 +84,28 @@ TEST(RecordCache, FileChangedBehindTheEngineIsSeen) {
   es.trust_cache(true);
   es.poke(es.main_file(), r, 73, "again!");
   EXPECT_EQ(read_through(rm, r).substr(72, 6), "again!");
+}
+
+TEST(RecordCache, AReleasedFileStaysOpenWhileItIsTheSameFile) {
+  EngineSession es;
+  es.trust_cache(true);
+  auto& rm = es.rm();
+  const int r = new_thought(rm, "kept");
+  const platform::RandomFile* open = es.session.files[static_cast<std::size_t>(es.block().current_slot)].get();
+  rm.release();
+  EXPECT_EQ(read_through(rm, r).substr(72, 4), "kept");
+  EXPECT_EQ(es.session.files[static_cast<std::size_t>(es.block().current_slot)].get(), open) << "opened again";
+  // Another file put in its place (as the reorganizer does) is opened afresh.
+  rm.release();
+  const auto path = es.path(es.main_file());
+  std::filesystem::copy_file(path, path.string() + ".NEW");
+  {
+    std::fstream f(path.string() + ".NEW", std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(r - 1) * 256 + 72);
+    f.write("new!", 4);
+  }
+  std::filesystem::rename(path.string() + ".NEW", path);
+  EXPECT_EQ(read_through(rm, r).substr(72, 4), "new!");
 }
 
 TEST(RecordCache, StaysRightPastItsBound) {

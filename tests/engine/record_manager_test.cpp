@@ -571,7 +571,12 @@ TEST(RecordManager, AWriteToAFileThatIsNotTheObjectsIsRefused) {
     rm.key_text = "KEY1";
     rm.insert_key();
   };
-  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> opened = open_saved_text_file;
+  // The other file opened (and its header written) in a step of its own.
+  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> opened = [](EngineSession& es) {
+    auto rm = open_saved_text_file(es);
+    es.session.commit_step();
+    return rm;
+  };
   const std::function<std::unique_ptr<RecordManager>(EngineSession&)> renamed = [](EngineSession& es) {
     es.block().app_name = "OTHER";
     return std::unique_ptr<RecordManager>();

@@ -101,6 +101,7 @@ TEST_F(Reorganize, NoOtherZarnOpensTheFileWhileItIsRebuiltNorAfterItIsReplaced) 
 
 TEST_F(Reorganize, AFileAnotherZarnHoldsOpenIsLeftAsItIs) {
   make_used_application();
+  s.commit_step();  // the application as its maker's step leaves it on disk
   const std::string before = bytes_of(data_file());
   auto other = platform::FileLock::take(data_file(), platform::FileLock::Kind::Exclusive);
   rebuild_on("C");

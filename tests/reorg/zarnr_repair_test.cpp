@@ -23,8 +23,11 @@ struct Repair : test::ReorgFlow {
     for (const Text& e : entries(kCategoryIndex)) out[trimmed(e.substr(0, 12))] = int_at(e, 13);
     return out;
   }
-  // Record r of the data file as it is on disk.
-  Text disk_record(int r) { return platform::RandomFile(data_file(), 256).read(r).substr(0, kRecordLength); }
+  // Record r of the data file as it is on disk, once the step under way has ended.
+  Text disk_record(int r) {
+    s.commit_step();
+    return platform::RandomFile(data_file(), 256).read(r).substr(0, kRecordLength);
+  }
   int first_record_of(int object) { return DataFileHeader::parse(disk_record(1)).find(object)->first; }
 };
 

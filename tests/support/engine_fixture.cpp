@@ -56,12 +56,16 @@ std::filesystem::path EngineSession::path(std::string_view dos_name) const {
   return pf.dos.resolve(dos_name);
 }
 
+void EngineSession::end_step() const { const_cast<Session&>(session).commit_step(); }
+
 std::string EngineSession::file_bytes(std::string_view dos_name) const {
+  end_step();
   std::ifstream in(path(dos_name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string EngineSession::disk_record(std::string_view dos_name, int r, int reclen) const {
+  end_step();
   std::ifstream in(path(dos_name), std::ios::binary);
   in.seekg(static_cast<std::streamoff>(r - 1) * reclen);
   std::string rec(static_cast<std::size_t>(reclen), '\0');
@@ -71,6 +75,7 @@ std::string EngineSession::disk_record(std::string_view dos_name, int r, int rec
 }
 
 void EngineSession::poke(std::string_view dos_name, int r, int pos, std::string_view bytes, int reclen) {
+  end_step();
   std::fstream f(path(dos_name), std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(static_cast<std::streamoff>(r - 1) * reclen + (pos - 1));
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

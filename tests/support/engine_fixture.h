@@ -33,7 +33,8 @@ struct EngineSession : TestSession {
   // The "S" letter of engine_options (7th character).
   void trust_cache(bool on);
 
-  // Host path and bytes of a DOS file name.
+  // Host path and bytes of a DOS file name. Looking at the disk ends the step under way (its
+  // writes are committed first), as a wait for a key would.
   std::filesystem::path path(std::string_view dos_name) const;
   std::string file_bytes(std::string_view dos_name) const;
   // The application's main data file.
@@ -46,6 +47,7 @@ struct EngineSession : TestSession {
   Text app_name;
 
  private:
+  void end_step() const;
   std::unique_ptr<engine::RecordManager> rm_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "kernel/session.h"
@@ -34,6 +35,9 @@ struct TestPlatform : OfflineServices {
 
 // The host path of a file in tests/fixtures.
 std::filesystem::path fixture(std::string_view name);
+
+// Every byte of a host file ("" when it cannot be read).
+std::string file_contents(const std::filesystem::path& p);
 
 // A session on a test platform.
 struct TestSession {

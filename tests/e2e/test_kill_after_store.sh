@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# ZARN killed with SIGKILL right after a new thought is confirmed: the next start opens the
+# application, the thought is there wholly or not at all, and zarn --check finds the file sound
+# (a journal left by the killed run is replayed first, and --check says so).
+source "$(dirname "$0")/lib.sh"
+zt_init "$1"
+
+# A new start (after the pane's zarn has ended).
+restart() {
+  zt_tmux kill-server
+  sleep 0.2
+  zt_start
+  zt_wait_for "Press a function key"
+}
+
+# The store confirmed, then SIGKILL.
+store_and_kill() {
+  zt_new_thought "$1"
+  pid=$(zt_zarn_pid) || zt_fail "no zarn process to kill"
+  kill -KILL "$pid"
+  zt_wait_for "ZT-EXIT"
+}
+
+zt_start
+zt_new_application
+store_and_kill "A thought stored just before a kill"
+
+check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails after the kill: $check"
+echo "$check" | grep -Eq "(0 thoughts|1 thought)" || zt_fail "zarn --check counts neither 0 nor 1 thought: $check"
+[ ! -e "$ZARN_HOME/BOOKS.T22J" ] || zt_fail "the journal is still there after zarn --check"
+
+# A journal left behind is replayed by --check, which says so.
+restart
+store_and_kill "Another one"
+if [ -e "$ZARN_HOME/BOOKS.T22J" ]; then
+  check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails on the journal: $check"
+  echo "$check" | grep -q "from the journal" || zt_fail "zarn --check does not say it replayed the journal: $check"
+fi
+
+# The next start opens the application; the file stays sound.
+restart
+zt_send S-F9
+zt_wait_for "ZT-EXIT 0"
+check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails after the new start: $check"
+echo "$check" | grep -Eq "(1 thought|2 thoughts)" || zt_fail "zarn --check counts neither 1 nor 2 thoughts: $check"
+echo "kill after store: ok"

@@ -1,0 +1,124 @@
+// A step the disk refuses: the user is told which file and why, the application is opened again
+// from what its file holds, the text of a new thought comes back with the next F1, and nothing
+// stored before is lost.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "engine/checker.h"
+#include "engine/layouts.h"
+#include "kernel/dates.h"
+#include "kernel/module.h"
+#include "platform/file_layer.h"
+#include "tests/support/app_builder.h"
+#include "tests/support/flow.h"
+
+namespace zarn {
+namespace {
+
+using platform::file_layer::FaultPlan;
+using platform::file_layer::Op;
+
+struct StepFailure : ::testing::Test, test::Flow {
+  void SetUp() override {
+    test::open_installation(t.session, "BOOKS");
+    {
+      test::AppBuilder app(t.session);
+      app.add_thought(date_code(1990, 1, 5), {"stored before"}, {{"AUTHOR", 'D', "TOLSTOY"}});
+      app.close();
+    }
+    t.session.close_all_files();
+    run();  // ZARN started: the main menu waits
+  }
+  void TearDown() override { platform::file_layer::disarm(); }
+
+  // The file as it is while ZARN waits for a key: every step committed.
+  engine::CheckReport check() {
+    return engine::check_data_file(t.pf.dos.resolve("BOOKS.T22"), engine::standard_description_set());
+  }
+  void new_thought(std::string_view text) {
+    keys().key(platform::scan::kF1);
+    keys().type(text);
+    keys().type("\x1b");
+    keys().type("Y");
+  }
+};
+
+TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
+  int stored = 1;
+  for (int error : {ENOSPC, EIO}) {
+    SCOPED_TRACE(error);
+    platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 1, error, "BOOKS.T22J"));
+    new_thought("MY NEW TEXT");
+    run_from(ModuleKind::M);
+    const std::string words = error == ENOSPC ? "DISK FULL" : "DISK ERROR";
+    EXPECT_TRUE(row_has(24, "ERROR >>> " + words + " writing BOOKS.T22: the last step was not stored")) << t.row(24);
+    EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
+    EXPECT_TRUE(row_has(2, "MAIN MENU") || find_row("Press a function key")) << t.row(2);
+    EXPECT_EQ(check().thoughts, stored);
+    EXPECT_TRUE(check().sound());
+    // F1 brings the text back into the editor, and it is stored as it came back.
+    platform::file_layer::disarm();
+    keys().key(platform::scan::kF1);
+    keys().type("\x1bY\x1b");
+    run_from(ModuleKind::M);
+    EXPECT_EQ(check().thoughts, ++stored);
+    EXPECT_NE(t.session.block.current_thought.find("MY NEW TEXT"), Text::npos);
+  }
+}
+
+TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesAsStored) {
+  // The new thought's step is stored (the journal's first write); categorizing's is not.
+  platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 2, ENOSPC, "BOOKS.T22J"));
+  new_thought("CATEGORIZED LATER");
+  keys().type("PUBLISHER\r");
+  keys().type("A");
+  keys().type("PENGUIN\r\rY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored")) << t.row(24);
+  EXPECT_FALSE(row_has(25, kTextKept)) << t.row(25);
+  // The category table is the file's: AUTHOR only.
+  const HandoverBlock& b = t.session.block;
+  EXPECT_EQ(b.category_count, 1);
+  EXPECT_EQ(b.category_table[1].substr(0, 6), "AUTHOR");
+  const auto r = check();
+  EXPECT_TRUE(r.sound()) << r.summary();
+  EXPECT_EQ(r.thoughts, 2);
+}
+
+TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingItsText) {
+  // Records made up to near the last record number, as thousands of thoughts would have (the
+  // file grown to them with NULs).
+  auto set_high_water = [&](int hwm) {
+    std::filesystem::resize_file(t.pf.dos.resolve("BOOKS.T22"), static_cast<std::uintmax_t>(hwm) * 256);
+    std::fstream f(t.pf.dos.resolve("BOOKS.T22"), std::ios::binary | std::ios::in | std::ios::out);
+    std::string rec(256, '\0');
+    f.read(rec.data(), 256);
+    auto h = engine::layout::DataFileHeader::parse(rec.substr(0, 255));
+    h.free_head = 0;
+    h.high_water = hwm;
+    f.seekp(0);
+    f.write(h.bytes().data(), 255);
+  };
+  set_high_water(31000);
+  run();  // a new start
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 883 more thoughts): reorganize it"))
+      << t.row(24);
+
+  set_high_water(32740);
+  run();
+  const auto before = check();
+  new_thought("ONE TOO MANY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
+  EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
+  EXPECT_EQ(check().records, before.records);  // nothing written
+  keys().key(platform::scan::kF1);
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(3, "ONE TOO MANY")) << t.row(3);
+}
+
+}  // namespace
+}  // namespace zarn
