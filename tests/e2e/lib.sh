@@ -45,6 +45,9 @@
 #                                        did not within SECONDS
 #   zt_fail MESSAGE                      prints the message and the pane, exits 1
 #   zt_zarn_pid                          the process id of the zarn the pane runs
+#
+# With ZT_KEEP_HOME set to a folder, each test leaves a copy of its temporary folder (homes, files
+# written) in ZT_KEEP_HOME/<test name>, so that two builds can be compared by what they wrote.
 set -euo pipefail
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -57,6 +60,11 @@ zt_tmux() { tmux -u -L "$ZT_SOCKET" "$@"; }
 
 zt_cleanup() {
   tmux -L "$ZT_SOCKET" kill-server >/dev/null 2>&1 || true
+  if [ -n "${ZT_KEEP_HOME:-}" ] && [ -n "$ZT_TMP" ]; then
+    local kept
+    kept="$ZT_KEEP_HOME/$(basename "$0" .sh)"
+    rm -rf "$kept" && mkdir -p "$kept" && cp -a "$ZT_TMP/." "$kept/" 2>/dev/null || true
+  fi
   [ -n "$ZT_TMP" ] && rm -rf "$ZT_TMP"
 }
 
