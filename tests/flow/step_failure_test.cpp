@@ -111,6 +111,34 @@ TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingIts
   EXPECT_TRUE(row_has(3, "ONE TOO MANY")) << t.row(3);
 }
 
+// An exchange file of n thoughts, "IMPORTED 1" to "IMPORTED n", in the folder of drive C.
+void write_exchange_file(const std::filesystem::path& file, int n) {
+  std::ofstream out(file, std::ios::binary);
+  for (int i = 1; i <= n; ++i) out << "NEW-THOUGHT: GENRE,A,G" << i % 7 << ";\r\nIMPORTED " << i << "\r\n";
+}
+
+TEST_F(StepFailure, ADiskFullDuringAnImportKeepsTheBatchesBefore) {
+  write_exchange_file(t.pf.dos.resolve("C:MANY.TXT"), 250);
+  // Each batch of 100 thoughts is one write to the journal: the second batch finds the disk full.
+  platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 2, ENOSPC, "BOOKS.T22J"));
+  keys().key(platform::scan::kAltF1 + 5);  // im/export
+  keys().type("I");
+  keys().type("F");
+  keys().type("C:MANY.TXT\r");
+  keys().type("\r\r");
+  run_from(ModuleKind::M);
+  // The application is opened again from its file, on the main menu, with the message.
+  EXPECT_TRUE(row_has(3, "MAIN MENU")) << t.row(3);
+  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored")) << t.row(24);
+  const auto r = check();
+  EXPECT_TRUE(r.sound()) << r.summary();
+  EXPECT_EQ(r.thoughts, 1 + 100);
+  // The category the first batch created is the file's, and so the table's.
+  const HandoverBlock& b = t.session.block;
+  EXPECT_EQ(b.category_count, 2);
+  EXPECT_EQ(b.category_table[2].substr(0, 5), "GENRE");
+}
+
 // A thought stored, then the file filled to `left` records short of its last record number.
 struct NearlyFull : StepFailure {
   void SetUp() override {
