@@ -113,7 +113,6 @@ const char* kHelp =
 int run_interactive(bool mono, bool reorganize) {
   const platform::TextEncoding text_encoding = text_encoding_setting();
   const platform::SyncMode sync = sync_setting();
-  platform::file_layer::arm_from_environment();
   Environment env = read_environment();
   check_home(env);
   // A terminal that cannot show the screen is refused before anything is touched; a reorganization
@@ -225,6 +224,8 @@ int run_subcommand(const Subcommand& c, const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Test faults (ZARN_TEST_FAULTS) hold for the screens and the shell commands alike.
+  platform::file_layer::arm_from_environment();
   if (argc > 1) {
     for (const Subcommand& c : subcommands())
       if (c.name == std::string_view(argv[1])) return run_subcommand(c, std::vector<std::string>(argv + 2, argv + argc));

@@ -10,6 +10,9 @@
 #include "apps/arguments.h"
 #include "apps/shell_session.h"
 #include "apps/utility_command_session.h"
+#include "kernel/module.h"
+#include "main/new_thought.h"
+#include "platform/dos.h"
 #include "screen/screen.h"
 #include "utility/app_state.h"
 #include "utility/import.h"
@@ -36,7 +39,9 @@ const char kImportHelp[] =
     "\n"
     "Exit status: 0 when imported, 1 when a header had an error, 2 when nothing could be\n"
     "imported or the arguments are bad (nothing is then written), 3 when the application\n"
-    "cannot be opened (or another ZARN runs on ZARN_HOME).\n";
+    "cannot be opened (or another ZARN runs on ZARN_HOME), or when the disk or the\n"
+    "application's file filled up: thoughts are stored in batches of 100, and those of the\n"
+    "batches before stay stored.\n";
 
 int run_import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Arguments a("zarn import", args);
@@ -78,10 +83,22 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   setting.on_warning = [&](const utility::ImportNotice& n) {
     err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message) << "\n";
   };
-  const utility::ImportResult r = utility::import_thoughts(scr, setting);
+  int stored = 0;
+  setting.on_stored = [&](int created) { stored = created; };
+  utility::ImportResult r;
+  try {
+    r = utility::import_thoughts(scr, setting);
+  } catch (const platform::StepNotStored& e) {
+    // The batch under way is dropped whole; the batches before it are in the file.
+    s.drop_all_files();
+    throw CommandError(kExitCannot, step_failure_message(e) + " (" + std::to_string(stored) +
+                                        " thought(s) stored before it; the application state is as it was)");
+  }
   if (r.created == utility::kImportNotOpened) throw CommandError(kExitCannot, shown + ": cannot be read");
   utility::save_application_state(scr);
   out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
+  if (r.full) throw CommandError(kExitCannot, terminal_text(main::full_application_message(app.app_name)) +
+                                                  " (the import stopped before the next thought)");
   if (r.created == 0) return kExitUsage;
   return r.header_errors > 0 ? kExitNone : kExitOk;
 }

@@ -221,6 +221,14 @@ void save_to_saved_text(Editor& ed, const Text& name, int c, int n) {
     rm.cur_object = 0;  // the chain's records carry owner 0
     b.text_first = c;
     b.text_last = c + n - 1;
+    if (rm.records_left() < rm.records_for_text()) {
+      // Near its last record number the file would fill part way through the chain: nothing is
+      // written, and the text stays in the editor.
+      file_error(ed, "CANNOT WRITE", name, "FILE FULL: save the text to another file");
+      b.text_last = last;
+      rm.release();
+      return;
+    }
     rm.write_text_lines();
     // Writing the chain may have allocated records: the header's own fields are taken as the
     // file has them now, everything after them from the new header.

@@ -7,6 +7,7 @@
 
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
+#include "platform/file_layer.h"
 
 namespace zarn::engine {
 
@@ -151,9 +152,12 @@ void open_dictionary(Session& s) {
       auto d = s.dos().open_random(draft, layout::kDictionaryRecordLength);
       create_dictionary(*d);
     }
-    std::error_code ec;
-    std::filesystem::rename(s.dos().resolve(draft), s.dos().resolve(name), ec);
-    if (ec) throw platform::DosError("cannot create the dictionary " + name + ": " + ec.message());
+    try {
+      platform::file_layer::sync_path(s.dos().resolve(draft));
+      platform::file_layer::put_in_place(s.dos().resolve(draft), s.dos().resolve(name));
+    } catch (const platform::DosError& e) {
+      throw platform::DosError("cannot create the dictionary " + name + ": " + e.what(), e.error);
+    }
   }
   auto f = s.dos().open_random(name, layout::kDictionaryRecordLength);
   if (std::string fault = dictionary_fault(*f); !fault.empty()) throw std::runtime_error(dictionary_refusal(f->path(), fault));

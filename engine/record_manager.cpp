@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/engine_errors.h"
+#include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/record_manager_impl.h"
 #include "engine/value_coding.h"
@@ -397,6 +398,28 @@ int RecordManager::records_left() {
   // The free list runs upward from its head to the high-water mark, one extension's records.
   const int listed = head > 0 && head <= hwm ? hwm - head + 1 : 0;
   return listed + std::max(0, kMaxRecord - std::max(hwm, 1));
+}
+
+int RecordManager::records_for_text() {
+  const int first = std::max(b_.text_first, 1), last = std::min(b_.text_last, kLastPoolIndex);
+  std::vector<Text> lines;
+  for (int i = first; i <= last; ++i) lines.push_back(b_.pool[static_cast<std::size_t>(i)]);
+  // The start record's own area first, then one continuation record per block of lines.
+  std::size_t i = text_pos == link_pos + 2 ? layout::lines_fitting(lines, 0, 255 - text_pos) : 0;
+  int needed = 0;
+  while (i < lines.size()) {
+    const std::size_t n = layout::lines_fitting(lines, i, kContinuationRoom);
+    if (n == 0) break;  // a line no record holds: writing fails before it allocates for it
+    i += n;
+    ++needed;
+  }
+  // The chain there is now (bounded, so that a damaged loop cannot hold the count up).
+  ensure_open();
+  auto& io = impl_->io;
+  int have = 0;
+  for (int r = int_at(start_text, link_pos); r >= 2 && have < needed && io.in_file(slot(), r); ++have)
+    r = int_at(io.read(slot(), r), 3);
+  return needed - have;
 }
 
 // ---- text chains ----

@@ -26,6 +26,10 @@
 
 namespace zarn::engine {
 
+// Records a step that inserts keys keeps back for the index nodes the keys may split, when it
+// checks before writing that the file has room for it.
+inline constexpr int kKeyRoom = 64;
+
 class RecordManager {
  public:
   explicit RecordManager(Session& s);
@@ -79,6 +83,10 @@ class RecordManager {
   // Records allocate_record can still hand out in the current object's data file: those on its
   // free list and those up to the last record number, 32767.
   int records_left();
+  // Records write_text_lines would add to the file for pool(text_first ... text_last) at
+  // start_text (link_pos, text_pos): the continuation records the lines take beyond those of the
+  // chain start_text links to now, which are reused.
+  int records_for_text();
   // Lines of the text at start_text (link_pos, text_pos) into pool(text_first ...), at most up
   // to text_limit; text_last = the last index filled, or text_limit + 1 when the limit stopped it.
   void read_text_lines();

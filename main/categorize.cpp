@@ -3,6 +3,7 @@
 #include "kernel/dates.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
+#include "main/new_thought.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/date_entry.h"
@@ -40,20 +41,45 @@ void draw_line(Zarnm& m, const Text& line, int row) {
 
 void prompt_row(Zarnm& m) { draw_line(m, m.block().message_lines[2], 24); }
 
+// The categorization a slot holds as stored (empty for none), as a definition with its value.
+Text stored_use(Zarnm& m, int i) {
+  const int c = m.stored_numbers[static_cast<std::size_t>(i)];
+  if (!c || table_entry(m, c).empty()) return {};
+  const Text& d = table_entry(m, c);
+  return def_head(d) + value_key_of_slot(m, def_type(d), slot_value(m.block().current_thought, i));
+}
+
+// True when storing slots 1 to k inserts a key: a slot given a category or a value it had not.
+bool adds_keys(Zarnm& m, int k) {
+  for (int i = 1; i <= k; ++i) {
+    const Text& e = m.work_list[static_cast<std::size_t>(i)];
+    const Text o = stored_use(m, i);
+    if (!e.empty() && (o.empty() || def_name(e) != def_name(o) || def_value(e) != def_value(o))) return true;
+  }
+  return false;
+}
+
 // The first use of slots 1 to k: their categorizations go to the thought record, the indexes and
 // the category table.
 void store(Zarnm& m, int k) {
   HandoverBlock& b = m.block();
   Text& thought = b.current_thought;
   const int t = int_at(thought, 1);
+  m.rm.select_file(kThoughtFile);
+  if (adds_keys(m, k) && m.rm.records_left() < engine::kKeyRoom) {
+    // New value keys and category entries may split index nodes: near the file's last record
+    // nothing is written, and the thought is shown as stored.
+    for (auto& w : m.work_list) w.clear();
+    b.function_code = -1;
+    show_thought(m);
+    m.rm.release();
+    m.scr.error_line(full_application_message(b.app_name));
+    m.message_standing = true;
+    return;
+  }
   for (int i = 1; i <= k; ++i) {
     Text& e = m.work_list[static_cast<std::size_t>(i)];
-    const int c = m.stored_numbers[static_cast<std::size_t>(i)];
-    Text o;
-    if (c && !table_entry(m, c).empty()) {
-      const Text& d = table_entry(m, c);
-      o = def_head(d) + value_key_of_slot(m, def_type(d), slot_value(thought, i));
-    }
+    const Text o = stored_use(m, i);
     const Text e_name = e.empty() ? Text() : def_name(e);
     const Text o_name = o.empty() ? Text() : def_name(o);
     if (e_name != o_name) {

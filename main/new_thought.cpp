@@ -17,8 +17,6 @@ namespace {
 using engine::layout::kDateIndex;
 using engine::layout::kThoughtFile;
 constexpr int kLineLimit = 500;
-// Records kept back for the index nodes a thought's keys and categorizations may split.
-constexpr int kIndexRoom = 64;
 }  // namespace
 
 Text full_application_message(const Text& app_name) {
@@ -47,14 +45,19 @@ void store_thought_text(Zarnm& m, const Text& record) {
   b.current_thought = m.rm.rec_image;
 }
 
+bool room_for_thought(engine::RecordManager& rm, const Text& record, int more) {
+  rm.select_file(kThoughtFile);
+  rm.start_text = record;
+  rm.link_pos = engine::layout::kThoughtLinkPos;
+  rm.text_pos = engine::layout::kThoughtTextPos;
+  return rm.records_left() >= rm.records_for_text() + more;
+}
+
 bool room_for_text(Zarnm& m) {
   HandoverBlock& b = m.block();
-  m.rm.select_file(kThoughtFile);
-  std::size_t bytes = 0;
-  for (int i = 1; i <= b.text_last; ++i) bytes += b.pool[static_cast<std::size_t>(i)].size() + 1;
+  b.text_first = 1;
   // The thought record, its continuation records, and room for the nodes its keys may split.
-  const int needed = 1 + static_cast<int>(bytes / 240) + kIndexRoom;
-  if (m.rm.records_left() >= needed) return true;
+  if (room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'), 1 + engine::kKeyRoom)) return true;
   Session& s = m.session();
   s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
   s.notice_error = full_application_message(b.app_name);

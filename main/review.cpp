@@ -20,6 +20,7 @@ namespace {
 using engine::layout::kThoughtFile;
 constexpr int kPageLines = 20;
 constexpr const char* kReviewMode = "<REVIEW>";
+constexpr const char* kUpdateKept = "The text stays as edited: F3 (Update) brings it back into the editor.";
 
 // The page of the line store at the top line, in the editor's layout.
 void show_review_page(Zarnm& m) {
@@ -151,6 +152,18 @@ void update_thought(Zarnm& m) {
     // A text blanked to nothing is not written (the stored text stays): the screen shows it again,
     // so that it does not pretend the text is gone.
     show_thought_record(m, t);
+    return;
+  }
+  // A longer text may need more records than the file has left: then nothing is written and the
+  // text stays in the line store as edited, for the next update of the thought to start with.
+  b.text_first = 1;
+  if (!room_for_thought(m.rm, b.current_thought, 0)) {
+    m.rm.continuation.clear();
+    m.rm.release();
+    scr.error_line(full_application_message(b.app_name));
+    scr.locate(25, 1);
+    scr.print(kUpdateKept);
+    m.message_standing = true;
     return;
   }
   store_thought_text(m, b.current_thought);

@@ -308,9 +308,19 @@ void TextOutput::close() {
   if (!f_) return;
   std::FILE* f = std::exchange(f_, nullptr);
   int e = 0;
-  if (std::fflush(f) != 0 || (!draft_.empty() && ::fsync(::fileno(f)) != 0)) e = errno;
+  if (std::fflush(f) != 0) e = errno;
+  // The draft's sync and its rename go through the file layer, where tests can make them fail.
+  auto through_layer = [&](auto op) {
+    if (e != 0 || draft_.empty()) return;
+    try {
+      op();
+    } catch (const DosError& d) {
+      e = d.error ? d.error : EIO;
+    }
+  };
+  through_layer([&] { file_layer::sync(::fileno(f), draft_); });
   if (std::fclose(f) != 0 && e == 0) e = errno;
-  if (e == 0 && !draft_.empty() && ::rename(draft_.c_str(), target_.c_str()) != 0) e = errno;
+  through_layer([&] { file_layer::rename(draft_, target_); });
   if (e != 0) fail("cannot write", target_, e);  // the destructor removes the draft
   draft_.clear();
 }

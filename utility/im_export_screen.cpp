@@ -5,6 +5,7 @@
 #include "screen/video.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"
+#include "main/new_thought.h"
 #include "utility/import.h"
 
 namespace zarn::utility {
@@ -233,8 +234,11 @@ void OptionsScreen::begin() {
   // The jobs read the options from the block.
   b_.ie_options = opt_.bytes();
   int unreadable = 0;
+  bool full = false;
   if (importing) {
-    const int created = import_thoughts(scr_);
+    const ImportResult r = import_thoughts(scr_, ImportSetting{});
+    const int created = r.created;
+    full = r.full;
     if (created != kImportNotOpened) {
       scr_.bell();
       draw(25, 1, "--- END OF IMPORT ---      " + number_text(created) + " thought(s) created.           ",
@@ -244,6 +248,7 @@ void OptionsScreen::begin() {
     unreadable = export_thoughts(scr_).unreadable;
   }
   clear_rows(22, 24);
+  if (full) scr_.error_line(main::full_application_message(b_.app_name));
   if (unreadable > 0)
     draw(23, 1, "NOTE:" + number_text(unreadable) + "thought(s) written without a categorization holding \";\" or \",\".",
          screen::kNormalAttribute);

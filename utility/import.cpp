@@ -9,6 +9,7 @@
 #include "kernel/dates.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
+#include "main/new_thought.h"
 #include "main/thought_lists.h"
 #include "platform/dos.h"
 #include "screen/date_entry.h"
@@ -62,7 +63,8 @@ class Importer {
   // The file's lines as they are (without their ends); nothing when it cannot be opened.
   std::optional<std::vector<Text>> read_file();
   void add_line(Text line);
-  void store();
+  // Stores the pending thought; false (nothing written) when the file has no room for it.
+  bool store();
   void forget_created();
 
   screen::Screen& scr_;
@@ -79,6 +81,7 @@ class Importer {
   std::vector<int> created_;  // categories created for the pending thought
   int count_at_start_ = 0;   // category_count before they were
   int created_count_ = 0;
+  bool full_ = false;        // the file had no room for a thought
 };
 
 Text bare_record(int today) { return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0'); }
@@ -117,7 +120,8 @@ ImportResult Importer::run() {
   }
   if (going && lines_ > 0) store();
   rm_.release();
-  return {created_count_, header_errors_};
+  if (setting_.on_stored) setting_.on_stored(created_count_);
+  return {created_count_, header_errors_, full_};
 }
 
 bool Importer::take_line(Text line) {
@@ -145,7 +149,7 @@ bool Importer::header(const Text& line) {
   started_ = true;
   for (int r = 22; r <= 25; ++r) screen::print_at(scr_.display(), Text(kShownWidth, ' '), r, 1, screen::kNormalAttribute);
   screen::print_at(scr_.display(), mid(line, 1, kShownWidth), 23, 1, screen::kNormalAttribute);
-  if (lines_ > 0) store();
+  if (lines_ > 0 && !store()) return false;
   if (pause_) {
     pause_ = false;
     if (!continue_asked()) return false;
@@ -282,7 +286,17 @@ void Importer::forget_created() {
   b_.category_count = count_at_start_;
 }
 
-void Importer::store() {
+bool Importer::store() {
+  b_.text_first = 1;
+  b_.text_last = lines_;
+  if (!main::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
+    forget_created();
+    for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
+    lines_ = 0;
+    b_.text_last = 0;
+    full_ = true;
+    return false;
+  }
   rm_.select_file(kThoughtFile);
   rm_.allocate_record();
   const int r = rm_.rec_no;
@@ -321,7 +335,11 @@ void Importer::store() {
   created_.clear();
   ++created_count_;
   // An import waits for no key: its thoughts reach the file in batches, each one whole.
-  if (created_count_ % kThoughtsPerStep == 0) s_.commit_step();
+  if (created_count_ % kThoughtsPerStep == 0) {
+    s_.commit_step();
+    if (setting_.on_stored) setting_.on_stored(created_count_);
+  }
+  return true;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // plain lines longer than a row cut into rows and a thought of more than 500 lines going on as a
 // further thought. A header in error is shown with an arrow under its place, and the user goes on
 // with the thought dated today and without categorizations, or ends the import. Esc pauses at the
-// next header.
+// next header. Each thought is checked for room in the file before it is written; the first that
+// finds none ends the import, with the thoughts before it stored.
 //
 // The file is a host text file: code page 437 or UTF-8, CR LF or LF (platform/host_text.h).
 #pragma once
@@ -36,11 +37,15 @@ struct ImportSetting {
   std::function<bool(const ImportNotice&)> on_error;
   // Called for each warning the message rows show ("WARNING: Host Content Type used.").
   std::function<void(const ImportNotice&)> on_warning;
+  // Called when a batch of thoughts has reached the file, with the thoughts stored so far.
+  std::function<void(int created)> on_stored;
 };
 
 struct ImportResult {
   int created = 0;        // thoughts created, or kImportNotOpened
   int header_errors = 0;  // headers in error, also the one that ended the import
+  // The application's file had no room for the next thought: the import stopped before it.
+  bool full = false;
 };
 
 ImportResult import_thoughts(screen::Screen& scr, const ImportSetting& setting);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -371,6 +372,43 @@ TEST(ShellCommands, ImportStrictStopsAtTheFirstHeaderError) {
   const test::ProcessResult none = books.zarn({"import", "--strict", "-"}, "NEW-THOUGHT: COLOR,X,RED;\nLost\n");
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "0 thought(s) created in BOOKS\n");
+}
+
+std::string many_thoughts(int n) {
+  std::string x;
+  for (int i = 1; i <= n; ++i) x += "NEW-THOUGHT: DATED:02/03/2004;\r\nMANY " + std::to_string(i) + "\r\n";
+  return x;
+}
+
+int found_lines(const test::ProcessResult& r) { return static_cast<int>(std::count(r.out.begin(), r.out.end(), '\n')); }
+
+TEST(ShellCommands, ImportOnAFullDiskKeepsWholeBatchesAndSaysSo) {
+  Books books;
+  // The second batch of 100 finds the disk full when it goes to the journal.
+  const test::ProcessResult r = test::run_zarn_process(
+      {"import", "-"}, {{"ZARN_HOME", books.home().string()}, {"ZARN_TEST_FAULTS", "write:2:ENOSPC:BOOKS.T22J"}},
+      many_thoughts(250));
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("DISK FULL writing BOOKS.T22: the last step was not stored (100 thought(s) stored before it"),
+            std::string::npos) << r.err;
+  EXPECT_EQ(found_lines(books.zarn({"find", "--text", "MANY"})), 100);
+  const engine::CheckReport report = engine::check_data_file(books.data(), engine::standard_description_set());
+  EXPECT_TRUE(report.sound()) << report.summary();
+}
+
+TEST(ShellCommands, ImportIntoAFullApplicationStopsBeforeTheThoughtWithoutRoom) {
+  Books books;
+  // Room for a few thoughts more, each keeping records back for its keys.
+  test::fill_with_deleted_thoughts(books.data(), 32767 - 2 * engine::kKeyRoom);
+  const test::ProcessResult r = books.zarn({"import", "-"}, many_thoughts(250));
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("BOOKS is full: reorganize it or start another application"), std::string::npos) << r.err;
+  const int created = std::atoi(r.out.c_str());
+  EXPECT_GT(created, 0) << r.out;
+  EXPECT_LT(created, 250) << r.out;
+  EXPECT_EQ(found_lines(books.zarn({"find", "--text", "MANY"})), created);
+  const engine::CheckReport report = engine::check_data_file(books.data(), engine::standard_description_set());
+  EXPECT_TRUE(report.sound()) << report.summary();
 }
 
 TEST(ShellCommands, ExportThenImportIntoAnEmptyApplicationGivesTheSameThoughts) {

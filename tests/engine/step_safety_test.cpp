@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/checker.h"
+#include "engine/dictionary.h"
 #include "kernel/dates.h"
 #include "kernel/system_error.h"
 #include "platform/file_layer.h"
@@ -120,6 +121,30 @@ TEST_F(StepSafety, ASystemErrorInTheMiddleOfAStepStoresNothingOfIt) {
   }
   s.close_all_files();
   EXPECT_EQ(bytes(), base);
+}
+
+TEST(DictionaryCreation, AFailedSyncOrRenameLeavesNoDictionaryAndSaysWhy) {
+  test::TestPlatform pf;
+  for (const auto& [op, n] : {std::pair{Op::Sync, 1L}, std::pair{Op::Rename, 1L}}) {
+    Session s(pf.platform());
+    s.block.system_prefix = "ZRN";
+    platform::file_layer::arm(FaultPlan::fail_at(op, n, ENOSPC));
+    std::string message;
+    try {
+      engine::open_dictionary(s);
+    } catch (const platform::DosError& e) {
+      message = e.what();
+      EXPECT_EQ(e.error, ENOSPC);
+    }
+    platform::file_layer::disarm();
+    EXPECT_NE(message.find("cannot create the dictionary ZRN20.DB"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(pf.dos.resolve("ZRN20.DB")));
+    // The next start makes it whole.
+    engine::open_dictionary(s);
+    EXPECT_TRUE(fs::exists(pf.dos.resolve("ZRN20.DB")));
+    s.close_all_files();
+    fs::remove(pf.dos.resolve("ZRN20.DB"));
+  }
 }
 
 }  // namespace

@@ -88,19 +88,9 @@ TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesA
 }
 
 TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingItsText) {
-  // Records made up to near the last record number, as thousands of thoughts would have (the
-  // file grown to them with NULs).
-  auto set_high_water = [&](int hwm) {
-    std::filesystem::resize_file(t.pf.dos.resolve("BOOKS.T22"), static_cast<std::uintmax_t>(hwm) * 256);
-    std::fstream f(t.pf.dos.resolve("BOOKS.T22"), std::ios::binary | std::ios::in | std::ios::out);
-    std::string rec(256, '\0');
-    f.read(rec.data(), 256);
-    auto h = engine::layout::DataFileHeader::parse(rec.substr(0, 255));
-    h.free_head = 0;
-    h.high_water = hwm;
-    f.seekp(0);
-    f.write(h.bytes().data(), 255);
-  };
+  // Records used up to near the last record number, as thousands of thoughts stored and deleted
+  // would have.
+  auto set_high_water = [&](int hwm) { test::fill_with_deleted_thoughts(t.pf.dos.resolve("BOOKS.T22"), hwm); };
   set_high_water(31000);
   run();  // a new start
   EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 883 more thoughts): reorganize it"))
@@ -115,9 +105,108 @@ TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingIts
       << t.row(24);
   EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
   EXPECT_EQ(check().records, before.records);  // nothing written
+  EXPECT_TRUE(check().sound()) << check().summary();
   keys().key(platform::scan::kF1);
   run_from(ModuleKind::M);
   EXPECT_TRUE(row_has(3, "ONE TOO MANY")) << t.row(3);
+}
+
+// An exchange file of n thoughts, "IMPORTED 1" to "IMPORTED n", in the folder of drive C.
+void write_exchange_file(const std::filesystem::path& file, int n) {
+  std::ofstream out(file, std::ios::binary);
+  for (int i = 1; i <= n; ++i) out << "NEW-THOUGHT: GENRE,A,G" << i % 7 << ";\r\nIMPORTED " << i << "\r\n";
+}
+
+TEST_F(StepFailure, ADiskFullDuringAnImportKeepsTheBatchesBefore) {
+  write_exchange_file(t.pf.dos.resolve("C:MANY.TXT"), 250);
+  // Each batch of 100 thoughts is one write to the journal: the second batch finds the disk full.
+  platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 2, ENOSPC, "BOOKS.T22J"));
+  keys().key(platform::scan::kAltF1 + 5);  // im/export
+  keys().type("I");
+  keys().type("F");
+  keys().type("C:MANY.TXT\r");
+  keys().type("\r\r");
+  run_from(ModuleKind::M);
+  // The application is opened again from its file, on the main menu, with the message.
+  EXPECT_TRUE(row_has(3, "MAIN MENU")) << t.row(3);
+  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored")) << t.row(24);
+  const auto r = check();
+  EXPECT_TRUE(r.sound()) << r.summary();
+  EXPECT_EQ(r.thoughts, 1 + 100);
+  // The category the first batch created is the file's, and so the table's.
+  const HandoverBlock& b = t.session.block;
+  EXPECT_EQ(b.category_count, 2);
+  EXPECT_EQ(b.category_table[2].substr(0, 5), "GENRE");
+}
+
+// A thought stored, then the file filled to `left` records short of its last record number.
+struct NearlyFull : StepFailure {
+  void SetUp() override {
+    StepFailure::SetUp();
+    new_thought("A SHORT THOUGHT");
+    keys().type("\x1b");  // no categorizing now
+    run_from(ModuleKind::M);
+    ASSERT_NE(t.session.block.current_thought.find("A SHORT THOUGHT"), Text::npos);
+    test::fill_with_deleted_thoughts(t.pf.dos.resolve("BOOKS.T22"), 32767 - kLeft);
+    before = check();
+    ASSERT_TRUE(before.sound()) << before.summary();
+  }
+  static constexpr int kLeft = 3;
+  engine::CheckReport before;
+};
+
+struct NearlyFullUpdate : NearlyFull {
+  void longer_text() {
+    keys().key(platform::scan::kF1 + 2);  // update
+    for (int i = 0; i < 12; ++i) keys().type("A LINE OF SIXTY LETTERS OR SO, TYPED TO MAKE THE TEXT LONGER\r");
+    keys().type("\x1bY");
+  }
+};
+
+TEST_F(NearlyFullUpdate, ALongerTextIsRefusedWithNothingWritten) {
+  longer_text();
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application")) << t.row(24);
+  EXPECT_TRUE(row_has(25, "F3 (Update) brings it back into the editor")) << t.row(25);
+  const auto after = check();
+  EXPECT_TRUE(after.sound()) << after.summary();
+  EXPECT_EQ(after.records, before.records);
+  EXPECT_NE(t.session.block.current_thought.find("A SHORT THOUGHT"), Text::npos);
+}
+
+TEST_F(NearlyFullUpdate, TheRefusedTextComesBackWithTheNextUpdate) {
+  longer_text();
+  keys().key(platform::scan::kF1 + 2);
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(1, "Mode:<EDIT>")) << t.row(1);
+  EXPECT_TRUE(row_has(3, "A LINE OF SIXTY LETTERS OR SO")) << t.row(3);
+  EXPECT_TRUE(row_has(14, "A LINE OF SIXTY LETTERS OR SO")) << t.row(14);
+}
+
+TEST_F(NearlyFull, AShortenedTextIsStillStored) {
+  // Rewriting within the records the text has takes nothing more from the file.
+  keys().key(platform::scan::kF1 + 2);
+  keys().type("NOW ");  // over the first letters
+  keys().type("\x1bY");
+  run_from(ModuleKind::M);
+  EXPECT_FALSE(row_has(24, "is full")) << t.row(24);
+  EXPECT_NE(t.session.block.current_thought.find("NOW ORT THOUGHT"), Text::npos);
+  EXPECT_TRUE(check().sound());
+}
+
+TEST_F(NearlyFull, CategorizingWithNewKeysIsRefusedWithNothingWritten) {
+  keys().key(platform::scan::kF1 + 6);  // categorize
+  keys().type("PUBLISHER\r");
+  keys().type("A");
+  keys().type("PENGUIN\r\rY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application")) << t.row(24);
+  const HandoverBlock& b = t.session.block;
+  EXPECT_EQ(b.category_count, 1);
+  EXPECT_EQ(b.category_table[2], "");
+  const auto after = check();
+  EXPECT_TRUE(after.sound()) << after.summary();
+  EXPECT_EQ(after.records, before.records);
 }
 
 }  // namespace

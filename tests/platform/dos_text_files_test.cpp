@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/dos.h"
+#include "platform/file_layer.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/test_platform.h"
 
@@ -113,6 +115,30 @@ TEST_F(DosTextFiles, AFullDiskLeavesTheFileAsItWas) {
   EXPECT_EQ(words, "DISK FULL");
   EXPECT_EQ(bytes_of("NOTES.TXT"), "the old text\r\n");
   EXPECT_TRUE(others({"NOTES.TXT"}).empty());
+}
+
+TEST_F(DosTextFiles, AFailedSyncOrRenameLeavesTheFileAsItWas) {
+  using file_layer::FaultPlan;
+  using file_layer::Op;
+  const struct {
+    Op op;
+    int error;
+    const char* words;
+  } cases[] = {{Op::Sync, EIO, "DISK ERROR"}, {Op::Rename, ENOSPC, "DISK FULL"}, {Op::Rename, EROFS, "WRITE PROTECTED"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    write_bytes("NOTES.TXT", "the old text\r\n");
+    file_layer::arm(FaultPlan::fail_at(c.op, 1, c.error));
+    const std::string words = words_of([&] {
+      auto out = dos.open_output("NOTES.TXT");
+      out->write_line("the new text");
+      out->close();
+    });
+    file_layer::disarm();
+    EXPECT_EQ(words, c.words);
+    EXPECT_EQ(bytes_of("NOTES.TXT"), "the old text\r\n");
+    EXPECT_TRUE(others({"NOTES.TXT"}).empty());
+  }
 }
 
 TEST_F(DosTextFiles, FailuresAreToldInTheWordsOfAnErrorLine) {

@@ -1,5 +1,7 @@
 #include "tests/support/app_builder.h"
 
+#include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "engine/dictionary.h"
@@ -249,6 +251,38 @@ void AppBuilder::poke(int r, int pos, std::string_view bytes) {
 void AppBuilder::close() {
   rm_->select_file(kThoughtFile);
   rm_->release();
+}
+
+void fill_with_deleted_thoughts(const std::filesystem::path& data_file, int high_water) {
+  constexpr std::streamoff kSlot = 256;  // a record's place in the file
+  std::fstream f(data_file, std::ios::binary | std::ios::in | std::ios::out);
+  auto read = [&](int r) {
+    std::string rec(static_cast<std::size_t>(kRecordLength), '\0');
+    f.seekg((r - 1) * kSlot);
+    f.read(rec.data(), kRecordLength);
+    return rec;
+  };
+  auto h = DataFileHeader::parse(read(1));
+  if (h.high_water < 1 || h.high_water > high_water) throw std::runtime_error("fill_with_deleted_thoughts: no room to fill");
+  // The free records and those beyond the high-water mark become records of deleted thoughts.
+  std::set<int> taken;
+  for (int r = h.free_head; r > 1 && r <= h.high_water && taken.insert(r).second;) r = int_at(read(r), 3);
+  for (int r = h.high_water + 1; r <= high_water; ++r) taken.insert(r);
+  f.seekp(0, std::ios::end);
+  if (f.tellp() < high_water * kSlot) {
+    f.seekp(high_water * kSlot - 1);
+    f.put('\0');
+  }
+  for (int r : taken) {
+    f.seekp((r - 1) * kSlot);
+    f.write(std::string{static_cast<char>(kAbandonedMark), '\0', '\0', '\0'}.data(), 4);
+  }
+  for (auto& e : h.entries)
+    if (e.object == kThoughtFile) e.count += static_cast<int>(taken.size());
+  h.free_head = 0;
+  h.high_water = high_water;
+  f.seekp(0);
+  f.write(h.bytes().data(), kRecordLength);
 }
 
 }  // namespace zarn::test

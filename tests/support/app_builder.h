@@ -7,6 +7,7 @@
 // nothing but the engine.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -69,5 +70,10 @@ class AppBuilder {
   HandoverBlock& b_;
   std::unique_ptr<engine::RecordManager> rm_;
 };
+
+// Fills a closed data file up to record `high_water` with records of deleted thoughts, its free
+// list used up too, as a file is that stored and deleted thousands of thoughts and was not
+// reorganized: the file stays sound and has room for 32,767 - high_water records more.
+void fill_with_deleted_thoughts(const std::filesystem::path& data_file, int high_water);
 
 }  // namespace zarn::test
