@@ -36,7 +36,8 @@ class IndexStore {
   virtual void close() = 0;
 };
 
-// A fresh temporary folder on disk, removed with its contents when the object goes.
+// A fresh temporary folder on disk, removed with its contents when the object goes (unless
+// ZARN_BENCH_KEEP is set in the environment).
 class TempFolder {
  public:
   TempFolder();
@@ -46,6 +47,7 @@ class TempFolder {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  bool keep_;
   std::filesystem::path path_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/record_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "engine/engine_errors.h"
@@ -258,12 +259,22 @@ Text RecordManager::data_file_name(int id) const {
   return id == kSavedTextFileId ? trimmed(b_.aux_file_name) : b_.app_name + ".T" + std::to_string(id);
 }
 
+bool RecordManager::names_data_file(std::string_view name, int id) const {
+  if (id == kSavedTextFileId) return name == data_file_name(id);
+  // app_name + ".T" + id, compared in place: every write asks this.
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+  const std::string_view app = b_.app_name, number(digits, static_cast<std::size_t>(end - digits));
+  return name.size() == app.size() + 2 + number.size() && name.substr(0, app.size()) == app &&
+         name.substr(app.size(), 2) == ".T" && name.substr(app.size() + 2) == number;
+}
+
 int RecordManager::write_slot() {
   const int f = slot();
   const int didx = impl_->base + file_id;
   if (f < 2 || f > 4 || file_id < 1 || b_.slot_table[static_cast<std::size_t>(f)] != didx ||
       !s_.files[static_cast<std::size_t>(f)] ||
-      s_.file_names[static_cast<std::size_t>(f)] != data_file_name(file_id))
+      !names_data_file(s_.file_names[static_cast<std::size_t>(f)], file_id))
     fail(err::kForeignFile);
   return f;
 }

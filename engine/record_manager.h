@@ -156,6 +156,8 @@ class RecordManager {
   int write_slot();
   // The DOS name of data file `id` for the open application (aux_file_name for 25).
   Text data_file_name(int id) const;
+  // True when name is data_file_name(id).
+  bool names_data_file(std::string_view name, int id) const;
 
   // Record helpers.
   Text read_header();

@@ -112,8 +112,10 @@ void RandomFile::hold_writes(SyncMode mode) {
 
 void RandomFile::commit() {
   if (held_.empty()) return;
+  // The unit in record order, taken whole from the held writes.
   std::map<int, Text> unit;
-  unit.swap(held_);
+  for (auto& [r, rec] : held_) unit.emplace(r, std::move(rec));
+  discard();
   if (broken_) throw StepNotStored(DosError("the file could not be written before: " + path_.string(), EIO), path_, true);
   try {
     journal_->append(fd_, path_, reclen_, unit);
@@ -166,16 +168,20 @@ void RandomFile::write(int n, std::string_view data) {
   if (n < 1) throw DosError("bad record number in " + path_.string());
   // A whole record goes out as it is; a shorter one is padded with NULs first.
   const std::size_t len = static_cast<std::size_t>(reclen_);
-  Text padded;
   std::string_view out = data.substr(0, len);
+  if (journal_) {
+    // A record held already is overwritten in place: no new node, no new buffer.
+    Text& held = held_.try_emplace(n).first->second;
+    held_last_ = std::max(held_last_, n);
+    held.assign(out);
+    held.resize(len, '\0');
+    return;
+  }
+  Text padded;
   if (out.size() < len) {
     padded = Text(out);
     padded.resize(len, '\0');
     out = padded;
-  }
-  if (journal_) {
-    held_[n] = Text(out);
-    return;
   }
   file_layer::write_at(fd_, path_, out, static_cast<off_t>(n - 1) * reclen_);
 }
@@ -184,7 +190,7 @@ long RandomFile::records() const {
   struct stat st{};
   if (::fstat(fd_, &st) != 0) fail("cannot stat", path_);
   const long on_disk = static_cast<long>(st.st_size / reclen_);
-  return held_.empty() ? on_disk : std::max(on_disk, static_cast<long>(held_.rbegin()->first));
+  return held_.empty() ? on_disk : std::max(on_disk, static_cast<long>(held_last_));
 }
 
 std::unique_ptr<FileLock> FileLock::take(const fs::path& path, Kind kind) {

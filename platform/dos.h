@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "kernel/bytes.h"
@@ -75,7 +76,10 @@ class RandomFile {
   // Brings the held writes to the file as one unit. Throws StepNotStored when a write or sync
   // fails; the held writes are dropped and the file holds only what was committed before.
   void commit();
-  void discard() { held_.clear(); }
+  void discard() {
+    held_.clear();
+    held_last_ = 0;
+  }
   // Journal units that opening the file replayed.
   int replayed_units() const { return replayed_; }
   // Syncs the file to the disk.
@@ -89,7 +93,8 @@ class RandomFile {
   int fd_ = -1;
   int replayed_ = 0;
   std::unique_ptr<Journal> journal_;
-  std::map<int, Text> held_;
+  std::unordered_map<int, Text> held_;  // by record number: found in one step on every write
+  int held_last_ = 0;                    // the highest record number held
   bool broken_ = false;    // a commit failed after its unit reached the journal
 };
 

@@ -15,12 +15,24 @@ for bin in "$build"/tests/fuzz/fuzz_*; do
 done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build" >&2; exit 1; }
 
+# The longest input each target is given. A data file is cut to its first 32 records: header,
+# indexes and the first thoughts, where the reading paths start; its whole seeds (a used
+# application is 52 KB, mostly free records) run at a quarter of the speed. FUZZ_MAX_LEN=0 lifts
+# the bound for every target.
+max_len_of() {
+  [ -n "${FUZZ_MAX_LEN:-}" ] && { echo "$FUZZ_MAX_LEN"; return; }
+  case $1 in
+    data_file) echo 8192 ;;
+    *) echo 0 ;;
+  esac
+}
+
 for t in "${targets[@]}"; do
   out="$build/findings/$t"
   mkdir -p "$out/corpus"
   # A hang is an input that takes more than 10 seconds.
   ASAN_OPTIONS=detect_leaks=0 "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/" \
+    -max_len="$(max_len_of "$t")" -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/" \
     "$out/corpus" "$root/tests/fuzz/corpus/$t" >"$out/log" 2>&1 &
   pids+=($!)
 done

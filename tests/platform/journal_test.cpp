@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,32 @@ namespace fs = std::filesystem;
 constexpr int kLen = 16;
 
 Text rec(char c) { return Text(kLen, c); }
+
+// The unit's checksum is the CRC-32 of zip and PNG over everything before it: journals written by
+// earlier runs stay readable. Records of every length cross the eight-byte steps at each offset.
+TEST(JournalUnit, ChecksumIsTheStandardCrc32) {
+  auto reference = [](std::string_view bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  ASSERT_EQ(reference("123456789"), 0xCBF43926u);
+  for (int len : {1, 7, 8, 9, 255, 256}) {
+    std::map<int, Text> records;
+    for (int r = 1; r <= 3; ++r) {
+      Text t;
+      for (int i = 0; i < len; ++i) t += static_cast<char>((r * 131 + i * 7) & 0xFF);
+      records[r * 5] = t;
+    }
+    const std::string u = Journal::unit_bytes(0xA5C3F00Du, 2, len, records);
+    std::uint32_t stored = 0;
+    for (int i = 3; i >= 0; --i) stored = (stored << 8) | static_cast<unsigned char>(u[u.size() - 4 + static_cast<std::size_t>(i)]);
+    EXPECT_EQ(stored, reference(std::string_view(u).substr(0, u.size() - 4))) << "record length " << len;
+  }
+}
 
 struct JournalTest : ::testing::Test {
   test::TempDir home;
