@@ -14,6 +14,8 @@ BenchSession::BenchSession(const fs::path& home, bool trust, platform::SyncMode 
   b.system_prefix = "ZRN";
   b.engine_options = trust ? "      S" : "";
   b.app_name = "BENCH";
+  // Held as an application run holds it once the application is open.
+  session.application_lock = session.dos().lock("BENCH.T22", platform::FileLock::Kind::Exclusive);
   b.display_mode = "C";
   b.pool_bounds = kInitialPoolBounds;
   b.pool[0] = "TOP";

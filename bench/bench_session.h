@@ -1,8 +1,8 @@
 // A session as the launcher leaves it, on a home folder of its own: the standard dictionary open
-// on file number 1 and the application "BENCH" named, with a screen in memory and a keyboard at
-// which nobody types (a look finds no key; a wait gets Esc). With trust, engine_options has "S"
-// as its 7th letter, as the application runs (updates trust the node cache, reads the record
-// cache); without it, updates re-read their search path.
+// on file number 1 and the application "BENCH" named and locked, as an open application is, with
+// a screen in memory and a keyboard at which nobody types (a look finds no key; a wait gets Esc).
+// With trust, engine_options has "S" as its 7th letter, as the application runs (updates trust
+// the node cache, reads the record cache); without it, updates re-read their search path.
 #pragma once
 
 #include <filesystem>

@@ -4,31 +4,36 @@
 #include <map>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/engine_errors.h"
 
 namespace zarn::engine {
 
 // What the record managers of one session know about the files open on file numbers 1-4: the
-// record count, and for the data files the records read or written, up to a bound.
+// record count, and for the data files the records read or written, up to a bound. A file
+// released while its records can be trusted is parked with what is known of it, by its
+// generation, and taken back when the same host file is opened again on any number.
 class RecordCache {
  public:
   static constexpr std::size_t kMaxBytes = 4u << 20;
+  static constexpr std::size_t kMaxParked = 3;
 
   struct File {
-    const platform::RandomFile* file = nullptr;
+    std::uint64_t generation = 0;  // of the host file these records are of; 0 for none
     int records = 0;
     std::unordered_map<int, Text> recs;  // by record number: forgetting costs what is held
     std::size_t bytes = 0;
   };
 
-  // The entry of file number f, emptied when another file is open there now.
+  // The entry of file number f, emptied when another file (or another generation of it) is
+  // open there now.
   File& at(int f, const platform::RandomFile& rf) {
     File& k = files_[static_cast<std::size_t>(f)];
-    if (k.file != &rf) {
+    if (k.generation != rf.generation()) {
       forget(f);
-      k.file = &rf;
-      k.records = static_cast<int>(std::min<long>(rf.records(), 32767));
+      k.generation = rf.generation();
+      k.records = count(rf);
     }
     return k;
   }
@@ -37,12 +42,42 @@ class RecordCache {
   void drop_records() {
     if (total_ == 0) return;
     for (auto& k : files_) drop(k);
+    for (auto& k : parked_) drop(k);
   }
 
   void forget(int f) {
     File& k = files_[static_cast<std::size_t>(f)];
     total_ -= k.bytes;
     k = File{};
+  }
+
+  // File number f is let go of while its host file stays open: what is known of it is kept for
+  // the next opening of that file.
+  void park(int f) {
+    File& k = files_[static_cast<std::size_t>(f)];
+    if (k.generation == 0) return;
+    if (parked_.size() == kMaxParked) {
+      total_ -= parked_.front().bytes;
+      parked_.erase(parked_.begin());
+    }
+    parked_.push_back(std::move(k));
+    k = File{};
+  }
+
+  // File rf was just opened on number f: what was parked of it comes back when it is the same
+  // generation and has neither grown nor shrunk since; otherwise f starts empty.
+  void opened(int f, const platform::RandomFile& rf) {
+    forget(f);
+    auto i = std::find_if(parked_.begin(), parked_.end(),
+                          [&](const File& k) { return k.generation == rf.generation(); });
+    if (i == parked_.end()) return;
+    File kept = std::move(*i);
+    parked_.erase(i);
+    if (kept.records != count(rf)) {
+      total_ -= kept.bytes;
+      return;
+    }
+    files_[static_cast<std::size_t>(f)] = std::move(kept);
   }
 
   const Text* find(File& k, int r) const {
@@ -54,7 +89,8 @@ class RecordCache {
     auto i = k.recs.find(r);
     if (i == k.recs.end()) {
       if (total_ + rec.size() > kMaxBytes) {
-        drop(k);
+        for (auto& p : parked_) drop(p);
+        if (total_ + rec.size() > kMaxBytes) drop(k);
         if (total_ + rec.size() > kMaxBytes) drop_all_but(f);
       }
       k.bytes += rec.size();
@@ -65,6 +101,8 @@ class RecordCache {
   }
 
  private:
+  static int count(const platform::RandomFile& rf) { return static_cast<int>(std::min<long>(rf.records(), 32767)); }
+
   // Empties the cached records of one file, keeping what is known of it otherwise.
   void drop(File& k) {
     total_ -= k.bytes;
@@ -77,6 +115,7 @@ class RecordCache {
   }
 
   std::array<File, 5> files_{};
+  std::vector<File> parked_;  // oldest first
   std::size_t total_ = 0;
 };
 
@@ -141,8 +180,7 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
   auto& k = cache_->at(f, rf);
   // Without the "S" option nothing is trusted that the file may have changed behind: every read
   // goes to the file, and what was cached before is let go.
-  const Text& opts = s_.block.engine_options;
-  const bool cached = f >= 2 && opts.size() >= 7 && opts[6] == 'S';
+  const bool cached = trusts_cache(f);
   if (!cached) cache_->drop_records();
   switch (op) {
     case Op::Read: {
@@ -182,6 +220,29 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
 
 void RecordIo::forget(int f) {
   if (f >= 0 && f <= 4) cache_->forget(f);
+}
+
+bool RecordIo::trusts_cache(int f) const {
+  const Text& opts = s_.block.engine_options;
+  return f >= 2 && f <= 4 && opts.size() >= 7 && opts[6] == 'S';
+}
+
+void RecordIo::released(int f) {
+  // Only the holder of the file's lock writes it, so its records stay as cached until it is
+  // opened again; any other file may be written by others meanwhile.
+  const auto& rf = s_.files[static_cast<std::size_t>(f >= 0 && f <= 4 ? f : 0)];
+  const auto& lock = s_.application_lock;
+  if (trusts_cache(f) && rf && lock && lock->path() == rf->path())
+    cache_->park(f);
+  else
+    forget(f);
+}
+
+void RecordIo::opened(int f) {
+  if (trusts_cache(f))
+    cache_->opened(f, file(f));
+  else
+    forget(f);
 }
 
 }  // namespace zarn::engine

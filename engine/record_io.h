@@ -11,11 +11,14 @@
 // While engine_options has "S" as its 7th character (the run trusts its caches: one process owns
 // the files), records of the data files (file numbers 2-4) are kept in a bounded write-through
 // cache: a read of a record known is served from memory, every write still goes to the file (to
-// the step it holds) at once, so the cache is what the file will hold once the step is committed. All record managers of one session share it, so what one writes the others read. It is
-// emptied for a file number when that file is opened, closed or forgotten, and whenever the open
-// file changes behind it; without "S" it is let go and every read goes to the file, so a file
-// changed behind the engine is seen. The dictionary (file 1) is written directly by other code
-// and is never cached.
+// the step it holds) at once, so the cache is what the file will hold once the step is
+// committed. All record managers of one session share it, so what one writes the others read.
+// It is emptied for a file number when another file, or the same one after its held writes were
+// dropped unstored, is open there. A file released while the run holds its lock keeps its cache
+// until it is opened again, as long as it is the same host file (same device and inode, no
+// writes dropped) of the same size; any other release forgets it. Without "S" the cache is let
+// go and every read goes to the file, so a file changed behind the engine is seen. The
+// dictionary (file 1) is written directly by other code and is never cached.
 #pragma once
 
 #include <array>
@@ -50,8 +53,15 @@ class RecordIo {
   void write(int f, int r, std::string_view data, char fill);
   // The one transfer both go through; any other op is refused with 6290.
   const Text& transfer(Op op, int f, int r, std::string_view data = {}, char fill = '\0');
-  // Forgets what is known about file f (after it was opened or closed), cached records included.
+  // Forgets what is known about file f (after it was closed), cached records included.
   void forget(int f);
+  // File f is about to be released with its host file kept open (Session::release_file). While
+  // the run trusts its caches and holds the file's lock, what is cached of it is kept for the
+  // next opening; otherwise it is forgotten.
+  void released(int f);
+  // File f was just opened: it takes back what was kept of the same host file at its release,
+  // when that is still the file's generation and size; otherwise it starts with nothing known.
+  void opened(int f);
   // Records transferred so far (for tests and benchmarks); reads count cached reads too.
   long reads() const { return reads_; }
   long writes() const { return writes_; }
@@ -60,6 +70,8 @@ class RecordIo {
 
  private:
   platform::RandomFile& file(int f);
+  // True when records of file f are cached: a data file, and engine_options with "S".
+  bool trusts_cache(int f) const;
 
   Session& s_;
   std::function<void(int)> fail_;

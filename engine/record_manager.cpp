@@ -41,6 +41,7 @@ RecordManager::~RecordManager() = default;
 
 long RecordManager::records_read() const { return impl_->io.reads(); }
 long RecordManager::records_written() const { return impl_->io.writes(); }
+long RecordManager::records_read_from_file() const { return impl_->io.file_reads(); }
 
 void RecordManager::fail(int code) { system_error(s_, code, cur_object); }
 
@@ -155,7 +156,7 @@ void RecordManager::ensure_open() {
   Text name = data_file_name(i);
   files[static_cast<std::size_t>(f)] = s_.open_data_file(name, reclen);
   s_.file_names[static_cast<std::size_t>(f)] = name;
-  impl_->io.forget(f);
+  impl_->io.opened(f);
 
   // A file that has no header yet (just created) gets one; a file whose header does not carry
   // the file id is not ours to overwrite.
@@ -195,8 +196,8 @@ void RecordManager::release() {
     set_byte(d, pos::kCacheOffset, 0);
     return;
   }
+  impl_->io.released(f);
   s_.release_file(f);
-  impl_->io.forget(f);
   if (s_.module != ModuleKind::M) {
     // ZARNO and ZARNR look the roots and heights of the objects in this file up again at their
     // next use (ZARNM keeps them: roots never move); ZARNR also empties their node caches.

@@ -123,6 +123,8 @@ class RecordManager {
   // Records this manager has read and written so far (for tests and benchmarks).
   long records_read() const;
   long records_written() const;
+  // Records read that were not served from the record cache.
+  long records_read_from_file() const;
 
   // ---- index operations ----
   void find_key();

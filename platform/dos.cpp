@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -49,6 +50,9 @@ void count_journal_user(int fd, int change) {
   if (n <= 0) live_journals.erase(identity(fd));
 }
 
+// Generations of random files, never the same twice in a process.
+std::atomic<std::uint64_t> last_generation{0};
+
 }  // namespace
 
 std::string dos_error_words(const DosError& e) {
@@ -73,7 +77,8 @@ std::string dos_error_words(const DosError& e) {
   return words;
 }
 
-RandomFile::RandomFile(const fs::path& path, int record_length) : path_(path), reclen_(record_length) {
+RandomFile::RandomFile(const fs::path& path, int record_length)
+    : path_(path), reclen_(record_length), generation_(++last_generation) {
   if (reclen_ < 1) throw DosError("bad record length for " + path.string());
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) fail("cannot open", path);
@@ -110,16 +115,27 @@ void RandomFile::hold_writes(SyncMode mode) {
   count_journal_user(fd_, 1);
 }
 
+void RandomFile::renew_generation() { generation_ = ++last_generation; }
+
+void RandomFile::discard() {
+  if (!held_.empty()) renew_generation();
+  clear_held();
+}
+
 void RandomFile::commit() {
   if (held_.empty()) return;
   // The unit in record order, taken whole from the held writes.
   std::map<int, Text> unit;
   for (auto& [r, rec] : held_) unit.emplace(r, std::move(rec));
-  discard();
-  if (broken_) throw StepNotStored(DosError("the file could not be written before: " + path_.string(), EIO), path_, true);
+  clear_held();
+  if (broken_) {
+    renew_generation();
+    throw StepNotStored(DosError("the file could not be written before: " + path_.string(), EIO), path_, true);
+  }
   try {
     journal_->append(fd_, path_, reclen_, unit);
   } catch (const DosError& e) {
+    renew_generation();
     throw StepNotStored(e, path_, false);
   }
   try {
@@ -135,6 +151,7 @@ void RandomFile::commit() {
   } catch (const DosError& e) {
     // The unit is whole in the journal: the next opening completes it.
     broken_ = true;
+    renew_generation();
     throw StepNotStored(e, path_, true);
   }
 }

@@ -76,10 +76,12 @@ class RandomFile {
   // Brings the held writes to the file as one unit. Throws StepNotStored when a write or sync
   // fails; the held writes are dropped and the file holds only what was committed before.
   void commit();
-  void discard() {
-    held_.clear();
-    held_last_ = 0;
-  }
+  // Drops the held writes unstored.
+  void discard();
+  // What a cache of this file's records is valid for: a number no other opening has, renewed
+  // whenever held writes are dropped unstored (a cache made before then holds records the file
+  // never got).
+  std::uint64_t generation() const { return generation_; }
   // Journal units that opening the file replayed.
   int replayed_units() const { return replayed_; }
   // Syncs the file to the disk.
@@ -96,6 +98,13 @@ class RandomFile {
   std::unordered_map<int, Text> held_;  // by record number: found in one step on every write
   int held_last_ = 0;                    // the highest record number held
   bool broken_ = false;    // a commit failed after its unit reached the journal
+  std::uint64_t generation_;
+
+  void clear_held() {
+    held_.clear();
+    held_last_ = 0;
+  }
+  void renew_generation();
 };
 
 // An advisory lock on a file, held while the object lives: flock on a descriptor of its own, so

@@ -63,10 +63,13 @@ std::string read_range(int fd, off_t at, off_t size) {
   return out;
 }
 
+// Writes bytes at offset at, or where the descriptor stands when at is negative (the end of a file
+// opened for appending; a device or a pipe, which have no offsets).
 void raw_write(int fd, const fs::path& p, std::string_view bytes, off_t at) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    ssize_t w = at < 0 ? ::write(fd, bytes.data() + done, bytes.size() - done)
+                       : ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
     if (w < 0) {
       if (errno == EINTR) continue;
       fail("cannot write", p, errno);
@@ -187,7 +190,10 @@ void arm_from_environment() {
   arm(p);
 }
 
-void write_at(int fd, const fs::path& p, std::string_view bytes, off_t at) {
+namespace {
+
+// A write at offset at, or at the end when at is negative.
+void write_bytes(int fd, const fs::path& p, std::string_view bytes, off_t at) {
   State& st = state();
   std::unique_lock lock(st.m);
   if (st.cut) throw PowerCut();
@@ -195,7 +201,8 @@ void write_at(int fd, const fs::path& p, std::string_view bytes, off_t at) {
   if (fails && !st.plan.power_cut) fail("cannot write", p, st.plan.error);
   if (st.plan.power_cut) {
     const off_t size = size_of(fd);
-    Change c{false, at, std::string(bytes), read_range(fd, at, std::min<off_t>(size, at + static_cast<off_t>(bytes.size()))), size};
+    const off_t c_at = at < 0 ? size : at;
+    Change c{false, c_at, std::string(bytes), read_range(fd, c_at, std::min<off_t>(size, c_at + static_cast<off_t>(bytes.size()))), size};
     st.paths[fd] = p.string();
     if (fails) {
       std::mt19937 rng(st.plan.seed);
@@ -208,6 +215,15 @@ void write_at(int fd, const fs::path& p, std::string_view bytes, off_t at) {
   lock.unlock();
   raw_write(fd, p, bytes, at);
 }
+
+}  // namespace
+
+void write_at(int fd, const fs::path& p, std::string_view bytes, off_t at) {
+  if (at < 0) fail("cannot write", p, EINVAL);
+  write_bytes(fd, p, bytes, at);
+}
+
+void append(int fd, const fs::path& p, std::string_view bytes) { write_bytes(fd, p, bytes, -1); }
 
 void sync(int fd, const fs::path& p) {
   State& st = state();

@@ -1,4 +1,4 @@
-// The host file operations under every data file and journal: positioned writes, syncs, size
+// The host file operations under every data file and journal (and the printer's file): positioned writes, syncs, size
 // changes and renames, each counted and each able to fail on request.
 //
 // Tests (and, through ZARN_TEST_FAULTS, the end-to-end tests) arm a fault plan: the Nth write,
@@ -65,6 +65,9 @@ void arm_from_environment();
 
 // The operations. Failures throw DosError naming the file and the cause.
 void write_at(int fd, const std::filesystem::path& p, std::string_view bytes, off_t at);
+// Writes bytes at the end of the file (one opened with O_APPEND stays appended to whoever else
+// writes it).
+void append(int fd, const std::filesystem::path& p, std::string_view bytes);
 void sync(int fd, const std::filesystem::path& p);
 void resize(int fd, const std::filesystem::path& p, off_t size);
 void rename(const std::filesystem::path& from, const std::filesystem::path& to);

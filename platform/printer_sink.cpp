@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/dos.h"
+#include "platform/file_layer.h"
+
 extern char** environ;
 
 namespace zarn::platform {
@@ -42,17 +45,25 @@ SinkPrinter::SinkPrinter(std::string target, std::chrono::milliseconds patience)
     : target_(std::move(target)), patience_(patience) {}
 
 SinkPrinter::~SinkPrinter() {
-  if (file_) std::fclose(file_);
+  close_file();
   if (pipe_ >= 0) ::close(pipe_);
   if (child_ > 0) end_command();
 }
 
 bool SinkPrinter::open() {
   if (failed_) return false;
-  if (file_ || pipe_ >= 0) return true;
+  if (file_ >= 0 || pipe_ >= 0) return true;
   if (is_command()) return start_command();
-  file_ = std::fopen(target_.c_str(), "ab");
-  return file_ != nullptr;
+  file_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  return file_ >= 0;
+}
+
+bool SinkPrinter::close_file() {
+  if (file_ < 0) return true;
+  file_layer::forget(file_);
+  const bool ok = ::close(file_) == 0;
+  file_ = -1;
+  return ok;
 }
 
 bool SinkPrinter::start_command() {
@@ -87,10 +98,14 @@ bool SinkPrinter::write(std::string_view bytes, const Interrupted& interrupted) 
     return false;
   }
   if (bytes.empty()) return true;
-  if (file_) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
-    fail();
-    return false;
+  if (file_ >= 0) {
+    try {
+      file_layer::append(file_, target_, bytes);
+      return true;
+    } catch (const DosError&) {
+      fail();
+      return false;
+    }
   }
   if (write_pipe(bytes, interrupted)) return true;
   fail();
@@ -146,8 +161,7 @@ void SinkPrinter::end_command() {
 
 void SinkPrinter::fail() {
   failed_ = true;
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  close_file();
   if (pipe_ >= 0) ::close(pipe_);
   pipe_ = -1;
   if (child_ > 0) end_command();
@@ -156,10 +170,7 @@ void SinkPrinter::fail() {
 bool SinkPrinter::close(const Interrupted& interrupted) {
   bool ok = !failed_;
   failed_ = false;
-  if (file_) {
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-  }
+  ok = close_file() && ok;
   if (pipe_ >= 0) {
     ::close(pipe_);
     pipe_ = -1;

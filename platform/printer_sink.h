@@ -1,4 +1,5 @@
-// The real printer: the place ZARN_PRINTER names. A file name is opened for appending; a setting
+// The real printer: the place ZARN_PRINTER names. A file name is opened for appending (its writes
+// go through platform/file_layer.h, so that tests can make them fail); a setting
 // that begins with "|" is a command, run with /bin/sh -c on the rest of the setting exactly as
 // the user wrote it, and fed the bytes through a pipe. Each job (the bytes up to a close) is one
 // opening of the file or one run of the command.
@@ -10,7 +11,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <sys/types.h>
 
@@ -31,6 +31,7 @@ class SinkPrinter : public Printer {
  private:
   bool is_command() const { return !target_.empty() && target_[0] == '|'; }
   bool open();
+  bool close_file();  // true when there was none, or it closed without an error
   bool start_command();
   bool write_pipe(std::string_view bytes, const Interrupted& interrupted);
   // Waits for the command to end; its exit status was 0.
@@ -40,7 +41,7 @@ class SinkPrinter : public Printer {
 
   std::string target_;
   std::chrono::milliseconds patience_;
-  std::FILE* file_ = nullptr;
+  int file_ = -1;
   int pipe_ = -1;
   pid_t child_ = -1;
   bool failed_ = false;

@@ -88,21 +88,25 @@ class Printer {
 };
 
 // Collects printed bytes, for tests. A printer that is not online fails every write; one with
-// failing_close fails the close of what was sent.
+// failing_close fails the close of what was sent. With a printer to pass them through to (a real
+// one, for tests of its failures), the bytes go there too and its answers count.
 class RecordingPrinter : public Printer {
  public:
-  bool write(std::string_view bytes, const Interrupted& = {}) override {
+  bool write(std::string_view bytes, const Interrupted& interrupted = {}) override {
     if (!online) return false;
+    if (through && !through->write(bytes, interrupted)) return false;
     output.append(bytes);
     open = true;
     return true;
   }
-  bool close(const Interrupted& = {}) override {
+  bool close(const Interrupted& interrupted = {}) override {
     const bool was_open = open;
     open = false;
     if (was_open) ++closes;
-    return !(was_open && failing_close);
+    const bool passed = !through || through->close(interrupted);
+    return !(was_open && failing_close) && passed;
   }
+  Printer* through = nullptr;
   bool online = true;
   bool failing_close = false;
   bool open = false;

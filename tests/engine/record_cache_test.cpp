@@ -108,6 +108,74 @@ TEST(RecordCache, AReleasedFileStaysOpenWhileItIsTheSameFile) {
   EXPECT_EQ(read_through(rm, r).substr(72, 4), "new!");
 }
 
+// What may happen to the main data file between its release and its next opening.
+enum class Between { Nothing, NoLock, NoTrust, Replaced, StepDropped };
+
+// Reads a thought cached before a release after opening the file again: how many of the reads
+// went to the file, and the text read.
+std::pair<long, Text> read_after_release(Between between) {
+  EngineSession es;
+  es.trust_cache(true);
+  if (between != Between::NoLock)
+    es.session.application_lock = es.session.dos().lock(es.main_file(), platform::FileLock::Kind::Exclusive);
+  auto& rm = es.rm();
+  const int r = new_thought(rm, "kept");
+  read_through(rm, r);
+  rm.release();
+  const auto path = es.path(es.main_file());
+  switch (between) {
+    case Between::Nothing:
+    case Between::NoLock:
+      break;
+    case Between::NoTrust:
+      es.trust_cache(false);
+      break;
+    case Between::Replaced: {
+      // Another file put in its place, as the reorganizer does.
+      std::filesystem::copy_file(path, path.string() + ".NEW");
+      std::filesystem::rename(path.string() + ".NEW", path);
+      break;
+    }
+    case Between::StepDropped:
+      // A step that wrote the thought again and was not stored (a system error ends it).
+      rm.select_file(kThought);
+      rm.read_record(r);
+      rm.rec_image = thought(r, "lost");
+      rm.write_record();
+      es.session.discard_step();
+      rm.release();
+      break;
+  }
+  const long before = rm.records_read_from_file();
+  const Text text = read_through(rm, r).substr(72, 4);
+  return {rm.records_read_from_file() - before, text};
+}
+
+TEST(RecordCache, AReleasedFileKeepsItsRecordsWhileTheRunHoldsItsLock) {
+  const struct {
+    Between between;
+    bool from_cache;
+  } cases[] = {{Between::Nothing, true},   {Between::NoLock, false},      {Between::NoTrust, false},
+               {Between::Replaced, false}, {Between::StepDropped, false}};
+  for (const auto& c : cases) {
+    const auto [file_reads, text] = read_after_release(c.between);
+    EXPECT_EQ(file_reads == 0, c.from_cache) << static_cast<int>(c.between) << ": " << file_reads;
+    EXPECT_EQ(text, "kept") << static_cast<int>(c.between);
+  }
+}
+
+TEST(RecordCache, ARecordChangedBehindAReleaseWithoutTheLockIsSeen) {
+  // Nobody but the lock's holder writes the file; without the lock a write behind it is read.
+  EngineSession es;
+  es.trust_cache(true);
+  auto& rm = es.rm();
+  const int r = new_thought(rm, "kept");
+  read_through(rm, r);
+  rm.release();
+  es.poke(es.main_file(), r, 73, "seen");
+  EXPECT_EQ(read_through(rm, r).substr(72, 4), "seen");
+}
+
 TEST(RecordCache, StaysRightPastItsBound) {
   // More records than the cache keeps (a few MB): what it lets go is read from the file again.
   EngineSession es;

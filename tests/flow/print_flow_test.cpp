@@ -1,7 +1,12 @@
 // The print options screen and the print job, driven by keys, with every byte the printer got.
 #include "tests/flow/print_flow.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "main/next_match.h"
+#include "platform/file_layer.h"
+#include "platform/printer_sink.h"
 #include "utility/environment_records.h"
 
 namespace zarn::test {
@@ -198,6 +203,28 @@ TEST_F(PrintFlow, AFailingPrinterIsNotAvailableAndZarnGoesOn) {
     // The option prompt reads the next key.
     EXPECT_EQ(g.f.t.pf.display.cursor_row(), 20);
     EXPECT_EQ(g.f.t.pf.display.cursor_col(), 7);
+  }
+}
+
+TEST_F(PrintFlow, APrinterFileThatCannotBeWrittenIsNotAvailable) {
+  // The printer's file fails a write (a full disk, an I/O error) at its first write and later.
+  for (const int nth : {1, 2}) {
+    for (const int error : {ENOSPC, EIO}) {
+      SCOPED_TRACE(std::to_string(nth) + " " + std::strerror(error));
+      PrintRun g;
+      const auto file = g.f.t.pf.home.path() / "LPT1.PRN";
+      platform::SinkPrinter sink(file.string());
+      g.printer.through = &sink;
+      g.current = g.add({"text"});
+      platform::file_layer::arm(platform::file_layer::FaultPlan::fail_at(platform::file_layer::Op::Write, nth, error, "LPT1.PRN"));
+      g.print_with("");
+      g.run();
+      platform::file_layer::disarm();
+      EXPECT_EQ(g.row(25), "PRINTER NOT AVAILABLE");
+      EXPECT_EQ(g.f.t.pf.display.cursor_row(), 20);  // back at the option prompt
+      // Only what went before the failed write is in the file.
+      EXPECT_EQ(file_contents(file), nth == 1 ? "" : g.printer.output);
+    }
   }
 }
 

@@ -3,24 +3,32 @@
 // journal replayed) and checked. It must be sound, and hold every step the child had finished
 // and the step it was in wholly or not at all, as a model of the thoughts says.
 //
-//   zarn_kill_harness [KILLS [SEED]]    (ZARN_KILLS overrides KILLS; default 200)
+// With --import the child imports a long exchange file with `zarn import` instead, killed at a
+// random moment of it: the file must be sound and hold the first thoughts of the exchange file
+// in whole batches (a multiple of the batch, or all of them).
+//
+//   zarn_kill_harness [--import] [KILLS [SEED]]    (ZARN_KILLS overrides KILLS; default 200)
 //
 // Exit status 0 when every file was sound and agreed with the model.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "apps/import_command.h"
 #include "engine/checker.h"
 #include "engine/layouts.h"
 #include "kernel/dates.h"
@@ -226,12 +234,134 @@ int run(int kills, unsigned seed) {
   return unsound == 0 && disagree == 0 ? 0 : 1;
 }
 
+constexpr int kBatch = 100;          // thoughts an import commits at a time
+constexpr int kImported = 7 * kBatch + 50;
+
+// The exchange file: thought i has "T<i>" as its first line and a categorization or two.
+std::string exchange_file() {
+  std::string f;
+  for (int i = 1; i <= kImported; ++i) {
+    f += "NEW-THOUGHT: DATED:07/06/1995;COLOR,A,C" + std::to_string(i % 7) + ";";
+    if (i % 3 == 0) f += "SIZE,N," + std::to_string(i) + ";";
+    f += "\r\nT" + std::to_string(i) + "\r\n";
+    for (int l = 0; l < i % 9; ++l) f += "line " + std::to_string(l) + std::string(static_cast<std::size_t>(i % 50), 'y') + "\r\n";
+  }
+  return f;
+}
+
+// The first line of each thought of the file, in record order (a fresh file allocates upward).
+std::vector<Text> first_lines(const fs::path& home) {
+  std::vector<Text> out;
+  if (auto m = read_model(home))
+    for (const auto& [r, lines] : *m) out.push_back(lines.empty() ? Text() : lines.front());
+  return out;
+}
+
+[[noreturn]] void import_child(const fs::path& home, const fs::path& exchange) {
+  ::setenv("ZARN_HOME", home.c_str(), 1);
+  ::setenv("ZARN_SYNC", "off", 1);
+  std::ostringstream out, err;
+  int status = 3;
+  try {
+    status = app::run_import_command({exchange.string()}, out, err);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "child failed: %s\n", e.what());
+  }
+  std::_Exit(status == 0 ? 0 : 3);
+}
+
+int run_import(int kills, unsigned seed) {
+  test::TempDir dir;
+  const fs::path installed = dir.path() / "installed", home = dir.path() / "home";
+  const fs::path exchange = dir.path() / "thoughts.txt";
+  {
+    std::ofstream(exchange, std::ios::binary) << exchange_file();
+    fs::create_directories(installed);
+    HomePlatform pf(installed);
+    Session s(pf.get());
+    test::open_installation(s, "KILL");
+    s.close_all_files();
+  }
+  auto fresh_home = [&] {
+    fs::remove_all(home);
+    fs::copy(installed, home, fs::copy_options::recursive);
+  };
+  // How long a whole import takes: the kills fall anywhere in it.
+  fresh_home();
+  const auto start = std::chrono::steady_clock::now();
+  if (const pid_t pid = ::fork(); pid == 0) {
+    import_child(home, exchange);
+  } else {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "the import did not run through (status %d)\n", status);
+      return 2;
+    }
+  }
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  std::vector<Text> expected;
+  for (int i = 1; i <= kImported; ++i) expected.push_back("T" + std::to_string(i));
+  if (first_lines(home) != expected) {
+    std::fprintf(stderr, "a whole import does not hold the exchange file's thoughts\n");
+    return 2;
+  }
+
+  std::mt19937 rng(seed);
+  int unsound = 0, torn = 0;
+  std::map<std::size_t, int> held;  // thoughts found -> kills
+  for (int k = 0; k < kills; ++k) {
+    fresh_home();
+    const pid_t pid = ::fork();
+    if (pid < 0) return 2;
+    if (pid == 0) import_child(home, exchange);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(whole + whole / 10 + 1)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const fs::path file = home / "KILL.T22";
+    std::vector<Text> found;
+    try {
+      found = first_lines(home);  // replays the journal first
+    } catch (...) {  // a system error on a damaged file, say
+      ++unsound;
+      std::fprintf(stderr, "kill %d: the file cannot be read\n", k);
+      continue;
+    }
+    std::error_code ec;
+    if (fs::file_size(file, ec) > 0 && !ec) {
+      const auto checked = engine::check_data_file(file, engine::standard_description_set());
+      if (!checked.sound()) {
+        ++unsound;
+        std::fprintf(stderr, "kill %d: unsound: %s\n", k, checked.summary().c_str());
+      }
+    }
+    const bool whole_batches = found.size() % kBatch == 0 || found.size() == expected.size();
+    if (!whole_batches || found.size() > expected.size() ||
+        !std::equal(found.begin(), found.end(), expected.begin())) {
+      ++torn;
+      std::fprintf(stderr, "kill %d: %zu thoughts, not the exchange file's first whole batches\n", k, found.size());
+    }
+    ++held[found.size()];
+  }
+  std::printf("kill harness (import of %d thoughts, %.0f ms whole): %d kills, thoughts found:", kImported,
+              static_cast<double>(whole) / 1000, kills);
+  for (const auto& [n, times] : held) std::printf(" %zu x%d", n, times);
+  std::printf("; %d unsound files, %d not whole batches\n", unsound, torn);
+  return unsound == 0 && torn == 0 ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace zarn
 
 int main(int argc, char** argv) {
+  const bool import = argc > 1 && std::string(argv[1]) == "--import";
+  if (import) {
+    --argc;
+    ++argv;
+  }
   int kills = argc > 1 ? std::atoi(argv[1]) : 200;
   if (const char* v = std::getenv("ZARN_KILLS"); v && *v) kills = std::atoi(v);
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 11;
-  return zarn::run(kills, seed);
+  return import ? zarn::run_import(kills, seed) : zarn::run(kills, seed);
 }
