@@ -31,8 +31,10 @@
 #                                        with the description DESC ("My books" when no NAME is
 #                                        given, none otherwise) in the first slot, no drive, and
 #                                        waits for the main menu
-#   zt_new_thought TEXT                  in the main menu: F1, TEXT typed, Esc and "Y"; waits for the
-#                                        categorizing screen that follows the store
+#   zt_store_text                        in the editor: Esc and "Y"; waits for the categorizing
+#                                        screen that follows the store
+#   zt_new_thought TEXT                  in the main menu: F1, TEXT typed, then zt_store_text
+#   zt_leave_categorizing                Esc on the categorizing screen; waits for the main menu
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
@@ -192,14 +194,23 @@ zt_type() {
   for ((i = 0; i < ${#text}; i++)); do zt_send -l "${text:i:1}"; done
 }
 
-zt_new_thought() {
-  zt_send F1
-  zt_wait_for "Mode:<EDIT>"
-  zt_type "$1"
+zt_store_text() {
   zt_send Escape
   zt_wait_for "Confirm (Y/N)...?"
   zt_send Y
   zt_wait_for "CATEGORIZATIONS"
+}
+
+zt_new_thought() {
+  zt_send F1
+  zt_wait_for "Mode:<EDIT>"
+  zt_type "$1"
+  zt_store_text
+}
+
+zt_leave_categorizing() {
+  zt_send Escape
+  zt_wait_for "Press a function key"
 }
 
 zt_new_application() {

@@ -45,12 +45,8 @@ zt_row 1 | grep -q "ZARN    PTWO" || zt_fail "row 1 does not name PTWO"
 zt_send F1
 zt_wait_for "Mode:<EDIT>"
 zt_send -l "A thought of PTWO"
-zt_send Escape
-zt_wait_for "Confirm (Y/N)...?"
-zt_send Y
-zt_wait_for "CATEGORIZATIONS"
-zt_send Escape
-zt_wait_for "Press a function key"
+zt_store_text
+zt_leave_categorizing
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
 

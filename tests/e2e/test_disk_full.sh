@@ -31,12 +31,8 @@ echo "$check" | grep -q "0 thoughts" || zt_fail "the failed step left a thought:
 # The disk has room again (the fault was the first write only): the text comes back and is stored.
 zt_send F1
 zt_wait_for "Text the disk had no room for"
-zt_send Escape
-zt_wait_for "Confirm (Y/N)...?"
-zt_send Y
-zt_wait_for "CATEGORIZATIONS"
-zt_send Escape
-zt_wait_for "Press a function key"
+zt_store_text
+zt_leave_categorizing
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
 check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails at the end: $check"

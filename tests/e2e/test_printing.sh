@@ -16,12 +16,8 @@ zt_wait_for "Mode:<EDIT>"
 zt_type "Hello printer"
 zt_send Enter
 zt_type "second line"
-zt_send Escape
-zt_wait_for "Confirm (Y/N)...?"
-zt_send Y
-zt_wait_for "CATEGORIZATIONS"
-zt_send Escape
-zt_wait_for "Press a function key"
+zt_store_text
+zt_leave_categorizing
 zt_send F5
 zt_wait_for ">>>>> THOUGHT COLLECTED <<<<<"
 
