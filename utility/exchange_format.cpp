@@ -85,12 +85,18 @@ Text run_notation(std::string_view coded) {
   return out;
 }
 
+// A number of the notation as a whole number no further than `bound` from 0: the digits a file holds
+// may spell any value ("4e9"), which an int cannot take.
+int bounded_number(std::string_view digits, int bound) {
+  return static_cast<int>(std::clamp(val(digits), -static_cast<double>(bound), static_cast<double>(bound)));
+}
+
 Text coded_from_runs(std::string_view line) {
   Text coded = chr(0);
   const int size = static_cast<int>(line.size());
   for (int p = 3; p + 5 <= size;) {
-    const int attr = static_cast<int>(val(mid(line, p, 3)));
-    const int n = std::max(0, static_cast<int>(val(mid(line, p + 3, 2))));
+    const int attr = bounded_number(mid(line, p, 3), 32767);
+    const int n = std::max(0, bounded_number(mid(line, p + 3, 2), size));
     const Text chars = mid(line, p + 5, n);
     if (coded.size() + 2 + chars.size() > kLongestStoredLine) break;
     coded += chr(attr) + chr(static_cast<int>(chars.size())) + chars;
