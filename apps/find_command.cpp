@@ -9,7 +9,7 @@
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/criteria.h"
 #include "main/next_match.h"

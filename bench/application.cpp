@@ -12,7 +12,7 @@
 #include "bench/bench_session.h"
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/erase_thought.h"
 #include "main/next_match.h"

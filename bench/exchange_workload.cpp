@@ -11,7 +11,7 @@
 
 #include "bench/application.h"
 #include "bench/bench_session.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/thought_lists.h"
 #include "screen/screen.h"
 #include "utility/export.h"

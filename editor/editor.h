@@ -40,7 +40,7 @@
 #include <functional>
 #include <optional>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/session.h"
 
 namespace zarn::screen {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn {
 

@@ -19,7 +19,7 @@
 
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/handover.h"
 #include "kernel/session.h"
 

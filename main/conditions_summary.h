@@ -2,7 +2,7 @@
 // the one-line summary of all the conditions at the head of the IDEAprobe list.
 #pragma once
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "main/criteria.h"
 
 namespace zarn::main {

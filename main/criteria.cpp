@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 
 namespace zarn::main {

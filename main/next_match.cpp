@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/criteria.h"
 #include "main/thought_lists.h"
 #include "main/thought_text.h"

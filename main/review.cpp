@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/categorize.h"
 #include "main/erase_thought.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/categorize.h"
 #include "main/conditions_summary.h"

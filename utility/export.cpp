@@ -6,7 +6,7 @@
 
 #include "editor/editor.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/next_match.h"
 #include "main/review.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
 #include "main/new_thought.h"

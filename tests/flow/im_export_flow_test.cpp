@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/thought_lists.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"

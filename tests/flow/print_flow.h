@@ -12,7 +12,7 @@
 
 #include "apps/modules.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/thought_lists.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"

@@ -8,7 +8,7 @@
 
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/thought_text.h"
 
 namespace zarn::main {

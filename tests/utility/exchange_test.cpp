@@ -6,7 +6,7 @@
 
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/thought_lists.h"
 #include "tests/support/app_builder.h"
