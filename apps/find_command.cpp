@@ -11,12 +11,12 @@
 #include "engine/value_coding.h"
 #include "base/dates.h"
 #include "main/categories.h"
-#include "main/criteria.h"
-#include "main/next_match.h"
-#include "main/review.h"
+#include "thoughts/criteria.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_title.h"
 #include "main/selection.h"
-#include "main/thought_lists.h"
-#include "main/thought_text.h"
+#include "thoughts/thought_lists.h"
+#include "thoughts/thought_text.h"
 #include "screen/coded_line.h"
 
 namespace zarn::app {

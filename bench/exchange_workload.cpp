@@ -12,7 +12,7 @@
 #include "bench/application.h"
 #include "bench/bench_session.h"
 #include "base/dates.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "screen/screen.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"

@@ -21,6 +21,9 @@ enum PoolBound : int {
 inline constexpr std::array<int, 11> kInitialPoolBounds = {512, 676, 676, 676, 740, 740,
                                                            740, 800, 800, 800, 800};
 
+// The highest line of the line store, which fills pool(1) upwards.
+inline constexpr int kLineLimit = 500;
+
 struct HandoverBlock {
   Text system_prefix;                     // 1: "ZRN"; empty = the launcher has not run
   Text app_name;                          // 2: open application, e.g. "B:BOOKS"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/bytes.h"
-#include "main/criteria.h"
+#include "thoughts/criteria.h"
 
 namespace zarn::main {
 

@@ -17,10 +17,11 @@ engine:    kernel platform base
 resources:
 screen:    resources engine kernel platform base
 editor:    screen resources engine kernel platform base
-main:      editor screen resources engine kernel platform base
-utility:   main editor screen resources engine kernel platform base
+thoughts:  screen resources engine kernel platform base
+main:      editor thoughts screen resources engine kernel platform base
+utility:   thoughts screen resources engine kernel platform base
 reorg:     screen resources engine kernel platform base
-apps:      main editor utility reorg screen resources engine kernel platform base
+apps:      main editor utility reorg thoughts screen resources engine kernel platform base
 '
 
 # Every top-level folder holding C++ sources must have a row (or be one of the free ones).

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "base/dates.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/flow.h"

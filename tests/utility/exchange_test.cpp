@@ -8,7 +8,7 @@
 #include "engine/layouts.h"
 #include "base/dates.h"
 #include "main/categories.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/engine_fixture.h"
 #include "utility/exchange_format.h"

@@ -1,10 +1,10 @@
-#include "main/criteria.h"
+#include "thoughts/criteria.h"
 
 #include <algorithm>
 
 #include "engine/value_coding.h"
 #include "base/dates.h"
-#include "main/categories.h"
+#include "thoughts/category_definitions.h"
 
 namespace zarn::main {
 
