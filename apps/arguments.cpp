@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "apps/shell_session.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "platform/host_text.h"
 
 namespace zarn::app {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::app {
 

@@ -9,7 +9,7 @@
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "screen/form_database.h"
 #include "screen/resource_notation.h"
 #include "screen/screen.h"

@@ -13,7 +13,6 @@ namespace zarn::app {
 
 namespace {
 
-constexpr int kLineLimit = 500;
 
 // A host path as text for the screen and the terminal: control bytes shown as \xNN.
 std::string printable(const std::string& path) {

@@ -4,7 +4,7 @@
 
 #include "apps/shell_session.h"
 #include "main/categories.h"
-#include "main/criteria.h"
+#include "thoughts/criteria.h"
 #include "main/selection.h"
 
 namespace zarn::app {

@@ -9,7 +9,7 @@
 
 #include "apps/arguments.h"
 #include "engine/record_manager.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/session.h"
 
 namespace zarn::app {

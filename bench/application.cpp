@@ -12,13 +12,13 @@
 #include "bench/bench_session.h"
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/erase_thought.h"
-#include "main/next_match.h"
+#include "thoughts/next_match.h"
 #include "main/thought_list_screen.h"
-#include "main/thought_lists.h"
-#include "main/thought_text.h"
+#include "thoughts/thought_lists.h"
+#include "thoughts/thought_text.h"
 #include "main/zarnm.h"
 
 namespace zarn::bench {

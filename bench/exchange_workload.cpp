@@ -11,8 +11,8 @@
 
 #include "bench/application.h"
 #include "bench/bench_session.h"
-#include "kernel/dates.h"
-#include "main/thought_lists.h"
+#include "base/dates.h"
+#include "thoughts/thought_lists.h"
 #include "screen/screen.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"

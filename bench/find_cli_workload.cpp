@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/folder_platform.h"
 

@@ -9,7 +9,7 @@
 
 #include "tests/support/folder_platform.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/module.h"
 #include "reorg/zarnr.h"
 #include "screen/form_database.h"

@@ -40,7 +40,7 @@
 #include <functional>
 #include <optional>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/session.h"
 
 namespace zarn::screen {
@@ -52,7 +52,7 @@ namespace zarn::editor {
 inline constexpr int kFirstTextRow = 3;
 inline constexpr int kLastTextRow = 22;
 inline constexpr int kRulerRow = 23;
-inline constexpr int kLineLimit = 500;      // highest line of the line store
+using ::zarn::kLineLimit;
 inline constexpr int kProtectedAttr = 120;  // cells the cursor does not rest on
 
 // Which key help is on the message rows.

@@ -10,7 +10,7 @@
 #include "engine/app_state_rules.h"
 #include "engine/dictionary.h"
 #include "engine/object_descriptions.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 
 namespace zarn::engine {
 

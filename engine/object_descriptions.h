@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/layouts.h"
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "platform/dos.h"
 
 namespace zarn::engine {

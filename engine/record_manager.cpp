@@ -11,7 +11,7 @@
 #include "engine/object_descriptions.h"
 #include "engine/record_manager_impl.h"
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
 
 namespace zarn::engine {

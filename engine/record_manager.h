@@ -21,7 +21,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/session.h"
 
 namespace zarn::engine {

@@ -24,7 +24,7 @@
 
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::engine {
 

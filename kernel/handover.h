@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn {
 
@@ -20,6 +20,9 @@ enum PoolBound : int {
 
 inline constexpr std::array<int, 11> kInitialPoolBounds = {512, 676, 676, 676, 740, 740,
                                                            740, 800, 800, 800, 800};
+
+// The highest line of the line store, which fills pool(1) upwards.
+inline constexpr int kLineLimit = 500;
 
 struct HandoverBlock {
   Text system_prefix;                     // 1: "ZRN"; empty = the launcher has not run

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn {
 

@@ -1,64 +1,22 @@
-// Category definitions and the operations that keep categories consistent.
-//
-// A definition is 20 bytes: name (12, upper case, blank padded), use count (int), category number
-// (byte 15; 0 while never used), which is also the first byte of the slot pattern (bytes 15-19:
-// the categories of slots 1-5 of the last thought whose first categorization was this one), and
-// the type code (byte 20: "B" date, "C" numeric, "D" alpha-numeric, "F" no value). The last value
-// key of the category follows it, in memory (the category table) and in the category index.
-//
-// The value indexes (objects 66, 67, 68: the type code) hold, per categorization, the entry
-// category number + value key (2, 8 or 12 bytes) + thought record number (int).
-//
-// Numbers are given on first use (lowest free first) and freed when the use count returns to 0.
-// Index failures end the module: 3035 (add use), 5015 (value entry missing on removal), 5035
-// (category entry not updated on removal).
+// The main module's category operations: resolving a typed name to a category, giving numbers,
+// adding and removing the uses of a thought's categorizations, and the pick list. The layout of a
+// definition and the index work they share with import are in thoughts/category_definitions.h.
 #pragma once
 
-#include <algorithm>
 #include <string_view>
 
-#include "engine/layouts.h"
+#include "base/bytes.h"
 #include "engine/record_manager.h"
-#include "kernel/bytes.h"
-#include "kernel/handover.h"
-#include "kernel/session.h"
+#include "thoughts/category_definitions.h"
 
 namespace zarn::main {
 
 class Zarnm;
 
-inline constexpr int kCategoryIndex = engine::layout::kCategoryIndex;
-inline constexpr int kDefinitionLength = 20;
-inline constexpr int kMaxCategories = 255;
-
-// ---- the layout of a definition ----
-inline Text def_name(std::string_view d) { return mid(d, 1, 12); }
-inline int def_uses(std::string_view d) { return int_at(d, 13); }
-inline int def_number(std::string_view d) { return byte_at(d, 15); }
-inline int def_type(std::string_view d) { return byte_at(d, 20); }
-inline Text def_head(std::string_view d) { return mid(d, 1, kDefinitionLength); }
-// Width of a value key: 2 for "B", 8 for "C", 12 for "D", 0 otherwise.
-inline int value_width(int type_code) { return std::max(0, engine::layout::value_width(type_code)); }
-// The value key after the 20 bytes, at its type's width.
-inline Text def_value(std::string_view d) { return mid(d, kDefinitionLength + 1, value_width(def_type(d))); }
-// A definition never used: name, use count 0, five zero bytes, the type code.
-Text new_definition(std::string_view name, int type_code);
-// The type code of a content-type letter the user types: D gives B, N gives C, A gives D; 0 else.
-int type_code_of_letter(int letter);
-// The value-index entry of a categorization.
-Text value_entry(int number, std::string_view value_key, int thought);
-
-// Value conversions through the record manager (no date check in encode).
-Text decode_value(engine::RecordManager& rm, int type_code, std::string_view value_key);
-Text encode_value(engine::RecordManager& rm, int type_code, std::string_view text);
+// The value conversions through the module's record manager.
 Text decode_value(Zarnm& m, int type_code, std::string_view value_key);
 Text encode_value(Zarnm& m, int type_code, std::string_view text);
-// A stored slot value (12 bytes, blank filled) brought to its value key: decoded, encoded again.
-Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value);
 Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value);
-
-// True when the category table holds a definition with the given name under number n.
-bool table_holds(const HandoverBlock& b, int n, std::string_view name);
 
 // ---- operations ----
 
@@ -72,15 +30,6 @@ bool resolve_category(Zarnm& m, std::string_view name, int k);
 // is left standing for the main menu, since storing goes on and returns there.
 bool give_number(Zarnm& m, Text& e, int k);
 
-// The lowest category number not in use (1-255), 0 when all are.
-int lowest_free_category(const HandoverBlock& b);
-
-// Files a categorization e (definition and value key) of thought t whose category number the
-// table holds: the value-index entry is inserted and, for a new use of the category, its use
-// count raised and its definition filed (inserted at the first use, replaced after; a failure is
-// system error `code`); the table and e get the definition with this value as its last.
-void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int t, int code);
-
 // A categorization e of slot k of thought t is stored in place of o: e gets a number if it needs
 // one (e is emptied when none is left), the value-index entry is inserted, the use count is raised
 // for a new use, and the table and index get the definition.
@@ -90,13 +39,6 @@ void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t);
 // entry is deleted (unless an earlier slot now holds the very same one), and unless only the value
 // changed the category gives up a use (give_up_use; its definition keeps o's value as last value).
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t);
-
-// Category d (its definition with the last value key it is to keep) gives up one use: the lowered
-// use count goes to the category index and the table. With its last use the category itself goes
-// from both (its number is free again), and when a selection criterion names it every criterion
-// and the selection's scan state are cleared. Categorizing and deleting a thought both come here;
-// an index that refuses the category entry ends the module with the caller's code `refused`.
-void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused);
 
 // The pick list, opened by a typed text beginning with "/" or "?". Categories: the names that begin
 // with the rest of the text (all of them after a lone "/"); values of category `number`: from the

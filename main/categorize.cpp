@@ -1,6 +1,6 @@
 #include "main/categorize.h"
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
 #include "main/new_thought.h"

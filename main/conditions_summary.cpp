@@ -1,6 +1,6 @@
 #include "main/conditions_summary.h"
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/zarnm.h"
 

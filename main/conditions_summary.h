@@ -2,8 +2,8 @@
 // the one-line summary of all the conditions at the head of the IDEAprobe list.
 #pragma once
 
-#include "kernel/bytes.h"
-#include "main/criteria.h"
+#include "base/bytes.h"
+#include "thoughts/criteria.h"
 
 namespace zarn::main {
 

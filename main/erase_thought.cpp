@@ -6,7 +6,7 @@
 #include "engine/layouts.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::main {
 

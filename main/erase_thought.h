@@ -17,7 +17,7 @@
 #pragma once
 
 #include "engine/record_manager.h"
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/session.h"
 
 namespace zarn::main {

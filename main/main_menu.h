@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::main {
 

@@ -6,7 +6,7 @@
 #include "kernel/module.h"
 #include "kernel/system_error.h"
 #include "main/categorize.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "main/zarnm.h"
 #include "screen/field_entry.h"
 #include "screen/video.h"
@@ -16,12 +16,7 @@ namespace zarn::main {
 namespace {
 using engine::layout::kDateIndex;
 using engine::layout::kThoughtFile;
-constexpr int kLineLimit = 500;
 }  // namespace
-
-Text full_application_message(const Text& app_name) {
-  return app_name + " is full: reorganize it or start another application";
-}
 
 void drop_trailing_empty_lines(Zarnm& m) {
   HandoverBlock& b = m.block();
@@ -43,14 +38,6 @@ void store_thought_text(Zarnm& m, const Text& record) {
   m.rm.rec_image = m.rm.start_text;
   m.rm.write_record();
   b.current_thought = m.rm.rec_image;
-}
-
-bool room_for_thought(engine::RecordManager& rm, const Text& record, int more) {
-  rm.select_file(kThoughtFile);
-  rm.start_text = record;
-  rm.link_pos = engine::layout::kThoughtLinkPos;
-  rm.text_pos = engine::layout::kThoughtTextPos;
-  return rm.records_left() >= rm.records_for_text() + more;
 }
 
 bool room_for_text(Zarnm& m) {

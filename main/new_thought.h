@@ -17,21 +17,17 @@
 #pragma once
 
 #include "engine/record_manager.h"
-#include "kernel/bytes.h"
+#include "thoughts/thought_room.h"
+#include "base/bytes.h"
 
 namespace zarn::main {
 
 class Zarnm;
 
 void new_thought(Zarnm& m);
-// The message for an application whose file cannot take another thought.
-Text full_application_message(const Text& app_name);
 // False (the text kept and the message left for the main menu) when the application's file has
 // no room for the text of the line store.
 bool room_for_text(Zarnm& m);
-// True when the thought file has room for the text of pool(text_first ... text_last) written to
-// the thought record `record` (its chain reused) and `more` records besides.
-bool room_for_thought(engine::RecordManager& rm, const Text& record, int more);
 void collect(Zarnm& m);
 
 // Lowers text_last past the empty lines at the end of the line store (0 for an empty text).

@@ -1,14 +1,15 @@
 #include "main/review.h"
+#include "thoughts/thought_title.h"
 
 #include <algorithm>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/categorize.h"
 #include "main/erase_thought.h"
 #include "main/new_thought.h"
-#include "main/next_match.h"
-#include "main/thought_lists.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
 #include "main/zarnm.h"
 #include "screen/field_entry.h"
 #include "screen/video.h"
@@ -43,18 +44,6 @@ void read_rest_of_text(Zarnm& m) {
 bool is_tombstone(const Text& list, int pos) { return int_at(list, pos) == 0; }
 
 }  // namespace
-
-Text thought_title(const HandoverBlock& b, engine::RecordManager& rm, const Text& thought) {
-  const auto rec = engine::layout::ThoughtRecord::parse(thought);
-  const int c = rec.slots[0].category;
-  if (c == 0) return "Dated " + decode_date(rec.date);
-  const Text& d = b.category_table[static_cast<std::size_t>(c)];
-  Text title = trimmed(def_name(d));
-  const int type = def_type(d);
-  const Text value = trimmed(decode_value(rm, type, mid(rec.slots[0].value, 1, value_width(type))));
-  if (!value.empty()) title += "(" + value + ")";
-  return title;
-}
 
 void review_forward(Zarnm& m) {
   HandoverBlock& b = m.block();

@@ -31,9 +31,4 @@ void previous_thought(Zarnm& m);
 void update_thought(Zarnm& m);
 void delete_thought(Zarnm& m);
 
-// The editor's title for a thought: "Dated " and its date (MM/DD/YYYY) when it has no
-// categorization, otherwise its first category's name and, when the value shows as something,
-// "(" value ")". The utility module titles thoughts with it too.
-Text thought_title(const HandoverBlock& b, engine::RecordManager& rm, const Text& thought);
-
 }  // namespace zarn::main

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/conditions_summary.h"
-#include "main/criteria.h"
+#include "thoughts/criteria.h"
 #include "main/thought_list_screen.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/date_entry.h"

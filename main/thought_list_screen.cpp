@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/categorize.h"
 #include "main/conditions_summary.h"
-#include "main/criteria.h"
-#include "main/next_match.h"
-#include "main/thought_lists.h"
-#include "main/thought_text.h"
+#include "thoughts/criteria.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
+#include "thoughts/thought_text.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::platform {
 

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "platform/host_text.h"
 #include "platform/journal.h"
 

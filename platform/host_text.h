@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::platform {
 

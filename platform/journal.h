@@ -29,7 +29,7 @@
 #include <map>
 #include <string>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::platform {
 

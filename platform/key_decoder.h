@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "platform/keyboard.h"
 
 namespace zarn::platform {

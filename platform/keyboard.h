@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::platform {
 

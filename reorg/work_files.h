@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "platform/dos.h"
 
 namespace zarn::reorg {

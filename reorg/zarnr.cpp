@@ -7,7 +7,7 @@
 #include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "reorg/work_files.h"
 #include "screen/field_entry.h"

@@ -1,6 +1,6 @@
 #include "screen/date_entry.h"
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 
 namespace zarn::screen {
 

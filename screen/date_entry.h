@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "screen/screen.h"
 
 namespace zarn::screen {

@@ -15,7 +15,7 @@
 // width) are 0, the cursor is off, and the message rows are cleared unless the field is on row 24.
 #pragma once
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "screen/screen.h"
 
 namespace zarn::screen {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "resources/embedded.h"
 #include "screen/stored_text.h"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/session.h"
 #include "platform/display.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::screen {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/session.h"
 #include "platform/display.h"
 

@@ -7,7 +7,7 @@
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "kernel/system_error.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::utility {
 

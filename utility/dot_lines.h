@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::utility {
 

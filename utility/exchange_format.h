@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::utility {
 

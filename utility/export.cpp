@@ -4,13 +4,12 @@
 #include <optional>
 #include <ostream>
 
-#include "editor/editor.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
-#include "main/categories.h"
-#include "main/next_match.h"
-#include "main/review.h"
-#include "main/thought_lists.h"
+#include "base/dates.h"
+#include "thoughts/category_definitions.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_title.h"
+#include "thoughts/thought_lists.h"
 #include "platform/dos.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"
@@ -216,7 +215,7 @@ void Exporter::write_out(const Text& text) {
 
 bool Exporter::thought(bool included) {
   progress();
-  int last = std::min(b_.text_last, editor::kLineLimit);
+  int last = std::min(b_.text_last, kLineLimit);
   while (last > 0 && b_.pool[static_cast<std::size_t>(last)].empty()) --last;
   int first = 1;
   if (!included) {

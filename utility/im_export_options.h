@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/handover.h"
 
 namespace zarn::utility {

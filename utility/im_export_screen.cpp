@@ -5,7 +5,7 @@
 #include "screen/video.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"
-#include "main/new_thought.h"
+#include "thoughts/thought_room.h"
 #include "utility/import.h"
 
 namespace zarn::utility {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
-#include "main/categories.h"
-#include "main/new_thought.h"
-#include "main/thought_lists.h"
+#include "thoughts/category_definitions.h"
+#include "thoughts/thought_room.h"
+#include "thoughts/thought_lists.h"
 #include "platform/dos.h"
 #include "screen/date_entry.h"
 #include "screen/field_entry.h"
@@ -24,7 +24,6 @@ namespace {
 using namespace engine::layout;
 using platform::DosError;
 
-constexpr int kLineLimit = 500;
 constexpr int kStoreError = 602;
 constexpr char kArrow = 25;
 constexpr int kShownWidth = 80;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/record_manager.h"
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/session.h"
 
 namespace zarn::utility {

@@ -1,9 +1,8 @@
 #include "utility/job_thoughts.h"
 
-#include "editor/editor.h"
 #include "engine/layouts.h"
-#include "main/next_match.h"
-#include "main/thought_lists.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::utility {
 
@@ -12,12 +11,12 @@ void read_thought(Session& s, engine::RecordManager& rm, int r) {
   rm.select_file(engine::layout::kThoughtFile);
   rm.read_record(r);
   b.current_thought = rm.rec_image;
-  for (int i = 1; i <= editor::kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
   rm.start_text = b.current_thought;
   rm.link_pos = engine::layout::kThoughtLinkPos;
   rm.text_pos = engine::layout::kThoughtTextPos;
   b.text_first = 1;
-  b.text_limit = editor::kLineLimit;
+  b.text_limit = kLineLimit;
   rm.read_text_lines();
 }
 

@@ -1,8 +1,7 @@
 #include "utility/print_job.h"
 
-#include "editor/editor.h"
-#include "main/next_match.h"
-#include "main/review.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_title.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"
 #include "utility/include_expansion.h"
@@ -115,7 +114,7 @@ class Job {
   int current_record() const { return int_at(b_.current_thought, 1); }
   Text& line(int i) { return b_.pool[static_cast<std::size_t>(i)]; }
   int last_text_line() {
-    int last = std::min(b_.text_last, editor::kLineLimit);
+    int last = std::min(b_.text_last, kLineLimit);
     while (last > 0 && line(last).empty()) --last;
     return last;
   }

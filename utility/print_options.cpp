@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "screen/video.h"

@@ -18,7 +18,7 @@
 #include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/folder_platform.h"
 #include "tests/support/test_platform.h"

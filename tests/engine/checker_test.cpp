@@ -7,7 +7,7 @@
 #include <random>
 
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/test_platform.h"
 

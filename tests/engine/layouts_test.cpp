@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 
 namespace zarn::engine::layout {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/engine_errors.h"
 #include "engine/object_descriptions.h"
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "tests/support/engine_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/checker.h"
 #include "engine/dictionary.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "platform/file_layer.h"
 #include "tests/support/app_builder.h"

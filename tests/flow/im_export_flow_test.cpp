@@ -4,8 +4,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "kernel/dates.h"
-#include "main/thought_lists.h"
+#include "base/dates.h"
+#include "thoughts/thought_lists.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/flow.h"

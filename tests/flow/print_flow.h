@@ -12,8 +12,8 @@
 
 #include "apps/modules.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
-#include "main/thought_lists.h"
+#include "base/dates.h"
+#include "thoughts/thought_lists.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/flow.h"

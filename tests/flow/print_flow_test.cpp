@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "main/next_match.h"
+#include "thoughts/next_match.h"
 #include "platform/file_layer.h"
 #include "platform/printer_sink.h"
 #include "utility/environment_records.h"

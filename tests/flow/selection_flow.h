@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "tests/flow/zarnm_flow.h"
 
 namespace zarn::test {

@@ -8,7 +8,7 @@
 
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/module.h"
 #include "platform/file_layer.h"
 #include "tests/support/app_builder.h"

@@ -12,7 +12,7 @@
 
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
 #include "main/zarnm.h"
 #include "screen/form_database.h"

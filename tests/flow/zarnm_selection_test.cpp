@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/value_coding.h"
-#include "main/next_match.h"
+#include "thoughts/next_match.h"
 #include "main/zarnm.h"
 #include "screen/screen.h"
 #include "tests/flow/selection_flow.h"

@@ -31,7 +31,7 @@
 #include "apps/import_command.h"
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/test_platform.h"
 

@@ -7,7 +7,7 @@
 #include "apps/modules.h"
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "tests/support/engine_fixture.h"
 
 namespace zarn::test {

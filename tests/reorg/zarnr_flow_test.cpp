@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "platform/keyboard.h"
 #include "tests/reorg/reorg_flow.h"

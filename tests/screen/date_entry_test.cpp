@@ -1,6 +1,6 @@
 #include "screen/date_entry.h"
 
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "screen/video.h"
 #include "tests/screen/screen_test_support.h"
 

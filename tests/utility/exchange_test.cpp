@@ -6,9 +6,9 @@
 
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "kernel/dates.h"
+#include "base/dates.h"
 #include "main/categories.h"
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/engine_fixture.h"
 #include "utility/exchange_format.h"

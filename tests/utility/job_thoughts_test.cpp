@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "main/next_match.h"
-#include "main/thought_lists.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "main/thought_lists.h"
+#include "thoughts/thought_lists.h"
 
 #include <utility>
 

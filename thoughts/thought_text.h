@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/record_manager.h"
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn::main {
 

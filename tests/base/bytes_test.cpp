@@ -1,4 +1,4 @@
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main/thought_text.h"
+#include "thoughts/thought_text.h"
 
 #include <algorithm>
 

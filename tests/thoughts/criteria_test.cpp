@@ -1,6 +1,6 @@
 // Selection criteria: the operators as typed, comparisons by the meaning of each value type, and the
 // scan plan over the stored order of the value indexes and the date index.
-#include "main/criteria.h"
+#include "thoughts/criteria.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
-#include "main/thought_text.h"
+#include "base/dates.h"
+#include "thoughts/thought_text.h"
 
 namespace zarn::main {
 namespace {

@@ -3,7 +3,7 @@
 // no date; its text is empty. Date texts are MM/DD/YYYY.
 #pragma once
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 
 namespace zarn {
 

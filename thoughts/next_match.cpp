@@ -1,12 +1,12 @@
-#include "main/next_match.h"
+#include "thoughts/next_match.h"
 
 #include <algorithm>
 
 #include "engine/layouts.h"
-#include "kernel/dates.h"
-#include "main/criteria.h"
-#include "main/thought_lists.h"
-#include "main/thought_text.h"
+#include "base/dates.h"
+#include "thoughts/criteria.h"
+#include "thoughts/thought_lists.h"
+#include "thoughts/thought_text.h"
 #include "screen/coded_line.h"
 
 namespace zarn::main {

@@ -1,10 +1,10 @@
-#include "main/criteria.h"
+#include "thoughts/criteria.h"
 
 #include <algorithm>
 
 #include "engine/value_coding.h"
-#include "kernel/dates.h"
-#include "main/categories.h"
+#include "base/dates.h"
+#include "thoughts/category_definitions.h"
 
 namespace zarn::main {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/bytes.h"
+#include "base/bytes.h"
 #include "kernel/handover.h"
 
 namespace zarn::main {

@@ -1,0 +1,107 @@
+#include "thoughts/category_definitions.h"
+
+#include "kernel/system_error.h"
+
+namespace zarn::main {
+
+Text new_definition(std::string_view name, int type_code) {
+  return pad(name, 12) + int_text(0) + Text(5, '\0') + chr(type_code);
+}
+
+int type_code_of_letter(int letter) {
+  switch (letter) {
+    case 'D': return 'B';
+    case 'N': return 'C';
+    case 'A': return 'D';
+    default: return 0;
+  }
+}
+
+Text value_entry(int number, std::string_view value_key, int thought) {
+  return chr(number) + Text(value_key) + int_text(thought);
+}
+
+Text decode_value(engine::RecordManager& rm, int type_code, std::string_view value_key) {
+  rm.type_letter = static_cast<char>(type_code);
+  rm.stored_value = Text(value_key);
+  rm.decode_value();
+  return rm.display_text;
+}
+
+Text encode_value(engine::RecordManager& rm, int type_code, std::string_view text) {
+  rm.type_letter = static_cast<char>(type_code);
+  rm.display_text = Text(text);
+  rm.validate_flag = 0;
+  rm.encode_value();
+  return rm.stored_value;
+}
+
+Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value) {
+  return encode_value(rm, type_code, decode_value(rm, type_code, mid(slot_value, 1, value_width(type_code))));
+}
+
+bool table_holds(const HandoverBlock& b, int n, std::string_view name) {
+  if (n < 1 || n > kMaxCategories) return false;
+  const Text& t = b.category_table[static_cast<std::size_t>(n)];
+  return !t.empty() && def_name(t) == pad(name, 12);
+}
+
+int lowest_free_category(const HandoverBlock& b) {
+  for (int i = 1; i <= kMaxCategories; ++i)
+    if (b.category_table[static_cast<std::size_t>(i)].empty()) return i;
+  return 0;
+}
+
+void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int t, int code) {
+  const Text value = def_value(e);
+  const int n = def_number(e);
+  Text& entry = s.block.category_table[static_cast<std::size_t>(n)];
+  // The table's definition is the current one (its use count may have moved since e was taken);
+  // it takes this categorization's value as its last value.
+  e = def_head(entry) + value;
+  rm.select_file(def_type(e));
+  rm.key_text = value_entry(n, value, t);
+  rm.insert_key();
+
+  if (new_use) {
+    const int uses = def_uses(e) + 1;
+    set_int(e, 13, uses);
+    rm.select_file(kCategoryIndex);
+    rm.key_text = e;
+    if (uses == 1)
+      rm.insert_key();
+    else
+      rm.replace_key();
+    if (rm.rec_no < 1) system_error(s, code, rm.cur_object);
+  }
+  entry = e;
+}
+
+void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
+  HandoverBlock& b = s.block;
+  const int n = def_number(d);
+  Text& entry = b.category_table[static_cast<std::size_t>(n)];
+  const int uses = def_uses(d) - 1;
+  set_int(d, 13, uses);
+  rm.select_file(kCategoryIndex);
+  rm.key_text = d;
+  if (uses > 0) {
+    rm.replace_key();
+    if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
+    entry = d;
+    return;
+  }
+  entry.clear();
+  rm.delete_key();
+  if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
+  for (int i = 1; i <= 5; ++i) {
+    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) != n) continue;
+    for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
+    // A scan position in the category's value index means nothing once the criteria are gone.
+    b.select_index = 0;
+    b.select_key.clear();
+    break;
+  }
+}
+
+}  // namespace zarn::main

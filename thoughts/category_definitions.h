@@ -1,0 +1,77 @@
+// Category definitions: their layout, value conversions and the index work of a category's uses,
+// shared by the main module's categorizing and the utility module's import.
+//
+// A definition is 20 bytes: name (12, upper case, blank padded), use count (int), category number
+// (byte 15; 0 while never used), which is also the first byte of the slot pattern (bytes 15-19:
+// the categories of slots 1-5 of the last thought whose first categorization was this one), and
+// the type code (byte 20: "B" date, "C" numeric, "D" alpha-numeric, "F" no value). The last value
+// key of the category follows it, in memory (the category table) and in the category index.
+//
+// The value indexes (objects 66, 67, 68: the type code) hold, per categorization, the entry
+// category number + value key (2, 8 or 12 bytes) + thought record number (int).
+//
+// Numbers are given on first use (lowest free first) and freed when the use count returns to 0.
+// Index failures end the module: 3035 (add use), 5015 (value entry missing on removal), 5035
+// (category entry not updated on removal).
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "engine/layouts.h"
+#include "engine/record_manager.h"
+#include "kernel/handover.h"
+#include "kernel/session.h"
+
+namespace zarn::main {
+
+inline constexpr int kCategoryIndex = engine::layout::kCategoryIndex;
+inline constexpr int kDefinitionLength = 20;
+inline constexpr int kMaxCategories = 255;
+
+// ---- the layout of a definition ----
+inline Text def_name(std::string_view d) { return mid(d, 1, 12); }
+inline int def_uses(std::string_view d) { return int_at(d, 13); }
+inline int def_number(std::string_view d) { return byte_at(d, 15); }
+inline int def_type(std::string_view d) { return byte_at(d, 20); }
+inline Text def_head(std::string_view d) { return mid(d, 1, kDefinitionLength); }
+// Width of a value key: 2 for "B", 8 for "C", 12 for "D", 0 otherwise.
+inline int value_width(int type_code) { return std::max(0, engine::layout::value_width(type_code)); }
+// The value key after the 20 bytes, at its type's width.
+inline Text def_value(std::string_view d) { return mid(d, kDefinitionLength + 1, value_width(def_type(d))); }
+// A definition never used: name, use count 0, five zero bytes, the type code.
+Text new_definition(std::string_view name, int type_code);
+// The type code of a content-type letter the user types: D gives B, N gives C, A gives D; 0 else.
+int type_code_of_letter(int letter);
+// The value-index entry of a categorization.
+Text value_entry(int number, std::string_view value_key, int thought);
+
+// Value conversions through the record manager (no date check in encode).
+Text decode_value(engine::RecordManager& rm, int type_code, std::string_view value_key);
+Text encode_value(engine::RecordManager& rm, int type_code, std::string_view text);
+// A stored slot value (12 bytes, blank filled) brought to its value key: decoded, encoded again.
+Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value);
+
+// True when the category table holds a definition with the given name under number n.
+bool table_holds(const HandoverBlock& b, int n, std::string_view name);
+
+// ---- uses of a category ----
+
+// The lowest category number not in use (1-255), 0 when all are.
+int lowest_free_category(const HandoverBlock& b);
+
+// Files a categorization e (definition and value key) of thought t whose category number the
+// table holds: the value-index entry is inserted and, for a new use of the category, its use
+// count raised and its definition filed (inserted at the first use, replaced after; a failure is
+// system error `code`); the table and e get the definition with this value as its last.
+void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int t, int code);
+
+// Category d (its definition with the last value key it is to keep) gives up one use: the lowered
+// use count goes to the category index and the table. With its last use the category itself goes
+// from both (its number is free again), and when a selection criterion names it every criterion
+// and the selection's scan state are cleared. Categorizing and deleting a thought both come here;
+// an index that refuses the category entry ends the module with the caller's code `refused`.
+void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused);
+
+}  // namespace zarn::main
