@@ -527,6 +527,20 @@ void RecordManager::write_continuation(int r, int object, int next, std::string_
   impl_->io.write(write_slot(), r, rec, ' ');
 }
 
+void RecordManager::write_text_record(int object, const Text& first, bool empty_lines) {
+  select_file(object);
+  start_text = first;
+  link_pos = layout::kThoughtLinkPos;
+  text_pos = layout::kThoughtTextPos;
+  release_flag = empty_lines;
+  s_.block.text_first = 1;
+  write_text_lines();
+  // Following the chain leaves another current object; the record is written as the text's own.
+  select_file(object);
+  rec_image = start_text;
+  write_record();
+}
+
 void RecordManager::write_text_lines() {
   const int p = link_pos, q = text_pos;
   int first = b_.text_first;

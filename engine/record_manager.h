@@ -95,6 +95,11 @@ class RecordManager {
   // text_limit. Nothing happens when the continuation state is empty.
   void resume_text_lines();
   void write_text_lines();
+  // Writes lines 1 to text_last of the line store as the text whose first record is `first`, a
+  // record of `object` in the thought layout (bytes 1-2 its record number, lines from byte 73): its
+  // chain reused, emptied or added to as needed, each pool line emptied once taken when empty_lines,
+  // then the first record itself, which rec_image holds afterwards.
+  void write_text_record(int object, const Text& first, bool empty_lines);
   void encode_value();
   void decode_value();
 

@@ -25,19 +25,8 @@ void drop_trailing_empty_lines(Zarnm& m) {
 }
 
 void store_thought_text(Zarnm& m, const Text& record) {
-  HandoverBlock& b = m.block();
-  m.rm.select_file(kThoughtFile);
-  m.rm.start_text = record;
-  m.rm.link_pos = engine::layout::kThoughtLinkPos;
-  m.rm.text_pos = engine::layout::kThoughtTextPos;
-  m.rm.release_flag = false;
-  b.text_first = 1;
-  m.rm.write_text_lines();
-  // Following the chain leaves another current object; the record is written as the thought's.
-  m.rm.select_file(kThoughtFile);
-  m.rm.rec_image = m.rm.start_text;
-  m.rm.write_record();
-  b.current_thought = m.rm.rec_image;
+  m.rm.write_text_record(kThoughtFile, record, false);
+  m.block().current_thought = m.rm.rec_image;
 }
 
 bool room_for_text(Zarnm& m) {

@@ -129,16 +129,8 @@ void build_form_database(Session& s, engine::RecordManager& rm, const std::vecto
     set_int(start, 1, r);
     start += chr(255);
     for (std::size_t k = 0; k < t.lines.size(); ++k) b.pool[k + 1] = t.lines[k];
-    b.text_first = 1;
     b.text_last = static_cast<int>(t.lines.size());
-    rm.start_text = start;
-    rm.link_pos = 71;
-    rm.text_pos = 73;
-    rm.release_flag = true;
-    rm.write_text_lines();
-    rm.select_file(kTextFile);
-    rm.rec_image = rm.start_text;
-    rm.write_record();
+    rm.write_text_record(kTextFile, start, true);
 
     // The record number is part of the index key, so an older entry of the same name would
     // still be found first: it goes before the new one comes in.

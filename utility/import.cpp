@@ -300,16 +300,8 @@ bool Importer::store() {
   rm_.allocate_record();
   const int r = rm_.rec_no;
   set_int(record_, 1, r);
-  rm_.start_text = record_ + int_text(0);
-  rm_.link_pos = kThoughtLinkPos;
-  rm_.text_pos = kThoughtTextPos;
-  rm_.release_flag = true;
-  b_.text_first = 1;
   b_.text_last = lines_;
-  rm_.write_text_lines();
-  rm_.select_file(kThoughtFile);
-  rm_.rec_image = rm_.start_text;
-  rm_.write_record();
+  rm_.write_text_record(kThoughtFile, record_ + int_text(0), true);
 
   main::list_switch(s_, "G");
   b_.collected = int_text(r) + b_.collected;
