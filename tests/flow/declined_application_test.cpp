@@ -88,7 +88,7 @@ TEST_P(DeclinedAfterHelp, TheMenuHelpAndTheNextApplicationsThoughtsStayWhereThey
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DeclinedAfterHelp, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return test::case_name(info.param.name); });
+                         [](const auto& i) { return test::case_name(i.param.name); });
 
 }  // namespace
 }  // namespace zarn

@@ -92,7 +92,7 @@ TEST_P(Refused, TheMenuSaysWhyAndTheFileIsLeftAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, Refused, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return test::case_name(info.param.what); });
+                         [](const auto& i) { return test::case_name(i.param.what); });
 
 }  // namespace
 }  // namespace zarn

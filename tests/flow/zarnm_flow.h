@@ -23,7 +23,7 @@ namespace zarn::test {
 // ZARNO as far as these flows need it: records the function code it was handed and ends the run.
 class UtilityProbe : public Module {
  public:
-  UtilityProbe(Session& s, std::vector<int>& codes) : Module(s, ModuleKind::O), codes_(codes) {}
+  UtilityProbe(Session& session, std::vector<int>& codes) : Module(session, ModuleKind::O), codes_(codes) {}
   void body() override {
     codes_.push_back(b.function_code);
     end_run(0);
