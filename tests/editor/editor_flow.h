@@ -99,14 +99,8 @@ struct EditorHarness {
     keys.push(chr(27));
     ed.edit();
   }
-  // Row r as text, NUL cells as blanks, trailing blanks removed.
-  std::string row(int r) const {
-    std::string t = pf.display.row_text(r);
-    for (char& c : t)
-      if (c == '\0') c = ' ';
-    auto last = t.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : t.substr(0, last + 1);
-  }
+  zarn::test::ScreenProbe screen() const { return zarn::test::ScreenProbe(pf.display); }
+  std::string row(int r) const { return screen().row(r); }
   int cursor_row() const { return pf.display.cursor_row(); }
   int cursor_col() const { return pf.display.cursor_col(); }
   void set_lines(int from, int to) {

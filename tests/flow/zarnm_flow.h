@@ -103,13 +103,8 @@ struct ZarnmFlow : ::testing::Test {
   }
 
   // ---- what the run left ----
-  // Row r with trailing blanks and NULs (empty cells) removed.
-  std::string row(int r) const {
-    std::string t = es.pf.display.row_text(r);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
-    return t;
-  }
-  Text screen_text(int r, int c, int len) const { return mid(es.pf.display.row_text(r), c, len); }
+  std::string row(int r) const { return es.row(r); }
+  Text screen_text(int r, int c, int len) const { return es.screen().cells(r, c, len); }
   int thought_number() const { return int_at(b.current_thought, 1); }
   engine::layout::ThoughtRecord thought(int r) const {
     return engine::layout::ThoughtRecord::parse(es.disk_record(es.main_file(), r).substr(0, 255));

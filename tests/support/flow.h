@@ -22,9 +22,9 @@ struct Flow {
   // Goes on from a hand-over to module k, the block and the open files as the last run left them.
   std::optional<int> run_from(ModuleKind k);
   // True when the text appears on screen row r.
-  bool row_has(int r, std::string_view text) const { return t.row(r).find(text) != std::string::npos; }
+  bool row_has(int r, std::string_view text) const { return t.screen().row_has(r, text); }
   // The first row (1-25) containing the text, or 0.
-  int find_row(std::string_view text) const;
+  int find_row(std::string_view text) const { return t.screen().find_row(text); }
 };
 
 }  // namespace zarn::test

@@ -28,12 +28,6 @@ TestPlatform::TestPlatform() : dos(home.path()) {
 
 fs::path fixture(std::string_view name) { return fs::path(ZARN_FIXTURES) / std::string(name); }
 
-std::string TestSession::row(int r) const {
-  std::string t = pf.display.row_text(r);
-  auto last = t.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : t.substr(0, last + 1);
-}
-
 std::string file_contents(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

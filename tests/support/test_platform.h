@@ -10,6 +10,7 @@
 #include "kernel/session.h"
 #include "platform/platform.h"
 #include "tests/support/offline_services.h"
+#include "tests/support/screen_probe.h"
 
 namespace zarn::test {
 
@@ -45,8 +46,9 @@ struct TestSession {
   TestPlatform pf;
   Session session;
   HandoverBlock& block() { return session.block; }
-  // Row r of the screen, trailing blanks removed.
-  std::string row(int r) const;
+  ScreenProbe screen() const { return ScreenProbe(pf.display); }
+  // Row r of the screen as it looks (see ScreenProbe).
+  std::string row(int r) const { return screen().row(r); }
 };
 
 }  // namespace zarn::test
