@@ -11,21 +11,9 @@
 #include "platform/platform.h"
 #include "tests/support/offline_services.h"
 #include "tests/support/screen_probe.h"
+#include "tests/support/temp_dir.h"
 
 namespace zarn::test {
-
-// A fresh temporary folder, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct TestPlatform : OfflineServices {
   TestPlatform();
