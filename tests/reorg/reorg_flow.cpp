@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "apps/modules.h"
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "base/dates.h"
@@ -94,19 +95,7 @@ std::vector<std::string> ReorgFlow::catalogue() {
   return out;
 }
 
-std::vector<Text> ReorgFlow::entries(int object) {
-  engine::RecordManager& rm = reopen().rm();
-  std::vector<Text> out;
-  rm.select_file(object);
-  rm.key_text.clear();
-  rm.match_len = -1;
-  rm.find_key();
-  while (rm.rec_no == 1) {
-    out.push_back(rm.key_text);
-    rm.next_key();
-  }
-  return out;
-}
+std::vector<Text> ReorgFlow::entries(int object) { return engine::index_entries(reopen().rm(), object); }
 
 int ReorgFlow::records_of(int object) const {
   platform::RandomFile file(data_file(), 256);
