@@ -1,8 +1,6 @@
 #include "tests/reorg/reorg_flow.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "apps/modules.h"
 #include "engine/index_calls.h"
@@ -58,10 +56,7 @@ AppBuilder& ReorgFlow::reopen() {
   return *app;
 }
 
-std::string ReorgFlow::bytes_of(const std::filesystem::path& p) const {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReorgFlow::bytes_of(const std::filesystem::path& p) const { return file_contents(p); }
 
 engine::CheckReport ReorgFlow::check() const {
   engine::Descriptions d;
