@@ -5,7 +5,6 @@
 #include "apps/modules.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
-#include "engine/object_descriptions.h"
 #include "base/dates.h"
 #include "tests/support/engine_fixture.h"
 
@@ -59,10 +58,7 @@ AppBuilder& ReorgFlow::reopen() {
 std::string ReorgFlow::bytes_of(const std::filesystem::path& p) const { return file_contents(p); }
 
 engine::CheckReport ReorgFlow::check() const {
-  engine::Descriptions d;
-  for (const auto& [n, record] : engine::standard_descriptions())
-    d.add(ObjectDescription::from_dictionary(n, record));
-  return engine::check_data_file(data_file(), d);
+  return engine::check_data_file(data_file(), engine::standard_description_set());
 }
 
 std::vector<std::string> ReorgFlow::catalogue() {
