@@ -17,7 +17,7 @@ namespace zarn::screen::test {
 
 class FormDbTest : public ::testing::Test, protected SessionHelpers {
  protected:
-  explicit FormDbTest(ModuleKind kind = ModuleKind::M) : es(kind, "BOOKS") { bind(es); }
+  explicit FormDbTest(ModuleKind kind = ModuleKind::M) : es(kind, "BOOKS") {}
 
   // Builds the database from texts (the launcher's way) and makes a fresh screen.
   void build(const std::vector<StoredText>& texts) {
@@ -32,6 +32,7 @@ class FormDbTest : public ::testing::Test, protected SessionHelpers {
   HandoverBlock& block() { return es.block(); }
 
   zarn::test::EngineSession es;
+  bool bound_ = (bind(es), true);  // the helpers read es
   std::unique_ptr<Screen> scr;
 };
 
