@@ -44,7 +44,7 @@ test-unit: build
 	cd build && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 test-asan: build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
 test-e2e: build
