@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/bytes.h"
+#include "base/numbered_array.h"
 
 namespace zarn {
 
@@ -36,12 +37,12 @@ struct HandoverBlock {
   int video_segment = 0xB800;             // B000 monochrome, B800 colour
   int editor_state = 0;                   // 0 unchanged, 1 row not stored, 2 changed
   std::array<int, 11> pool_bounds = kInitialPoolBounds;  // zone bounds of the pool
-  std::array<Text, 801> pool;             // general string pool
-  std::array<int, 5> slot_table{};        // per file number, pool index of its description
-  std::array<Text, 121> message_lines;    // prepared coded lines
-  std::array<Text, 256> category_table;   // category definitions 1-255
-  std::array<Text, 6> state_conditions;   // the five criteria of the selection, 1-5
-  std::array<Text, 4> match_texts;        // the three match texts, 1-3
+  NumberedArray<Text, 0, 800> pool;       // general string pool
+  NumberedArray<int, 0, 4> slot_table;    // per file number, pool index of its description
+  NumberedArray<Text, 0, 120> message_lines; // prepared coded lines
+  NumberedArray<Text, 0, 255> category_table; // category definitions 1-255
+  NumberedArray<Text, 1, 5> state_conditions; // the five criteria of the selection, 1-5
+  NumberedArray<Text, 1, 3> match_texts;   // the three match texts, 1-3
   int date_from = 62, date_to = 62;       // date range of the selection
   int category_count = 0;                 // highest category number in use
   int select_index = 0;                   // index used by the last selection
@@ -68,7 +69,7 @@ struct HandoverBlock {
   Text category_choice;                   // category numbers chosen for categorizing, 5 bytes
   Text ie_options;                        // import/export options, 13 bytes
   Text ie_file_name;                      // sequential file of the last import/export
-  std::array<Text, 5> field_buffer;       // record buffer of each file number
+  NumberedArray<Text, 0, 4> field_buffer;  // record buffer of each file number
 
   int descriptor_base() const { return pool_bounds[kDescriptorBase]; }
 };
