@@ -16,7 +16,7 @@ COMPDIR  = $(DESTDIR)$(PREFIX)/share/bash-completion/completions
 # The executable install-files copies (the tests give it their own build's).
 ZARN_BIN ?= build/zarn
 
-.PHONY: all deps deps-fuzz build run test test-unit test-asan test-e2e bench fuzz clean install install-files uninstall
+.PHONY: all deps deps-fuzz deps-format format build run test test-unit test-asan test-e2e bench fuzz clean install install-files uninstall
 
 # make fuzz: seconds each fuzz target runs (all of them side by side).
 FUZZ_SECONDS ?= 60
@@ -28,6 +28,9 @@ deps:
 
 deps-fuzz:
 	@./scripts/deps.sh fuzz
+
+deps-format:
+	@./scripts/deps.sh format
 
 build: deps
 	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -44,7 +47,7 @@ test-unit: build
 	cd build && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 test-asan: build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
 test-e2e: build
@@ -79,6 +82,10 @@ fuzz: deps-fuzz
 	  -DZARN_FUZZ=ON -DZARN_TESTS=OFF >/dev/null
 	@$(CMAKE) --build build-fuzz -j $(JOBS)
 	./scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# Lays out every C++ file of the tree by .clang-format.
+format: deps-format
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

@@ -86,8 +86,8 @@ void check_query(const Arguments& a, const Query& q) {
 
 void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, const Query& q) {
   HandoverBlock& b = s.block;
-  for (std::size_t i = 0; i < b.state_conditions.size(); ++i) b.state_conditions[i].clear();
-  for (std::size_t i = 0; i < b.match_texts.size(); ++i) b.match_texts[i].clear();
+  for (Text& c : b.state_conditions) c.clear();
+  for (Text& m : b.match_texts) m.clear();
   for (std::size_t i = 0; i < q.where.size(); ++i) {
     const Query::Where& w = q.where[i];
     const std::string at = "--where '" + w.argument + "': ";

@@ -18,14 +18,14 @@ void Module::start() {
 }
 
 bool Module::common_startup() {
-  // Step 2: without the launcher's block nothing else is done.
+  // Without the launcher's block nothing else is done.
   if (b.system_prefix.empty()) {
     s.display().print(Text(1, kBell) + "Must first run ZARN!");
     return false;
   }
-  // Step 3: record buffers of the open files live in the block (field_buffer) and the files stay
-  // open in the session, so re-attaching them needs no work here; file 1 is always the dictionary.
-  // Step 4.
+  // Record buffers of the open files live in the block (field_buffer) and the files stay open in the
+  // session, so re-attaching them needs no work here; file 1 is always the dictionary. What follows
+  // starts every module with an empty text window.
   text_ceiling = 500;
   b.edit_top = 1;
   return true;

@@ -285,8 +285,8 @@ void begin_search(Session& s) {
   auto first_used = [](auto begin, auto end) {
     std::stable_partition(begin, end, [](const Text& t) { return !t.empty(); });
   };
-  first_used(b.state_conditions.begin() + 1, b.state_conditions.end());
-  first_used(b.match_texts.begin() + 1, b.match_texts.end());
+  first_used(b.state_conditions.begin(), b.state_conditions.end());
+  first_used(b.match_texts.begin(), b.match_texts.end());
   b.select_index = scan_index(b);
   b.select_key.clear();
   b.select_keylen = 0;

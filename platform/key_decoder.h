@@ -1,4 +1,4 @@
-// Turns the bytes a terminal sends into key reports as the system defines them: one character, or
+// Turns the bytes a terminal sends into the key reports the modules read: one character, or
 // NUL followed by the scan code of an extended key (the codes of the PC enhanced keyboard).
 //
 // Decoded forms: plain bytes and UTF-8 characters (mapped to their code page 437 codes); ESC-prefixed

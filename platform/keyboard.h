@@ -1,4 +1,4 @@
-// Keyboard: key reports exactly as the system defines them (one character, or NUL followed by the
+// Keyboard: key reports as the modules expect them (one character, or NUL followed by the
 // scan code of an extended key), a non-blocking poll, a timed wait, and the modifier state where the
 // device reports it.
 #pragma once

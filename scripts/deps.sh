@@ -3,10 +3,12 @@
 # Quiet when everything is present; uses sudo when not run as root.
 set -euo pipefail
 
-# With the argument "fuzz": what make fuzz needs, clang and its libFuzzer.
+# With the argument "fuzz": what make fuzz needs, clang and its libFuzzer; with "format", what make
+# format needs, clang-format.
 need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
       libsqlite3-dev sqlite3 man-db tmux locales xterm xvfb xdotool)
 [ "${1:-}" = fuzz ] && need+=(clang libclang-rt-dev)
+[ "${1:-}" = format ] && need+=(clang-format)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
