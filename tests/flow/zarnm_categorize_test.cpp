@@ -406,11 +406,8 @@ TEST_F(Categorize, PickListOfCategories) {
 TEST_F(Categorize, PickListOfValuesCountsEachValueOnce) {
   const char* type_letter = "A";  // asked for the first use only
   for (const char* v : {"ULYSSES", "DUBLINERS", "ULYSSES"}) {
-    new_thought({v});
-    slot("BOOK", type_letter, v);
+    categorized({v}, {{"BOOK", type_letter, v}});
     type_letter = "";
-    esc();
-    type("Y");
   }
   new_thought({"FOUR"});
   type("BOOK\r");
@@ -437,11 +434,8 @@ TEST_F(Categorize, ALoneSlashListsEveryDateOfACategory) {
   // Early dates have codes below that of "no date" (62); the whole list still starts with them.
   const char* type_letter = "D";
   for (const char* v : {"1/15/1950", "1/2/1990"}) {
-    new_thought({v});
-    slot("BORN", type_letter, v);
+    categorized({v}, {{"BORN", type_letter, v}});
     type_letter = "";
-    esc();
-    type("Y");
   }
   new_thought({"THREE"});
   type("BORN\r");

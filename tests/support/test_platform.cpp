@@ -1,5 +1,7 @@
 #include "tests/support/test_platform.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +14,14 @@ TestPlatform::TestPlatform() : dos(home.path()) {
 }
 
 fs::path fixture(std::string_view name) { return fs::path(ZARN_FIXTURES) / std::string(name); }
+
+std::string waiting_bytes(int fd) {
+  std::string s;
+  char buf[8192];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
+  return s;
+}
 
 std::string file_contents(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -28,6 +28,9 @@ std::filesystem::path fixture(std::string_view name);
 // Every byte of a host file ("" when it cannot be read).
 std::string file_contents(const std::filesystem::path& p);
 
+// Every byte waiting on a non-blocking descriptor (a pipe's reading end), without waiting for more.
+std::string waiting_bytes(int fd);
+
 // A session on a test platform.
 struct TestSession {
   TestSession() : session(pf.platform()) {}
