@@ -94,7 +94,7 @@ ObjectDescription ObjectDescription::from_dictionary(int n, std::string_view rec
 
 ObjectDescription ObjectDescription::from_working_copy(std::string_view copy) {
   ObjectDescription d;
-  d.number = byte_at(copy, 1);
+  d.number = byte_at(copy, description_pos::kObject);
   d.record = nul_record(copy, kDictionaryRecordLength);
   return d;
 }
@@ -103,10 +103,10 @@ ObjectDescription ObjectDescription::index(int n, int file_id, int node_capacity
                                            int leaf_entry_length, int key_length, int max_levels,
                                            int record_mark) {
   ObjectDescription d = records(n, file_id, record_mark);
-  set_byte(d.record, 20, node_capacity);
-  set_byte(d.record, 21, leaf_entry_length);
-  set_byte(d.record, 22, key_length);
-  set_byte(d.record, 23, max_levels);
+  set_byte(d.record, description_pos::kNodeCapacity, node_capacity);
+  set_byte(d.record, description_pos::kLeafEntryLength, leaf_entry_length);
+  set_byte(d.record, description_pos::kKeyLength, key_length);
+  set_byte(d.record, description_pos::kMaxLevels, max_levels);
   return d;
 }
 
@@ -114,9 +114,9 @@ ObjectDescription ObjectDescription::records(int n, int file_id, int record_mark
   ObjectDescription d;
   d.number = n;
   d.record = Text(kDictionaryRecordLength, kNul);
-  set_byte(d.record, 1, n);
-  set_byte(d.record, 2, record_mark);
-  set_byte(d.record, 16, file_id);
+  set_byte(d.record, description_pos::kObject, n);
+  set_byte(d.record, description_pos::kRecordMark, record_mark);
+  set_byte(d.record, description_pos::kFileId, file_id);
   return d;
 }
 
@@ -125,10 +125,10 @@ ObjectDescription ObjectDescription::data_file(int n, int record_length, int ini
   ObjectDescription d;
   d.number = n;
   d.record = Text(kDictionaryRecordLength, kNul);
-  set_byte(d.record, 1, n);
-  set_int(d.record, 21, record_length);
-  set_int(d.record, 23, initial_allocation);
-  set_int(d.record, 25, extension_size);
+  set_byte(d.record, description_pos::kObject, n);
+  set_int(d.record, description_pos::kRecordLength, record_length);
+  set_int(d.record, description_pos::kInitialAllocation, initial_allocation);
+  set_int(d.record, description_pos::kExtensionSize, extension_size);
   return d;
 }
 
@@ -148,38 +148,38 @@ DataFileHeader DataFileHeader::fresh(int file_id) {
 DataFileHeader DataFileHeader::parse(std::string_view rec) {
   DataFileHeader h;
   h.raw = nul_record(rec, kRecordLength);
-  h.file_id = byte_at(h.raw, 1);
-  h.byte2 = byte_at(h.raw, 2);
-  h.free_head = int_at(h.raw, 3);
-  h.high_water = int_at(h.raw, 5);
+  h.file_id = byte_at(h.raw, kObjectPos);
+  h.byte2 = byte_at(h.raw, kMarkPos);
+  h.free_head = int_at(h.raw, kFreeHeadPos);
+  h.high_water = int_at(h.raw, kHighWaterPos);
   h.unused = int_at(h.raw, 7);
-  int p = 9;
+  int p = kHeaderEntriesPos;
   h.full = true;
-  while (p + 4 <= kRecordLength) {
+  while (p + kHeaderEntryLength - 1 <= kRecordLength) {
     int obj = byte_at(h.raw, p);
     if (obj == 0) {
       h.full = false;
       break;
     }
-    h.entries.push_back({obj, int_at(h.raw, p + 1), int_at(h.raw, p + 3)});
-    p += 5;
+    h.entries.push_back({obj, int_at(h.raw, p + kEntryCountOffset), int_at(h.raw, p + kEntryFirstOffset)});
+    p += kHeaderEntryLength;
   }
   return h;
 }
 
 Text DataFileHeader::bytes() const {
   Text r = nul_record(raw, kRecordLength);
-  set_byte(r, 1, file_id);
-  set_byte(r, 2, byte2);
-  set_int(r, 3, free_head);
-  set_int(r, 5, high_water);
+  set_byte(r, kObjectPos, file_id);
+  set_byte(r, kMarkPos, byte2);
+  set_int(r, kFreeHeadPos, free_head);
+  set_int(r, kHighWaterPos, high_water);
   set_int(r, 7, unused);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     int p = entry_pos(i);
-    if (p + 4 > kRecordLength) break;
+    if (p + kHeaderEntryLength - 1 > kRecordLength) break;
     set_byte(r, p, entries[i].object);
-    set_int(r, p + 1, entries[i].count);
-    set_int(r, p + 3, entries[i].first);
+    set_int(r, p + kEntryCountOffset, entries[i].count);
+    set_int(r, p + kEntryFirstOffset, entries[i].first);
   }
   return r;
 }
@@ -198,21 +198,21 @@ FreeRecord FreeRecord::make(int file_id, int next) {
 FreeRecord FreeRecord::parse(std::string_view rec) {
   FreeRecord f;
   f.raw = nul_record(rec, kRecordLength);
-  f.file_id = byte_at(f.raw, 1);
-  f.next = int_at(f.raw, 3);
+  f.file_id = byte_at(f.raw, kObjectPos);
+  f.next = int_at(f.raw, kFreeNextPos);
   return f;
 }
 
 Text FreeRecord::bytes() const {
   Text r = nul_record(raw, kRecordLength);
-  set_byte(r, 1, file_id);
-  set_int(r, 3, next);
+  set_byte(r, kObjectPos, file_id);
+  set_int(r, kFreeNextPos, next);
   return r;
 }
 
 int FreeRecord::first_stray_byte() const {
   for (int p = 2; p <= static_cast<int>(raw.size()); ++p) {
-    if (p == 3 || p == 4) continue;
+    if (p == kFreeNextPos || p == kFreeNextPos + 1) continue;
     if (byte_at(raw, p) != 0) return p;
   }
   return 0;
@@ -250,7 +250,7 @@ UnpackedLines unpack_lines(std::string_view area, int room) {
 
 Text pack_lines(const std::vector<Text>& lines) {
   Text b;
-  for (const auto& l : lines) b += length_text(l.substr(0, 254));
+  for (const auto& l : lines) b += length_text(l.substr(0, kMaxLineLength));
   return b + chr(kEndOfLines);
 }
 
@@ -269,10 +269,10 @@ ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
   ThoughtRecord t;
   t.head = int_at(rec, 1);
   t.byte3 = byte_at(rec, 3);
-  t.date = int_at(rec, 4);
+  t.date = int_at(rec, kThoughtDatePos);
   for (int i = 0; i < kSlotCount; ++i) {
     int p = kFirstSlotPos + i * kSlotLength;
-    t.slots[static_cast<std::size_t>(i)] = {byte_at(rec, p), pad(mid(rec, p + 1, 12), 12, kNul)};
+    t.slots[static_cast<std::size_t>(i)] = {byte_at(rec, p), pad(mid(rec, p + 1, kSlotValueLength), kSlotValueLength, kNul)};
   }
   t.link = int_at(rec, kThoughtLinkPos);
   t.text = mid(rec, kThoughtTextPos);
@@ -281,7 +281,7 @@ ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
 
 Text ThoughtRecord::bytes() const {
   Text r = int_text(head) + chr(byte3) + int_text(date);
-  for (const auto& s : slots) r += chr(s.category) + pad(s.value, 12);
+  for (const auto& s : slots) r += chr(s.category) + pad(s.value, kSlotValueLength);
   r += int_text(link) + text;
   return pad(r, kRecordLength);
 }
@@ -377,9 +377,9 @@ Text AppStatePart2::bytes() const {
 IndexNode IndexNode::parse(std::string_view rec, int entry_length) {
   IndexNode n;
   n.head = int_at(rec, 1);
-  n.level = byte_at(rec, 3);
-  n.link = int_at(rec, 4);
-  n.stored_end = byte_at(rec, 6);
+  n.level = byte_at(rec, kNodeLevelPos);
+  n.link = int_at(rec, kNodeLinkPos);
+  n.stored_end = byte_at(rec, kNodeEndPos);
   n.entry_length = entry_length;
   int end = n.stored_end;
   int size = std::min(static_cast<int>(rec.size()), kRecordLength);
@@ -407,7 +407,7 @@ IndexNode IndexNode::parse(std::string_view rec, int entry_length) {
 }
 
 IndexNode IndexNode::parse(std::string_view rec, int leaf_entry_length, int key_length) {
-  return parse(rec, byte_at(rec, 3) == 1 ? leaf_entry_length : key_length + 2);
+  return parse(rec, byte_at(rec, kNodeLevelPos) == 1 ? leaf_entry_length : key_length + 2);
 }
 
 IndexNode IndexNode::empty_leaf(int head) {

@@ -39,11 +39,52 @@ inline constexpr int kSystemRecord = 2;
 inline constexpr int kFirstAppSlot = 6, kLastAppSlot = 17;
 inline constexpr int kEmptySlotMark = 20;
 
+// Bytes 1-2 of a data-file record: byte 1 its object (the file id in the header and in free
+// records, 0 in a continuation record), byte 2 the record mark (a continuation record's owning
+// object). The record manager's record buffer holds the record number (int) there instead.
+inline constexpr int kObjectPos = 1, kMarkPos = 2, kRecordNumberPos = 1;
+
 inline constexpr int kEndOfLines = 255;  // length byte that ends a record's packed lines
+inline constexpr int kMaxLineLength = 254;
+inline constexpr int kThoughtDatePos = 4;
 inline constexpr int kThoughtLinkPos = 71, kThoughtTextPos = 73, kThoughtRoom = 182;
 inline constexpr int kContinuationLinkPos = 3, kContinuationTextPos = 5, kContinuationRoom = 249;
 inline constexpr int kSlotCount = 5, kSlotLength = 13, kFirstSlotPos = 6;
-inline constexpr int kNodeEntriesPos = 7;
+inline constexpr int kSlotValueLength = 12;
+// An index node: bytes 1-2 its head, byte 3 its level (1 = leaf), bytes 4-5 the link (a leaf's
+// next leaf; byte 4 of an inner node its saved cursor position), byte 6 the end position, entries
+// from byte 7.
+inline constexpr int kNodeLevelPos = 3, kNodeLinkPos = 4, kNodeEndPos = 6, kNodeEntriesPos = 7;
+
+// Record 1 of a data file: bytes 3-4 the head of the free list, 5-6 the high-water mark, from byte
+// 9 5-byte object entries (object, records ever allocated (int), first record (int)) up to byte
+// 255. A free record links the next free one at bytes 3-4.
+inline constexpr int kFreeHeadPos = 3, kHighWaterPos = 5;
+inline constexpr int kHeaderEntriesPos = 9, kHeaderEntryLength = 5;
+inline constexpr int kEntryCountOffset = 1, kEntryFirstOffset = 3;  // from the entry's first byte
+inline constexpr int kFreeNextPos = 3;
+
+// Positions in an object description's 34-byte working copy (and its dictionary record). A
+// logical file and a data file give some positions different meanings.
+namespace description_pos {
+inline constexpr int kObject = 1;
+inline constexpr int kRecordMark = 2;
+inline constexpr int kFileId = 16;
+// Logical files.
+inline constexpr int kNodeCapacity = 20;
+inline constexpr int kLeafEntryLength = 21;
+inline constexpr int kKeyLength = 22;
+inline constexpr int kMaxLevels = 23;
+inline constexpr int kRoot = 25;             // int
+inline constexpr int kNodeCacheOffset = 27;  // the node cache's place in the pool
+inline constexpr int kLeafCursor = 29;
+inline constexpr int kHeight = 30;
+// Data files.
+inline constexpr int kRecordLength = 21;       // int
+inline constexpr int kInitialAllocation = 23;  // int
+inline constexpr int kExtensionSize = 25;      // int
+inline constexpr int kOpenFileNumber = 27;     // the file number it is open on; 0 = closed
+}  // namespace description_pos
 inline constexpr int kAbandonedMark = 1;  // bytes 1-2 of a deleted thought's records: 1, 0
 
 // Record 1 of a saved-text file (file id 25): the data file's header in bytes 1-14, then the
@@ -104,22 +145,22 @@ struct ObjectDescription {
   Text working_copy() const;      // 34 bytes
 
   // Logical files.
-  int record_mark() const { return byte_at(record, 2); }
-  int file_id() const { return byte_at(record, 16); }
-  int node_capacity() const { return byte_at(record, 20); }
-  int leaf_entry_length() const { return byte_at(record, 21); }
-  int key_length() const { return byte_at(record, 22); }
-  int max_levels() const { return byte_at(record, 23); }
-  int root() const { return int_at(record, 25); }
-  int node_cache_offset() const { return byte_at(record, 27); }
-  int leaf_cursor() const { return byte_at(record, 29); }
-  int height() const { return byte_at(record, 30); }
+  int record_mark() const { return byte_at(record, description_pos::kRecordMark); }
+  int file_id() const { return byte_at(record, description_pos::kFileId); }
+  int node_capacity() const { return byte_at(record, description_pos::kNodeCapacity); }
+  int leaf_entry_length() const { return byte_at(record, description_pos::kLeafEntryLength); }
+  int key_length() const { return byte_at(record, description_pos::kKeyLength); }
+  int max_levels() const { return byte_at(record, description_pos::kMaxLevels); }
+  int root() const { return int_at(record, description_pos::kRoot); }
+  int node_cache_offset() const { return byte_at(record, description_pos::kNodeCacheOffset); }
+  int leaf_cursor() const { return byte_at(record, description_pos::kLeafCursor); }
+  int height() const { return byte_at(record, description_pos::kHeight); }
   bool is_index() const { return key_length() > 0 && leaf_entry_length() > 0; }
   // Data files.
-  int record_length() const { return int_at(record, 21); }
-  int initial_allocation() const { return int_at(record, 23); }
-  int extension_size() const { return int_at(record, 25); }
-  int open_file_number() const { return byte_at(record, 27); }
+  int record_length() const { return int_at(record, description_pos::kRecordLength); }
+  int initial_allocation() const { return int_at(record, description_pos::kInitialAllocation); }
+  int extension_size() const { return int_at(record, description_pos::kExtensionSize); }
+  int open_file_number() const { return byte_at(record, description_pos::kOpenFileNumber); }
 
   void set_byte_at(int pos, int v) { set_byte(record, pos, v); }
   void set_int_at(int pos, int v) { set_int(record, pos, v); }
@@ -188,7 +229,9 @@ struct DataFileHeader {
   static DataFileHeader parse(std::string_view rec);
   Text bytes() const;  // 255 bytes
   const HeaderEntry* find(int object) const;
-  static constexpr int entry_pos(std::size_t i) { return 9 + 5 * static_cast<int>(i); }
+  static constexpr int entry_pos(std::size_t i) {
+    return kHeaderEntriesPos + kHeaderEntryLength * static_cast<int>(i);
+  }
 };
 
 // A record on the free list: the file id, the next free record, NULs.
