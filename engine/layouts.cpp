@@ -281,7 +281,7 @@ ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
 
 Text ThoughtRecord::bytes() const {
   Text r = int_text(head) + chr(byte3) + int_text(date);
-  for (const auto& s : slots) r += chr(s.category) + pad(s.value, kSlotValueLength);
+  for (const auto& s : slots) r += slot_bytes(s.category, s.value);
   r += int_text(link) + text;
   return pad(r, kRecordLength);
 }
@@ -426,18 +426,18 @@ Text IndexNode::bytes() const {
 
 CategoryDefinition CategoryDefinition::parse(std::string_view entry) {
   CategoryDefinition d;
-  d.name = pad(mid(entry, 1, 12), 12);
-  d.use_count = int_at(entry, 13);
-  d.number = byte_at(entry, 15);
-  d.pattern = pad(mid(entry, 16, 4), 4, kNul);
-  d.type_code = byte_at(entry, 20);
-  d.last_value = mid(entry, 21);
+  d.name = pad(def_name(entry), kCategoryNameLength);
+  d.use_count = def_uses(entry);
+  d.number = def_number(entry);
+  d.pattern = pad(mid(entry, kDefPatternPos, kDefPatternLength), kDefPatternLength, kNul);
+  d.type_code = def_type(entry);
+  d.last_value = mid(entry, kDefinitionLength + 1);
   return d;
 }
 
 Text CategoryDefinition::bytes() const {
-  return pad(name, 12) + int_text(use_count) + chr(number) + pad(pattern, 4, kNul) + chr(type_code) +
-         last_value;
+  return pad(name, kCategoryNameLength) + int_text(use_count) + chr(number) +
+         pad(pattern, kDefPatternLength, kNul) + chr(type_code) + last_value;
 }
 
 int value_width(int type_code) {

@@ -11,6 +11,7 @@
 // the record manager itself works on raw record texts.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -273,6 +274,17 @@ struct CategorizationSlot {
   Text value;        // 12 bytes: the stored value in the first 2, 8 or 12, the rest unused
 };
 
+// Slot i (1-5) of a thought record's text: its category byte, then the 12-byte value.
+inline constexpr int slot_pos(int i) { return kFirstSlotPos + kSlotLength * (i - 1); }
+inline int slot_category(std::string_view thought, int i) { return byte_at(thought, slot_pos(i)); }
+inline Text slot_value(std::string_view thought, int i) {
+  return mid(thought, slot_pos(i) + 1, kSlotValueLength);
+}
+// A slot's bytes: the category and its value, blank padded.
+inline Text slot_bytes(int category, std::string_view value) {
+  return chr(category) + pad(value, kSlotValueLength);
+}
+
 // The first record of a thought (object 69).
 struct ThoughtRecord {
   int head = 0;   // bytes 1-2: in memory the record number; on disk 69 and the record mark
@@ -395,6 +407,14 @@ struct IndexNode {
   int saved_cursor() const { return link & 0xFF; }
 };
 
+// A category definition: name (12 bytes, upper case, blank padded), use count (int), category
+// number (byte 15; 0 while never used, also the first byte of the slot pattern), the categories of
+// slots 2-5 of its last first-slot thought (bytes 16-19) and the type code (byte 20). Its last value
+// key follows it, in the category table and in the category index.
+inline constexpr int kDefinitionLength = 20, kCategoryNameLength = 12;
+inline constexpr int kDefUsesPos = 13, kDefNumberPos = 15, kDefPatternPos = 16, kDefTypePos = 20;
+inline constexpr int kDefPatternLength = 4;
+
 // A category definition with its last value key: the category index's entries.
 struct CategoryDefinition {
   Text name;          // bytes 1-12, upper case, blank padded
@@ -412,6 +432,29 @@ struct CategoryDefinition {
 int value_width(int type_code);
 // The value index of a type code is the object whose number is the letter's code.
 inline int value_index_of(int type_code) { return type_code; }
+
+// The fields of a definition read and written in its text (a category-table entry or a category
+// index entry), for the code that keeps definitions as texts.
+inline Text def_name(std::string_view d) { return mid(d, 1, kCategoryNameLength); }
+inline int def_uses(std::string_view d) { return int_at(d, kDefUsesPos); }
+inline int def_number(std::string_view d) { return byte_at(d, kDefNumberPos); }
+inline int def_type(std::string_view d) { return byte_at(d, kDefTypePos); }
+inline void set_def_uses(Text& d, int uses) { set_int(d, kDefUsesPos, uses); }
+inline void set_def_number(Text& d, int n) { set_byte(d, kDefNumberPos, n); }
+// The slot pattern: the categories of slots 1-5 of its last first-slot thought, its own number first.
+inline Text def_pattern(std::string_view d) { return mid(d, kDefNumberPos, kSlotCount); }
+inline void set_def_pattern(Text& d, std::string_view pattern) { put(d, kDefNumberPos, pattern); }
+// The definition without its last value.
+inline Text def_head(std::string_view d) { return mid(d, 1, kDefinitionLength); }
+// The last value key after the definition, at its type's width (none for an unknown type).
+inline Text def_value(std::string_view d) {
+  return mid(d, kDefinitionLength + 1, std::max(0, value_width(def_type(d))));
+}
+// A definition never used: name, use count 0, number and pattern 0, the type code.
+inline Text new_definition(std::string_view name, int type_code) {
+  return pad(name, kCategoryNameLength) + int_text(0) + Text(1 + kDefPatternLength, '\0') +
+         chr(type_code);
+}
 
 // An entry of a value index: category number, value key, thought record number.
 struct ValueEntry {

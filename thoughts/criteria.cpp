@@ -12,9 +12,6 @@ namespace {
 
 using engine::layout::kDateIndex;
 using engine::layout::kSlotCount;
-using engine::layout::kSlotLength;
-constexpr int kSlotsAt = engine::layout::kFirstSlotPos;
-constexpr int kSlotValueLength = kSlotLength - 1;
 
 Text without_trailing_blanks(std::string_view t) {
   std::size_t n = t.size();
@@ -187,9 +184,9 @@ bool satisfies(std::string_view op, int type, std::string_view s, std::string_vi
 
 bool thought_satisfies(const Criterion& c, std::string_view thought) {
   for (int i = 0; i < kSlotCount; ++i) {
-    const int at = kSlotsAt + kSlotLength * i;
-    if (byte_at(thought, at) != c.category) continue;
-    if (!c.compares() || satisfies(c.op, c.type, mid(thought, at + 1, kSlotValueLength), c.value)) return true;
+    if (engine::layout::slot_category(thought, i + 1) != c.category) continue;
+    if (!c.compares() || satisfies(c.op, c.type, engine::layout::slot_value(thought, i + 1), c.value))
+      return true;
   }
   return false;
 }

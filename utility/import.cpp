@@ -274,7 +274,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
 
   Text& d = b_.category_table[static_cast<std::size_t>(number)];
   d = main::def_head(d) + key;
-  put(record_, kFirstSlotPos + kSlotLength * (slot - 1), chr(number) + pad(key, 12));
+  put(record_, engine::layout::slot_pos(slot), engine::layout::slot_bytes(number, key));
   p = static_cast<int>(end) + 2;
   return std::nullopt;
 }
@@ -316,11 +316,10 @@ bool Importer::store() {
   b_.text_last = 0;
 
   for (int k = 1; k <= kHeaderCategorizations; ++k) {
-    const int pos = kFirstSlotPos + kSlotLength * (k - 1);
-    const int n = byte_at(record_, pos);
+    const int n = engine::layout::slot_category(record_, k);
     if (!n) break;
     const Text& d = b_.category_table[static_cast<std::size_t>(n)];
-    Text e = main::def_head(d) + mid(record_, pos + 1, main::value_width(main::def_type(d)));
+    Text e = main::def_head(d) + mid(engine::layout::slot_value(record_, k), 1, main::value_width(main::def_type(d)));
     main::file_use(s_, rm_, e, true, r, kStoreError);
   }
   created_.clear();
