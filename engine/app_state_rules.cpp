@@ -19,19 +19,19 @@ std::string num(int v) { return std::to_string(v); }
 // Why a selection criterion cannot be right, or empty.
 std::string criterion_fault(const Text& c) {
   if (c.empty()) return {};
-  if (byte_at(c, 1) == 0) return "names category 0";
+  if (layout::criterion_category(c) == 0) return "names category 0";
   if (c.size() == 1) return {};
   if (c.size() == 2) return "stops inside its operator";
   static constexpr std::array<std::string_view, 8> kOperators = {"  ", "= ", "< ", "> ", "<=", ">=", "<>", "^ "};
-  const Text op = mid(c, 2, 2);
+  const Text op = layout::criterion_op(c);
   if (std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end()) return "has an operator that is not one of ZARN's";
   if (c.size() == 3) return {};
-  const int type = byte_at(c, 4);
+  const int type = layout::criterion_type(c);
   const int width = layout::value_width(type);
   // A category without a value ("F") carries one zero byte after its type code.
   const int most = type == 'F' ? 1 : width;
   if (width < 0) return "has a type code that is none of B, C, D and F";
-  if (static_cast<int>(c.size()) - 4 > most) return "has a value longer than a value of its type";
+  if (static_cast<int>(c.size()) - layout::kCriterionTypePos > most) return "has a value longer than a value of its type";
   return {};
 }
 

@@ -67,7 +67,7 @@ AppSlot AppSlot::empty_slot() {
   a.name = chr(kEmptySlotMark) + Text(7, kNul);
   a.drive = 0;
   a.description = Text(53, kNul);
-  a.stamp = Text(2, kNul);
+  a.stamp = Text(kAppStampLength, kNul);
   return a;
 }
 
@@ -77,12 +77,12 @@ AppSlot AppSlot::parse(std::string_view rec) {
   a.name = mid(r, 1, 8);
   a.drive = byte_at(r, 9);
   a.description = mid(r, 10, 53);
-  a.stamp = mid(r, 63, 2);
+  a.stamp = mid(r, kAppStampPos, kAppStampLength);
   return a;
 }
 
 Text AppSlot::bytes() const {
-  return pad(name, 8) + chr(drive) + pad(description, 53) + pad(stamp, 2, kNul);
+  return pad(name, 8) + chr(drive) + pad(description, 53) + pad(stamp, kAppStampLength, kNul);
 }
 
 ObjectDescription ObjectDescription::from_dictionary(int n, std::string_view rec) {

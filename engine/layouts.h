@@ -112,6 +112,7 @@ struct SystemRecord {
 };
 
 // Dictionary records 6-17.
+inline constexpr int kAppStampPos = 63, kAppStampLength = 2;
 struct AppSlot {
   Text name;         // bytes 1-8, blank padded; byte 1 = character 20 marks an empty slot
   int drive = ' ';   // byte 9: drive letter or a blank
@@ -330,6 +331,18 @@ struct EditorSettings {
   static EditorSettings parse(std::string_view block);
   Text bytes() const;  // 26 bytes
 };
+
+// A selection criterion as the application state keeps it (state_conditions): byte 1 the
+// category, bytes 2-3 the operator (blank padded), byte 4 the value's type code, the value key from
+// byte 5. A criterion may stop after its category or its operator.
+inline constexpr int kCriterionOpPos = 2, kCriterionOpLength = 2;
+inline constexpr int kCriterionTypePos = 4, kCriterionValuePos = 5;
+inline int criterion_category(std::string_view c) { return byte_at(c, 1); }
+inline Text criterion_op(std::string_view c) { return mid(c, kCriterionOpPos, kCriterionOpLength); }
+inline int criterion_type(std::string_view c) { return byte_at(c, kCriterionTypePos); }
+inline Text criterion_value(std::string_view c, int width) {
+  return mid(c, kCriterionValuePos, width);
+}
 
 struct AppStatePart1 {
   int object = kAppStateFile;  // byte 1

@@ -88,9 +88,10 @@ void Zarnr::find_application() {
   app_ = b.app_name = t.app_name;
   lock_ = std::move(t.lock);
   Text rec = engine::read_dictionary(s, slot_);
-  Text stamp = mid(rec, 63, 2);
-  if (stamp != Text(2, '\0') && stamp != "  ") {
-    put(rec, 63, Text(2, '\0'));
+  namespace layout = engine::layout;
+  Text stamp = mid(rec, layout::kAppStampPos, layout::kAppStampLength);
+  if (stamp != Text(layout::kAppStampLength, '\0') && stamp != "  ") {
+    put(rec, layout::kAppStampPos, Text(layout::kAppStampLength, '\0'));
     engine::write_dictionary(s, slot_, rec);
   }
 }
@@ -273,9 +274,10 @@ void Zarnr::load_category_table() {
   rm_.match_len = -1;
   rm_.find_key();
   while (rm_.rec_no == 1) {
-    const int c = byte_at(rm_.key_text, 15);
-    b.category_table[static_cast<std::size_t>(c)] =
-        byte_at(rm_.key_text, 20) == 'F' ? rm_.key_text.substr(0, 20) : rm_.key_text;
+    const int c = engine::layout::def_number(rm_.key_text);
+    b.category_table[static_cast<std::size_t>(c)] = engine::layout::def_type(rm_.key_text) == 'F'
+                                                         ? engine::layout::def_head(rm_.key_text)
+                                                         : rm_.key_text;
     if (c > b.category_count) b.category_count = c;
     rm_.next_key();
   }

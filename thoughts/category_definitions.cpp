@@ -91,7 +91,7 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   rm.delete_key();
   if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
   for (int i = 1; i <= 5; ++i) {
-    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) != n) continue;
+    if (engine::layout::criterion_category(b.state_conditions[static_cast<std::size_t>(i)]) != n) continue;
     for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
     // A scan position in the category's value index means nothing once the criteria are gone.
     b.select_index = 0;

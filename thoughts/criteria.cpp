@@ -116,13 +116,13 @@ void plan_criterion(ScanPlan& plan, const Criterion& c) {
 
 Criterion Criterion::parse(std::string_view stored, const HandoverBlock& b) {
   Criterion c;
-  c.category = byte_at(stored, 1);
+  c.category = engine::layout::criterion_category(stored);
   if (!c.category) return c;
-  Text op = mid(stored, 2, 2);
+  Text op = engine::layout::criterion_op(stored);
   if (op.size() == 1) op += ' ';
   if (op != "  " && !op.empty()) c.op = op;
-  c.type = stored.size() >= 4 ? byte_at(stored, 4) : def_type(b.category_table[static_cast<std::size_t>(c.category)]);
-  c.value = mid(stored, 5, value_width(c.type));
+  c.type = stored.size() >= engine::layout::kCriterionTypePos ? engine::layout::criterion_type(stored) : def_type(b.category_table[static_cast<std::size_t>(c.category)]);
+  c.value = engine::layout::criterion_value(stored, value_width(c.type));
   return c;
 }
 
