@@ -64,9 +64,9 @@ Text SystemRecord::bytes() const {
 
 AppSlot AppSlot::empty_slot() {
   AppSlot a;
-  a.name = chr(kEmptySlotMark) + Text(7, kNul);
+  a.name = chr(kEmptySlotMark) + Text(kAppNameLength - 1, kNul);
   a.drive = 0;
-  a.description = Text(53, kNul);
+  a.description = Text(kAppDescriptionLength, kNul);
   a.stamp = Text(kAppStampLength, kNul);
   return a;
 }
@@ -74,15 +74,15 @@ AppSlot AppSlot::empty_slot() {
 AppSlot AppSlot::parse(std::string_view rec) {
   Text r = nul_record(rec, kDictionaryRecordLength);
   AppSlot a;
-  a.name = mid(r, 1, 8);
-  a.drive = byte_at(r, 9);
-  a.description = mid(r, 10, 53);
+  a.name = mid(r, 1, kAppNameLength);
+  a.drive = byte_at(r, kAppDrivePos);
+  a.description = mid(r, kAppDescriptionPos, kAppDescriptionLength);
   a.stamp = mid(r, kAppStampPos, kAppStampLength);
   return a;
 }
 
 Text AppSlot::bytes() const {
-  return pad(name, 8) + chr(drive) + pad(description, 53) + pad(stamp, kAppStampLength, kNul);
+  return pad(name, kAppNameLength) + chr(drive) + pad(description, kAppDescriptionLength) + pad(stamp, kAppStampLength, kNul);
 }
 
 ObjectDescription ObjectDescription::from_dictionary(int n, std::string_view rec) {

@@ -112,6 +112,8 @@ struct SystemRecord {
 };
 
 // Dictionary records 6-17.
+inline constexpr int kAppNameLength = 8, kAppDrivePos = 9;
+inline constexpr int kAppDescriptionPos = 10, kAppDescriptionLength = 53;
 inline constexpr int kAppStampPos = 63, kAppStampLength = 2;
 struct AppSlot {
   Text name;         // bytes 1-8, blank padded; byte 1 = character 20 marks an empty slot
@@ -467,6 +469,12 @@ inline Text def_value(std::string_view d) {
 inline Text new_definition(std::string_view name, int type_code) {
   return pad(name, kCategoryNameLength) + int_text(0) + Text(1 + kDefPatternLength, '\0') +
          chr(type_code);
+}
+
+// A category index entry as the category table keeps it: a category without a value ("F") without
+// the value part of the entry.
+inline Text table_definition(std::string_view entry) {
+  return def_type(entry) == 'F' ? def_head(entry) : Text(entry);
 }
 
 // An entry of a value index: category number, value key, thought record number.

@@ -275,9 +275,7 @@ void Zarnr::load_category_table() {
   rm_.find_key();
   while (rm_.rec_no == 1) {
     const int c = engine::layout::def_number(rm_.key_text);
-    b.category_table[static_cast<std::size_t>(c)] = engine::layout::def_type(rm_.key_text) == 'F'
-                                                         ? engine::layout::def_head(rm_.key_text)
-                                                         : rm_.key_text;
+    b.category_table[static_cast<std::size_t>(c)] = engine::layout::table_definition(rm_.key_text);
     if (c > b.category_count) b.category_count = c;
     rm_.next_key();
   }
