@@ -467,10 +467,13 @@ DateEntry DateEntry::parse(std::string_view entry) {
 Text DateEntry::bytes() const { return int_hi_text(date) + int_text(thought); }
 
 StoredTextEntry StoredTextEntry::parse(std::string_view entry) {
-  return {byte_at(entry, 1), pad(mid(entry, 2, 12), 12), int_at(entry, 14)};
+  return {byte_at(entry, 1), pad(mid(entry, 2, kStoredTextNameLength), kStoredTextNameLength),
+          int_at(entry, 2 + kStoredTextNameLength)};
 }
 
-Text StoredTextEntry::bytes() const { return chr(kind) + pad(name, 12) + int_text(record); }
+Text StoredTextEntry::bytes() const {
+  return chr(kind) + pad(name, kStoredTextNameLength) + int_text(record);
+}
 
 // ---- print options ----
 

@@ -497,6 +497,7 @@ struct DateEntry {
 };
 
 // An entry of the screen-form database's index: kind (1 form, 2 help), name, first text record.
+inline constexpr int kStoredTextNameLength = 12;
 struct StoredTextEntry {
   int kind = 1;
   Text name;  // 12 bytes, blank padded
