@@ -22,7 +22,8 @@ namespace zarn::engine::layout {
 
 // ---- sizes and object numbers ----
 inline constexpr int kDictionaryRecordLength = 64;
-inline constexpr int kRecordLength = 255;  // bytes used of a data file's 256-byte record
+inline constexpr int kDataRecordLength = 256;  // a data file's record as its description gives it
+inline constexpr int kRecordLength = 255;      // bytes used of it
 inline constexpr int kWorkingDescriptionLength = 34;
 
 inline constexpr int kMainDataFile = 22;
@@ -415,6 +416,16 @@ struct IndexNode {
   // Chooses the entry length by the node's level.
   static IndexNode parse(std::string_view rec, int leaf_entry_length, int key_length);
   static IndexNode empty_leaf(int head);
+  // Entry j (from 0) of a node's record text in place, for readers that keep views into the file.
+  static std::string_view entry_at(std::string_view rec, std::size_t j, int entry_length) {
+    return rec.substr(static_cast<std::size_t>(kNodeEntriesPos - 1) +
+                          j * static_cast<std::size_t>(entry_length),
+                      static_cast<std::size_t>(entry_length));
+  }
+  // The child an inner node's entry points at: the record number after its key.
+  static int child_of(std::string_view entry, int key_length) {
+    return int_at(entry, key_length + 1);
+  }
   Text bytes() const;  // 255 bytes; the end position follows the entries
   int end_position() const { return kNodeEntriesPos + static_cast<int>(entries.size()) * entry_length; }
   bool leaf() const { return level == 1; }

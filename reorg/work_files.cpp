@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kBatch = 100;
 constexpr int kMostRecords = 32767;
-constexpr int kDataRecordLength = 256;
 
 }  // namespace
 
