@@ -478,43 +478,45 @@ Text StoredTextEntry::bytes() const {
 // ---- print options ----
 
 PrintOptions PrintOptions::parse(std::string_view bytes) {
+  using namespace print_pos;
   PrintOptions o;
-  o.raw = nul_record(bytes, 18);
-  o.title_block = byte_at(o.raw, 1) != 0;
-  o.remarks = byte_at(o.raw, 2) != 0;
-  o.includes = byte_at(o.raw, 3) != 0;
-  o.first_line = byte_at(o.raw, 4);
-  o.new_page = byte_at(o.raw, 5) != 0;
-  o.pause = byte_at(o.raw, 6) != 0;
-  o.numbers = byte_at(o.raw, 7) != 0;
-  o.last_line = int_at(o.raw, 8);
-  o.which = byte_at(o.raw, 11) ? 'S' : byte_at(o.raw, 12) ? 'C' : 'A';
-  o.page_length = byte_at(o.raw, 14);
-  o.top = byte_at(o.raw, 15);
-  o.bottom = byte_at(o.raw, 16);
-  o.left = byte_at(o.raw, 17);
-  o.spacing = byte_at(o.raw, 18);
+  o.raw = nul_record(bytes, kPrintOptionsLength);
+  o.title_block = byte_at(o.raw, kTitleBlock) != 0;
+  o.remarks = byte_at(o.raw, kRemarks) != 0;
+  o.includes = byte_at(o.raw, kIncludes) != 0;
+  o.first_line = byte_at(o.raw, kFirstLine);
+  o.new_page = byte_at(o.raw, kNewPage) != 0;
+  o.pause = byte_at(o.raw, kPause) != 0;
+  o.numbers = byte_at(o.raw, kNumbers) != 0;
+  o.last_line = int_at(o.raw, kLastLine);
+  o.which = byte_at(o.raw, kSelection) ? 'S' : byte_at(o.raw, kCollection) ? 'C' : 'A';
+  o.page_length = byte_at(o.raw, kPageLength);
+  o.top = byte_at(o.raw, kTop);
+  o.bottom = byte_at(o.raw, kBottom);
+  o.left = byte_at(o.raw, kLeft);
+  o.spacing = byte_at(o.raw, kSpacing);
   return o;
 }
 
 Text PrintOptions::bytes() const {
-  Text r = nul_record(raw, 18);
-  set_byte(r, 1, title_block);
-  set_byte(r, 2, remarks);
-  set_byte(r, 3, includes);
-  set_byte(r, 4, first_line);
-  set_byte(r, 5, new_page);
-  set_byte(r, 6, pause);
-  set_byte(r, 7, numbers);
-  set_int(r, 8, last_line);
-  set_byte(r, 10, which == 'A');
-  set_byte(r, 11, which == 'S');
-  set_byte(r, 12, which == 'C');
-  set_byte(r, 14, page_length);
-  set_byte(r, 15, top);
-  set_byte(r, 16, bottom);
-  set_byte(r, 17, left);
-  set_byte(r, 18, spacing);
+  using namespace print_pos;
+  Text r = nul_record(raw, kPrintOptionsLength);
+  set_byte(r, kTitleBlock, title_block);
+  set_byte(r, kRemarks, remarks);
+  set_byte(r, kIncludes, includes);
+  set_byte(r, kFirstLine, first_line);
+  set_byte(r, kNewPage, new_page);
+  set_byte(r, kPause, pause);
+  set_byte(r, kNumbers, numbers);
+  set_int(r, kLastLine, last_line);
+  set_byte(r, kAll, which == 'A');
+  set_byte(r, kSelection, which == 'S');
+  set_byte(r, kCollection, which == 'C');
+  set_byte(r, kPageLength, page_length);
+  set_byte(r, kTop, top);
+  set_byte(r, kBottom, bottom);
+  set_byte(r, kLeft, left);
+  set_byte(r, kSpacing, spacing);
   return r;
 }
 

@@ -368,7 +368,15 @@ struct AppStatePart1 {
   bool fits() const { return bytes().size() <= static_cast<std::size_t>(kRecordLength); }
 };
 
-// The 18 bytes of print_options.
+// The 18 bytes of print_options and the positions of its fields.
+inline constexpr int kPrintOptionsLength = 18;
+namespace print_pos {
+inline constexpr int kTitleBlock = 1, kRemarks = 2, kIncludes = 3, kFirstLine = 4, kNewPage = 5;
+inline constexpr int kPause = 6, kNumbers = 7, kLastLine = 8;  // last line: int
+inline constexpr int kAll = 10, kSelection = 11, kCollection = 12;  // one of them on
+inline constexpr int kPageLength = 14, kTop = 15, kBottom = 16, kLeft = 17, kSpacing = 18;
+}  // namespace print_pos
+
 struct PrintOptions {
   Text raw;                 // as given; the byte no field covers is kept
   bool title_block = false; // 1: a title block before each thought, 3 empty lines between thoughts
@@ -386,6 +394,13 @@ struct PrintOptions {
   static PrintOptions parse(std::string_view bytes);
   Text bytes() const;  // 18 bytes
 };
+
+// Part 2 holds at most 100 collected thoughts. After the collection it may carry the im/export
+// options (13 bytes) and file name (a length byte and up to 14 characters) behind the mark "E", so
+// that a record written without them (blank padded) is told apart.
+inline constexpr int kCollectionBytes = 200;
+inline constexpr char kImExportMark = 'E';
+inline constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
 
 struct AppStatePart2 {
   int object = kAppStateFile;  // byte 1

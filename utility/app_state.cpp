@@ -17,11 +17,10 @@ using engine::layout::AppStatePart1;
 using engine::layout::AppStatePart2;
 using engine::layout::kAppStateFile;
 
-constexpr std::size_t kCollectionBytes = 200;  // 100 entries
-// After the collection in part 2: the im/export options and file name once they are set, behind a
-// mark so that a record written without them (blank padded) is told apart.
-constexpr char kImExportMark = 'E';
-constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
+using engine::layout::kImExportMark;
+using engine::layout::kImExportNameBytes;
+using engine::layout::kImExportOptionsBytes;
+constexpr auto kCollectionBytes = static_cast<std::size_t>(engine::layout::kCollectionBytes);
 
 Text im_export_tail(const HandoverBlock& b) {
   if (b.ie_options.empty() && b.ie_file_name.empty()) return {};
@@ -102,7 +101,7 @@ void load_application_state(screen::Screen& scr) {
   for (int i = 0; i < 3; ++i) b.match_texts[static_cast<std::size_t>(i + 1)] = st.match_texts[static_cast<std::size_t>(i)];
   b.select_index = st.select_index;
   b.current_thought = st.current_thought == 0 ? Text() : int_text(st.current_thought);
-  b.print_options = pad(st.print_options, 18, '\0');
+  b.print_options = pad(st.print_options, engine::layout::kPrintOptionsLength, '\0');
 
   b.left_margin = st.editor.left_margin;
   b.right_margin = st.editor.right_margin;
@@ -126,7 +125,7 @@ void load_application_state(screen::Screen& scr) {
 
   if (b.edit_mode.empty()) b.edit_mode = "W";
   // Options never saved are all NUL; a saved first byte of 0 (option 1 off) is a real setting.
-  if (b.print_options == Text(18, '\0')) b.print_options = engine::default_print_options();
+  if (b.print_options == Text(engine::layout::kPrintOptionsLength, '\0')) b.print_options = engine::default_print_options();
   s.application_open = true;
   if (!repairs.empty()) tell_repairs(scr, repairs);
 }
@@ -149,7 +148,7 @@ void save_application_state(screen::Screen& scr) {
   st.editor.tab_stops = pad(b.tab_stops, 12, '\0');
   st.select_index = b.select_index;
   st.current_thought = b.current_thought.size() < 2 ? 0 : int_at(b.current_thought, engine::layout::kRecordNumberPos);
-  st.print_options = pad(b.print_options, 18, '\0');
+  st.print_options = pad(b.print_options, engine::layout::kPrintOptionsLength, '\0');
   // The nine texts must leave room for the fixed fields; cut the longest until the record fits
   // rather than lose the print options at the end of the record.
   while (!st.fits()) {
