@@ -68,8 +68,7 @@ void RecordManager::load_description(int n, bool reserve) {
   int idx = b_.descriptor_base() + n;
   if (n < 1 || n > 255 || idx < 1 || idx > kLastPoolIndex) fail(err::kBadDescription);
   const Text& rec = impl_->io.read(1, n);
-  Text d = chr(n) + mid(rec, 2, layout::kWorkingDescriptionLength - 1);
-  d.resize(layout::kWorkingDescriptionLength, '\0');
+  Text d = layout::ObjectDescription::from_dictionary(n, rec).working_copy();
   if (reserve) {
     // A logical file names its data file; a data file's description is no object to select.
     if (byte_at(d, pos::kFileId) == 0) fail(err::kBadDescription);
