@@ -395,9 +395,9 @@ struct PrintOptions {
   Text bytes() const;  // 18 bytes
 };
 
-// Part 2 holds at most 100 collected thoughts. After the collection it may carry the im/export
-// options (13 bytes) and file name (a length byte and up to 14 characters) behind the mark "E", so
-// that a record written without them (blank padded) is told apart.
+// The second record holds at most 100 collected thoughts. After the collection it may carry the
+// im/export options (13 bytes) and file name (a length byte and up to 14 characters) behind the
+// mark "E", so that a record written without them (blank padded) is told apart.
 inline constexpr int kCollectionBytes = 200;
 inline constexpr char kImExportMark = 'E';
 inline constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
