@@ -12,6 +12,8 @@
 
 namespace zarn::main {
 
+using engine::layout::ValueEntry;
+
 Text decode_value(Zarnm& m, int type_code, std::string_view value_key) { return decode_value(m.rm, type_code, value_key); }
 
 Text encode_value(Zarnm& m, int type_code, std::string_view text) { return encode_value(m.rm, type_code, text); }
@@ -25,7 +27,7 @@ namespace {
 Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
 
 Text set_uses(Text d, int uses) {
-  set_int(d, 13, uses);
+  set_def_uses(d, uses);
   return d;
 }
 
@@ -72,7 +74,7 @@ bool resolve_category(Zarnm& m, std::string_view name, int k) {
   }
   if (found) {
     m.work_list[k] = *found;
-    if (k == 1) m.block().category_choice = mid(*found, 15, 5);
+    if (k == 1) m.block().category_choice = def_pattern(*found);
     return true;
   }
   int type = ask_content_type(m);
@@ -90,11 +92,11 @@ bool give_number(Zarnm& m, Text& e, int k) {
     m.message_standing = true;
     return false;
   }
-  set_byte(e, 15, n);
+  set_def_number(e, n);
   if (n > b.category_count) b.category_count = n;
   for (int j = k + 1; j <= 5; ++j) {
     Text& w = m.work_list[static_cast<std::size_t>(j)];
-    if (!w.empty() && def_name(w) == def_name(e)) set_byte(w, 15, n);
+    if (!w.empty() && def_name(w) == def_name(e)) set_def_number(w, n);
   }
   return true;
 }
@@ -204,10 +206,10 @@ bool PickList::list_page() {
       count = def_uses(it.entry);
       pending_ = next_entry();
     } else {
-      const Text value = mid(it.entry, 2, width);
+      const Text value = ValueEntry::parse(it.entry, width).value;
       name = decode(value);
       count = 1;
-      for (pending_ = next_entry(); pending_ && !escaped_ && mid(*pending_, 2, width) == value;
+      for (pending_ = next_entry(); pending_ && !escaped_ && ValueEntry::parse(*pending_, width).value == value;
            pending_ = next_entry())
         ++count;
     }
@@ -262,7 +264,7 @@ std::optional<Text> PickList::choose() {
         continue;
       }
       const Item& it = page_[static_cast<std::size_t>(n - 1)];
-      if (mode_ == PickMode::Categories && slot_ == 1) b.category_choice = mid(it.entry, 15, 5);
+      if (mode_ == PickMode::Categories && slot_ == 1) b.category_choice = def_pattern(it.entry);
       return pad(it.shown, 12);
     }
   }
@@ -302,7 +304,7 @@ Text PickList::run() {
     last_ = *pending_;
     const Text first = *pending_;
     if (!next_entry(false))
-      return mode_ == PickMode::Categories ? def_name(first) : decode(mid(first, 2, value_width(type_)));
+      return mode_ == PickMode::Categories ? def_name(first) : decode(ValueEntry::parse(first, value_width(type_)).value);
     // Back to the first entry for the list.
     pending_ = find(m_, object_, key, match_);
     last_ = pending_.value_or(Text());

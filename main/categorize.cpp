@@ -16,12 +16,14 @@ namespace zarn::main {
 namespace {
 
 using engine::layout::kThoughtFile;
+using engine::layout::kSlotCount;
 using engine::layout::kSlotLength;
-constexpr int kSlotsAt = engine::layout::kFirstSlotPos;
+using engine::layout::slot_bytes;
+using engine::layout::slot_category;
+using engine::layout::slot_pos;
+using engine::layout::slot_value;
 constexpr int kLinesShown = 10;
 
-int slot_number(const Text& thought, int i) { return byte_at(thought, kSlotsAt + kSlotLength * (i - 1)); }
-Text slot_value(const Text& thought, int i) { return mid(thought, kSlotsAt + kSlotLength * (i - 1) + 1, 12); }
 int slot_column(int i) { return 6 + 15 * (i - 1); }
 
 Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
@@ -64,7 +66,7 @@ bool adds_keys(Zarnm& m, int k) {
 void store(Zarnm& m, int k) {
   HandoverBlock& b = m.block();
   Text& thought = b.current_thought;
-  const int t = int_at(thought, 1);
+  const int t = int_at(thought, engine::layout::kRecordNumberPos);
   m.rm.select_file(kThoughtFile);
   if (adds_keys(m, k) && m.rm.records_left() < engine::kKeyRoom) {
     // New value keys and category entries may split index nodes: near the file's last record
@@ -95,20 +97,20 @@ void store(Zarnm& m, int k) {
   Text area;
   for (int i = 1; i <= k; ++i) {
     const Text& e = m.work_list[static_cast<std::size_t>(i)];
-    if (!e.empty()) area += chr(def_number(e)) + pad(def_value(e), 12);
+    if (!e.empty()) area += slot_bytes(def_number(e), def_value(e));
   }
-  area += mid(thought, kSlotsAt + kSlotLength * k, kSlotLength * (5 - k));
-  while (area.size() < 5 * kSlotLength) area += chr(0) + Text(12, ' ');
-  put(thought, kSlotsAt, area);
+  area += mid(thought, slot_pos(k + 1), kSlotLength * (kSlotCount - k));
+  while (area.size() < kSlotCount * kSlotLength) area += slot_bytes(0, "");
+  put(thought, slot_pos(1), area);
   m.rm.select_file(kThoughtFile);
   m.rm.rec_image = thought;
   m.rm.write_record();
 
-  if (const int first = slot_number(thought, 1)) {
+  if (const int first = slot_category(thought, 1)) {
     Text pattern;
-    for (int i = 1; i <= 5; ++i) pattern += chr(slot_number(thought, i));
+    for (int i = 1; i <= 5; ++i) pattern += chr(slot_category(thought, i));
     Text& d = table_entry(m, first);
-    put(d, 15, pattern);
+    set_def_pattern(d, pattern);
     m.rm.select_file(kCategoryIndex);
     m.rm.key_text = d;
     m.rm.replace_key();
@@ -179,7 +181,7 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
     const Text key = encode_value(m, type, text);
     bool duplicate = false;
     for (int j = k + 1; j <= 5; ++j)
-      if (n && slot_number(b.current_thought, j) == n && slot_value(b.current_thought, j).starts_with(key))
+      if (n && slot_category(b.current_thought, j) == n && slot_value(b.current_thought, j).starts_with(key))
         duplicate = true;
     for (int j = 1; j < k; ++j) {
       const Text& o = m.work_list[static_cast<std::size_t>(j)];
@@ -259,7 +261,7 @@ SlotEnd categorize_slot(Zarnm& m, int k, int col) {
 // Categorizing the current thought, slot by slot, then the confirmation and storing.
 void categorize_slots(Zarnm& m) {
   HandoverBlock& b = m.block();
-  if (b.category_choice.empty() || slot_number(b.current_thought, 1) != 0) b.category_choice = Text(5, '\0');
+  if (b.category_choice.empty() || slot_category(b.current_thought, 1) != 0) b.category_choice = Text(5, '\0');
   for (auto& w : m.work_list) w.clear();
   int used = 0;
   for (int k = 1; k <= 5; ++k) {
@@ -284,7 +286,7 @@ void show_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   int r = 0;
   if (b.function_code <= 0)
-    r = int_at(b.current_thought, 1);
+    r = int_at(b.current_thought, engine::layout::kRecordNumberPos);
   else if (b.collected != "A" && b.collected_pos >= 1)
     r = int_at(b.collected, b.collected_pos);
   if (r < 1) return;
@@ -311,7 +313,7 @@ void show_thought_record(Zarnm& m, int r) {
     for (int i = 1; i <= kLinesShown; ++i) draw_line(m, b.pool[static_cast<std::size_t>(i)], 2 + i);
   }
   for (int i = 1; i <= 5; ++i) {
-    const int c = slot_number(b.current_thought, i);
+    const int c = slot_category(b.current_thought, i);
     if (!c) break;
     Text& d = table_entry(m, c);
     if (d.empty() || def_type(d) == 'F') continue;
@@ -326,15 +328,15 @@ void show_categorization_area(Zarnm& m) {
   for (int i = 31; i <= 40; ++i) draw_line(m, b.message_lines[static_cast<std::size_t>(i)], 13 + i - 31);
   int col = 6;
   for (int i = 1; i <= 5; ++i) {
-    const int c = slot_number(thought, i);
+    const int c = slot_category(thought, i);
     m.stored_numbers[static_cast<std::size_t>(i)] = c;
     if (!c) continue;
     const Text& d = table_entry(m, c);
-    draw_at(m, mid(d, 1, 12), 16, col);
+    draw_at(m, def_name(d), 16, col);
     draw_at(m, decode_value(m, def_type(d), mid(slot_value(thought, i), 1, value_width(def_type(d)))), 19, col);
     col += 15;
   }
-  const Text date = decode_date(int_at(thought, 4));
+  const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));
   draw_at(m, "Dated " + mid(date, 1, 6) + mid(date, 9, 2), 14, 57);
   m.summary_shown = true;
   if (b.function_code == 1 || b.function_code == 7) {

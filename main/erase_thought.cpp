@@ -33,8 +33,8 @@ void remove_categorization(Session& s, engine::RecordManager& rm, int c, const T
 // Bytes 1-2 of record r become 1, 0; the rest stays as it is on disk.
 void mark_abandoned(engine::RecordManager& rm, int r) {
   Text rec = rm.read_raw(r);
-  set_byte(rec, 1, layout::kAbandonedMark);
-  set_byte(rec, 2, 0);
+  set_byte(rec, layout::kObjectPos, layout::kAbandonedMark);
+  set_byte(rec, layout::kMarkPos, 0);
   rm.write_raw(r, rec);
 }
 
@@ -47,7 +47,7 @@ void abandon_records(Session& s, engine::RecordManager& rm, int t, int link) {
     // A damaged link must not abandon a record of another structure, nor walk a loop for ever.
     if (!seen.insert(link).second) system_error(s, engine::err::kTextLoop, rm.cur_object);
     const Text rec = rm.read_raw(link);
-    if (byte_at(rec, 1) != 0) system_error(s, engine::err::kNotContinuation, rm.cur_object);
+    if (byte_at(rec, layout::kObjectPos) != 0) system_error(s, engine::err::kNotContinuation, rm.cur_object);
     const int next = int_at(rec, layout::kContinuationLinkPos);
     mark_abandoned(rm, link);
     link = next;

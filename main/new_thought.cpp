@@ -95,7 +95,7 @@ void new_thought(Zarnm& m) {
 void collect(Zarnm& m) {
   HandoverBlock& b = m.block();
   Text& list = b.kept_list == kMarker ? b.collected : b.kept_list;
-  const Text t = mid(b.current_thought, 1, 2);
+  const Text t = mid(b.current_thought, engine::layout::kRecordNumberPos, 2);
   Text kept;
   kept.reserve(list.size() + 2);
   for (std::size_t i = 0; i + 1 < list.size(); i += 2)

@@ -130,7 +130,7 @@ void update_thought(Zarnm& m) {
   if (m.edit) m.edit(m);
   if (b.editor_state == 0) return;
 
-  const int t = int_at(b.current_thought, 1);
+  const int t = int_at(b.current_thought, engine::layout::kRecordNumberPos);
   scr.help_context = "CONFIRM-EDIT";
   if (screen::confirm(scr) == "N") {
     show_thought_record(m, t);

@@ -19,6 +19,8 @@ namespace zarn::main {
 
 namespace {
 
+namespace layout = engine::layout;
+
 constexpr int kNameCol = 35, kNameLength = 12;
 constexpr int kOperatorCol = 52, kOperatorLength = 2;
 constexpr int kValueCol = 59, kValueLength = 12;
@@ -136,8 +138,8 @@ class StateOfMind {
       Text& c = criterion(i);
       if (c.empty())
         c = chr(n);
-      else if (byte_at(c, 1) != n)
-        c = chr(n) + mid(c, 2, 2);
+      else if (layout::criterion_category(c) != n)
+        c = chr(n) + layout::criterion_op(c);
       if (def_type(d) == 'F') {
         c = make_criterion(b_, n, "", "");
         return after_criterion(i);
@@ -156,13 +158,13 @@ class StateOfMind {
   Entered entered(int i, int prompt) {
     draw_line(b_.message_lines[static_cast<std::size_t>(prompt)], 24, 1);
     Text& c = criterion(i);
-    const int n = byte_at(c, 1);
+    const int n = layout::criterion_category(c);
     return {criterion_row(i), c, n, def_type(b_.category_table[static_cast<std::size_t>(n)])};
   }
 
   Place operator_field(int i) {
     auto [row, c, n, type] = entered(i, 1);
-    Text value = trimmed(mid(c, 2, 2));
+    Text value = trimmed(layout::criterion_op(c));
     for (;;) {
       const screen::Field f = read(value, row, kOperatorCol, kOperatorLength, "CATopVAL");
       if (f.result == screen::kEscaped) {
@@ -182,7 +184,7 @@ class StateOfMind {
         continue;
       }
       show(*op, row, kOperatorCol, kOperatorLength);
-      c = chr(n) + *op + mid(c, 4);
+      c = chr(n) + *op + mid(c, layout::kCriterionTypePos);
       return {Place::Value, i};
     }
   }
@@ -210,7 +212,7 @@ class StateOfMind {
           continue;
         }
       }
-      c = make_criterion(b_, n, mid(c, 2, 2), encode_value(m_, type, text));
+      c = make_criterion(b_, n, layout::criterion_op(c), encode_value(m_, type, text));
       return after_criterion(i);
     }
   }

@@ -21,9 +21,7 @@ namespace zarn::main {
 
 namespace {
 
-using engine::layout::kFirstSlotPos;
 using engine::layout::kSlotCount;
-using engine::layout::kSlotLength;
 using engine::layout::kThoughtFile;
 
 constexpr int kFirstListRow = 10;
@@ -119,8 +117,8 @@ class ThoughtListScreen {
     m_.rm.read_record(r);
     const Text thought = m_.rm.rec_image;
     const Text number = std::to_string(entry_number(pos));
-    const bool current = !b_.current_thought.empty() && int_at(b_.current_thought, 1) == r;
-    const Text date = decode_date(int_at(thought, 4));
+    const bool current = !b_.current_thought.empty() && int_at(b_.current_thought, engine::layout::kRecordNumberPos) == r;
+    const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));
     // Entry numbers above 99 show their last two digits.
     const Text last_two = number.size() > 2 ? number.substr(number.size() - 2) : number;
     const Text head = Text(2 - last_two.size(), ' ') + last_two + (current ? "**" : "  ") +
@@ -136,12 +134,11 @@ class ThoughtListScreen {
 
     const int slot = shown_slot(thought);
     if (!slot) return;
-    const int at = kFirstSlotPos + kSlotLength * (slot - 1);
-    const Text& d = b_.category_table[static_cast<std::size_t>(byte_at(thought, at))];
+    const Text& d = b_.category_table[static_cast<std::size_t>(engine::layout::slot_category(thought, slot))];
     if (d.empty()) return;
     screen::print_at(scr_.display(), def_name(d), row, kNameCol, screen::kNormalAttribute);
     if (value_width(def_type(d)) == 0) return;
-    const Text value = decode_value(m_, def_type(d), mid(thought, at + 1, value_width(def_type(d))));
+    const Text value = decode_value(m_, def_type(d), mid(engine::layout::slot_value(thought, slot), 1, value_width(def_type(d))));
     screen::print_at(scr_.display(), value, row, kValueCol, screen::kNormalAttribute);
   }
 
@@ -149,7 +146,7 @@ class ThoughtListScreen {
   // criteria, else the first with criterion 1's category; 0 for none.
   int shown_slot(const Text& thought) const {
     for (int i = 1; i <= kSlotCount; ++i) {
-      const int c = byte_at(thought, kFirstSlotPos + kSlotLength * (i - 1));
+      const int c = engine::layout::slot_category(thought, i);
       if (!c) return 0;
       if (!shown_category_ || c == shown_category_) return i;
     }
@@ -222,7 +219,7 @@ class ThoughtListScreen {
   // The list position goes to the current thought when it is in the list.
   bool leave() {
     if (b_.current_thought.size() >= 2) {
-      const Text t = mid(b_.current_thought, 1, 2);
+      const Text t = mid(b_.current_thought, engine::layout::kRecordNumberPos, 2);
       for (std::size_t i = 0; i + 1 < list().size(); i += 2) {
         if (list().compare(i, 2, t) == 0) {
           b_.collected_pos = static_cast<int>(i) + 1;

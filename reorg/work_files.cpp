@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kBatch = 100;
 constexpr int kMostRecords = 32767;
-constexpr int kDataRecordLength = 256;
 
 }  // namespace
 
@@ -71,7 +70,7 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
     }
     platform::RandomFile f(file, kDataRecordLength);
     Text header = f.records() > 0 ? f.read(1) : Text();
-    if (byte_at(header, 1) != kMainDataFile) {
+    if (byte_at(header, kObjectPos) != kMainDataFile) {
       t.refusal = file.string() + " is not a ZARN data file";
     } else if (DataFileHeader::parse(header.substr(0, kRecordLength)).high_water == 0 && f.records() <= 1) {
       t.refusal = "the application " + t.app_name + " holds nothing yet";

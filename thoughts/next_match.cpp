@@ -84,7 +84,7 @@ enum class Verdict { Accepted, Rejected, FailsFirstCriterion };
 
 Verdict examine(engine::RecordManager& rm, const HandoverBlock& b, const std::vector<Criterion>& criteria,
                 const Text& thought) {
-  const int date = int_at(thought, 4);
+  const int date = int_at(thought, engine::layout::kThoughtDatePos);
   if ((b.date_from != kNoDate && date < b.date_from) || (b.date_to != kNoDate && date > b.date_to))
     return Verdict::Rejected;
   for (std::size_t i = 0; i < criteria.size(); ++i)

@@ -18,15 +18,15 @@ using namespace engine::layout;
 
 constexpr int kFirstRow = 8, kLastRow = 19;      // slot k is shown on row k + 7
 constexpr int kNameCol = 3, kDriveCol = 15, kDescCol = 23;
-constexpr int kNameLen = 8, kDriveLen = 1, kDescLen = 53;
+constexpr int kNameLen = kAppNameLength;
 constexpr int kSlotAttribute = 10;
 
 struct SlotField {
   int col, length, pos;  // screen column, field length, first byte in the slot record
 };
-constexpr SlotField kName{kNameCol, kNameLen, 1};
-constexpr SlotField kDrive{kDriveCol, kDriveLen, 9};
-constexpr SlotField kDesc{kDescCol, kDescLen, 10};
+constexpr SlotField kName{kNameCol, kAppNameLength, 1};
+constexpr SlotField kDrive{kDriveCol, 1, kAppDrivePos};
+constexpr SlotField kDesc{kDescCol, kAppDescriptionLength, kAppDescriptionPos};
 
 class Menu {
  public:
@@ -93,9 +93,9 @@ class Menu {
         }
       }
       if (v != old) {
-        if (empty) slot = Text(64, '\0');  // a named empty slot keeps its NUL drive and description
+        if (empty) slot = Text(kDictionaryRecordLength, '\0');  // a named empty slot keeps its NUL drive and description
         put(slot, f.pos, pad(v, static_cast<std::size_t>(f.length)));
-        if (f.pos == kName.pos) set_int(slot, 63, 0);
+        if (f.pos == kName.pos) set_int(slot, kAppStampPos, 0);
       }
       return screen::kAccepted;
     }

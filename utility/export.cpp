@@ -77,7 +77,7 @@ void message(screen::Screen& scr, std::string_view text, int row = 25) {
 }
 
 ExportResult Exporter::run() {
-  const int remembered = b_.current_thought.size() >= 2 ? int_at(b_.current_thought, 1) : 0;
+  const int remembered = b_.current_thought.size() >= 2 ? int_at(b_.current_thought, engine::layout::kRecordNumberPos) : 0;
   const Text active = b_.collected == main::kMarker ? Text() : b_.prior_list == main::kMarker ? Text("I") : Text("G");
   const int position = b_.collected_pos;
   if (opt_.what() == 'S') main::list_switch(s_, "I");
@@ -224,7 +224,7 @@ bool Exporter::thought(bool included) {
     first = std::max(1, opt_[kOptionFirstLine]);
     last = std::min(last, opt_.last_line);
   }
-  const int current = int_at(b_.current_thought, 1);
+  const int current = int_at(b_.current_thought, engine::layout::kRecordNumberPos);
   for (int i = first; i <= last; ++i) {
     if (paused()) return false;
     const Text line = b_.pool[static_cast<std::size_t>(i)];

@@ -217,7 +217,7 @@ std::optional<HeaderError> Importer::parse(const Text& whole) {
       if (rc != 0) return HeaderError{{}, from};
       date = encode_date(checked);
     }
-    set_int(record_, 4, date);
+    set_int(record_, kThoughtDatePos, date);
     p = static_cast<int>(end) + 2;
   }
   for (int slot = 1; p <= size; ++slot)
@@ -252,7 +252,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
     number = main::lowest_free_category(b_);
     if (!number) return HeaderError{"MORE THAN 255 CATEGORIES NOT ALLOWED!", p};
     Text d = main::new_definition(name, type);
-    set_byte(d, 15, number);
+    set_def_number(d, number);
     b_.category_table[static_cast<std::size_t>(number)] = d;
     created_.push_back(number);
     if (number > b_.category_count) b_.category_count = number;
@@ -274,7 +274,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
 
   Text& d = b_.category_table[static_cast<std::size_t>(number)];
   d = main::def_head(d) + key;
-  put(record_, kFirstSlotPos + kSlotLength * (slot - 1), chr(number) + pad(key, 12));
+  put(record_, engine::layout::slot_pos(slot), engine::layout::slot_bytes(number, key));
   p = static_cast<int>(end) + 2;
   return std::nullopt;
 }
@@ -299,7 +299,7 @@ bool Importer::store() {
   rm_.select_file(kThoughtFile);
   rm_.allocate_record();
   const int r = rm_.rec_no;
-  set_int(record_, 1, r);
+  set_int(record_, kRecordNumberPos, r);
   b_.text_last = lines_;
   rm_.write_text_record(kThoughtFile, record_ + int_text(0), true);
 
@@ -308,7 +308,7 @@ bool Importer::store() {
   b_.collected_pos = 0;  // the next thought shown is the one just imported
 
   rm_.select_file(kDateIndex);
-  rm_.key_text = int_hi_text(int_at(record_, 4)) + int_text(r);
+  rm_.key_text = DateEntry{int_at(record_, kThoughtDatePos), r}.bytes();
   rm_.insert_key();
   if (rm_.rec_no < 1) system_error(s_, kStoreError, rm_.cur_object);
   for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
@@ -316,11 +316,10 @@ bool Importer::store() {
   b_.text_last = 0;
 
   for (int k = 1; k <= kHeaderCategorizations; ++k) {
-    const int pos = kFirstSlotPos + kSlotLength * (k - 1);
-    const int n = byte_at(record_, pos);
+    const int n = engine::layout::slot_category(record_, k);
     if (!n) break;
     const Text& d = b_.category_table[static_cast<std::size_t>(n)];
-    Text e = main::def_head(d) + mid(record_, pos + 1, main::value_width(main::def_type(d)));
+    Text e = main::def_head(d) + mid(engine::layout::slot_value(record_, k), 1, main::value_width(main::def_type(d)));
     main::file_use(s_, rm_, e, true, r, kStoreError);
   }
   created_.clear();

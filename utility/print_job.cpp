@@ -111,7 +111,7 @@ class Job {
     return fmt_.ok();
   }
 
-  int current_record() const { return int_at(b_.current_thought, 1); }
+  int current_record() const { return int_at(b_.current_thought, engine::layout::kRecordNumberPos); }
   Text& line(int i) { return b_.pool[static_cast<std::size_t>(i)]; }
   int last_text_line() {
     int last = std::min(b_.text_last, kLineLimit);

@@ -230,7 +230,7 @@ class OptionsScreen {
   // Return at the prompt: the job on the chosen thoughts, then the user's current thought and
   // active list as they were (a list the job extended keeps its new entries).
   void print() {
-    const int thought = b_.current_thought.size() < 2 ? 0 : int_at(b_.current_thought, 1);
+    const int thought = b_.current_thought.size() < 2 ? 0 : int_at(b_.current_thought, engine::layout::kRecordNumberPos);
     const bool selection_active = b_.prior_list == main::kMarker;
     const bool collection_active = b_.kept_list == main::kMarker;
     const int pos = b_.collected_pos;
