@@ -176,7 +176,7 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
   if (q.help) return kExitOk;
   ShellSession shell(read_environment());
   Session& s = shell.session();
-  engine::RecordManager rm(s);
+  engine::RecordManager rm(s, module_setting(ModuleKind::Launcher).records);
   const ChosenApp app = choose_app(s, q.app);
   open_for_reading(s, rm, app);
   begin_query(s, rm, a, q.query);

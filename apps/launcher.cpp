@@ -32,7 +32,10 @@ const screen::ResourceSet& embedded_resources() {
 
 class Launcher : public Module {
  public:
-  explicit Launcher(Session& session) : Module(session, ModuleKind::Launcher), rm_(session), scr_(session, rm_) {}
+  explicit Launcher(Session& session)
+      : Module(session, ModuleKind::Launcher),
+        rm_(session, module_setting(ModuleKind::Launcher).records),
+        scr_(session, rm_, module_setting(ModuleKind::Launcher).screen) {}
 
  protected:
   void body() override {
@@ -113,7 +116,7 @@ bool ensure_form_database(Session& s) {
   // again at the next start, so the stamp is written last.
   if (dos.exists(kFormFile)) dos.remove(kFormFile);
   if (dos.exists(kFormDatabaseStamp)) dos.remove(kFormDatabaseStamp);
-  engine::RecordManager rm(s);
+  engine::RecordManager rm(s, module_setting(ModuleKind::Launcher).records);
   screen::build_form_database(s, rm, texts);
   auto out = dos.open_output(kFormDatabaseStamp);
   out->write_line(version);

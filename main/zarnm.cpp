@@ -6,16 +6,11 @@
 
 namespace zarn::main {
 
-namespace {
-// The record manager and the screen take their per-module variants from the session's module
-// kind when they are built, which is before start() records it.
-Session& as_zarnm(Session& s) {
-  s.module = ModuleKind::M;
-  return s;
-}
-}  // namespace
-
-Zarnm::Zarnm(Session& session) : Module(session, ModuleKind::M), rm(as_zarnm(session)), scr(session, rm), ed(session, scr),
+Zarnm::Zarnm(Session& session)
+    : Module(session, ModuleKind::M),
+      rm(session, module_setting(ModuleKind::M).records),
+      scr(session, rm, module_setting(ModuleKind::M).screen),
+      ed(session, scr),
       edit([](Zarnm& m) { m.ed.edit(); }) {
   rm.check_date = screen::date_check(scr);
 }

@@ -48,7 +48,10 @@ Text fitted(std::string_view t, int col) {
 }  // namespace
 
 Zarnr::Zarnr(Session& session, ZarnrSetting setting)
-    : Module(session, ModuleKind::R), setting_(std::move(setting)), rm_(session), scr_(session, rm_) {}
+    : Module(session, ModuleKind::R),
+      setting_(std::move(setting)),
+      rm_(session, module_setting(ModuleKind::R).records),
+      scr_(session, rm_, module_setting(ModuleKind::R).screen) {}
 
 void Zarnr::body() {
   start_up();

@@ -14,7 +14,10 @@ namespace {
 
 class Zarno : public Module {
  public:
-  explicit Zarno(Session& session) : Module(session, ModuleKind::O), rm_(session), scr_(session, rm_) {}
+  explicit Zarno(Session& session)
+      : Module(session, ModuleKind::O),
+        rm_(session, module_setting(ModuleKind::O).records),
+        scr_(session, rm_, module_setting(ModuleKind::O).screen) {}
 
  protected:
   void body() override {

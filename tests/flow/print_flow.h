@@ -78,7 +78,7 @@ struct PrintRun {
         main::list_switch(ss, "G");
       }
       if (current) {
-        engine::RecordManager rm(ss);
+        engine::RecordManager rm(ss, module_setting(ModuleKind::Launcher).records);
         rm.select_file(engine::layout::kThoughtFile);
         rm.read_record(current);
         b.current_thought = rm.rec_image;

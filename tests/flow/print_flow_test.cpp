@@ -364,7 +364,7 @@ void two_found_and_the_collection_active(PrintRun& g, const std::vector<int>& th
   g.current = thoughts[0];
   g.also = [](Session& ss) {
     main::list_switch(ss, "I");
-    engine::RecordManager rm(ss);
+    engine::RecordManager rm(ss, module_setting(ModuleKind::Launcher).records);
     for (int i = 0; i < 2; ++i) ASSERT_EQ(main::next_match(ss, rm), main::kMatchFound);
     main::list_switch(ss, "G");
     ss.block.collected_pos = 3;

@@ -250,7 +250,7 @@ TEST_F(Selection, PrintingAndExportGetMinusTwoForEscAndExamineTheEntryAgain) {
 
 TEST_F(Selection, TheConditionsAreKeptWithTheApplication) {
   auto rm = es.new_manager();
-  screen::Screen scr(es.session, *rm);
+  screen::Screen scr(es.session, *rm, es.setting().screen);
   utility::load_application_state(scr);  // the application's state records, as a first opening makes them
   add(kToday, "A", {{"SIZE", "N", "-5"}, {"BORN", "D", "6/1/1940"}});
   f(2);

@@ -330,7 +330,7 @@ TEST_F(Reorganize, GoesOnIntoTheLauncherWhichGivesTheApplicationFreshState) {
   rebuild_on("C");
   run();
   EXPECT_EQ(status, std::nullopt);  // the main menu waits for a key
-  EXPECT_EQ(s.module, ModuleKind::M);
+  EXPECT_EQ(f.running, ModuleKind::M);
   EXPECT_TRUE(f.row_has(1, "BOOKS")) << row(1);
   EXPECT_TRUE(f.find_row("MAIN MENU")) << row(3);
   s.close_all_files();

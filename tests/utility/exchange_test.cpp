@@ -27,7 +27,7 @@ struct Exchange : ::testing::Test {
   test::EngineSession es{ModuleKind::O, "BOOKS"};
   HandoverBlock& b = es.block();
   std::unique_ptr<engine::RecordManager> rm = es.new_manager();
-  screen::Screen scr{es.session, *rm};
+  screen::Screen scr{es.session, *rm, es.setting().screen};
   platform::ScriptKeyboard& keys = es.pf.keys;
 
   Exchange() {

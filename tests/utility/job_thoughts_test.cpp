@@ -21,7 +21,7 @@ TEST(JobThoughts, TheCollectionIsReadThoughtByThoughtWithItsLinesPastTombstones)
   main::list_switch(es.session, "G");
   b.collected = int_text(first) + int_text(0) + int_text(second);
   b.pool[3] = "left over";
-  screen::Screen scr(es.session, app.rm());
+  screen::Screen scr(es.session, app.rm(), es.setting().screen);
 
   ASSERT_EQ(first_job_thought(es.session, app.rm(), scr), main::kMatchFound);
   EXPECT_EQ(scr.screen_label, main::kCollectionLabel);
