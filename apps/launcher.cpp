@@ -10,6 +10,7 @@
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "screen/form_database.h"
 #include "screen/resource_notation.h"
 #include "screen/screen.h"
@@ -48,7 +49,7 @@ class Launcher : public Module {
 
     if (sys.current_slot < kFirstAppSlot || sys.current_slot > kLastAppSlot ||
         AppSlot::parse(engine::read_dictionary(s, sys.current_slot)).empty()) {
-      b.function_code = 9;
+      b.function_code = fn::kApplicationSelection;
       hand_over(ModuleKind::O);
     }
     utility::open_application(scr_);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
@@ -109,7 +110,7 @@ void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
     // A new number: the definition goes into the table as it is, never used yet.
     table_entry(m, def_number(e)) = set_uses(e, 0);
   }
-  file_use(m.session(), m.rm, e, def_name(e) != def_name(o), t, 3035);
+  file_use(m.session(), m.rm, e, def_name(e) != def_name(o), t, module_err::kCategoryUseNotFiled);
 }
 
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {
@@ -124,10 +125,10 @@ void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) 
     m.rm.select_file(def_type(o));
     m.rm.key_text = value_entry(n, value, t);
     m.rm.delete_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 5015, m.rm.cur_object);
+    if (m.rm.rec_no < 1) system_error(m.session(), module_err::kValueKeyNotRemoved, m.rm.cur_object);
   }
   if (!e.empty() && def_name(e) == def_name(o)) return;  // only the value changed
-  give_up_use(m.session(), m.rm, Text(o), 5035);
+  give_up_use(m.session(), m.rm, Text(o), module_err::kCategoryUseNotGivenUp);
 }
 
 // ---- pick list ----
@@ -231,14 +232,14 @@ std::optional<Text> PickList::choose() {
     const bool more = pending_.has_value();
     scr.row = last_row + 1;
     scr.col = 12;
-    draw_coded_line(scr, b.message_lines[65]);
+    draw_coded_line(scr, b.message_lines[line::kListBoxSeparator]);
     Text prompt = chr(179) + "     << Select " + (mode_ == PickMode::Categories ? "Category " : "Content ") +
                   (more ? "or RETURN for more" : "");
     screen::print_at(scr.display(), pad(prompt, 45) + chr(179), last_row + 2, 12,
-                     ending_attribute(b.message_lines[65]));
+                     ending_attribute(b.message_lines[line::kListBoxSeparator]));
     scr.row = last_row + 3;
     scr.col = 12;
-    draw_coded_line(scr, b.message_lines[66]);
+    draw_coded_line(scr, b.message_lines[line::kListBoxBottom]);
     for (;;) {
       screen::Field f;
       f.row = last_row + 2;
@@ -322,9 +323,9 @@ Text PickList::run() {
   scr.clear_to_end_of_screen();
   scr.row = 5;
   scr.col = 12;
-  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? 61 : 67]);
-  for (int i = 62; i <= 64; ++i) {
-    scr.row = 6 + i - 62;
+  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? line::kCategoryListHeading : line::kValueListHeading]);
+  for (int i = line::kListBoxFrame; i <= line::kListBoxFrameLast; ++i) {
+    scr.row = 6 + i - line::kListBoxFrame;
     scr.col = 12;
     draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(i)]);
   }

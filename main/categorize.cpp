@@ -1,6 +1,7 @@
 #include "main/categorize.h"
 
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
 #include "main/new_thought.h"
@@ -39,7 +40,7 @@ void draw_line(Zarnm& m, const Text& line, int row) {
   screen::draw_coded_line(m.scr, line);
 }
 
-void prompt_row(Zarnm& m) { draw_line(m, m.block().message_lines[2], 24); }
+void prompt_row(Zarnm& m) { draw_line(m, m.block().message_lines[line::kEntryPrompt], 24); }
 
 // The categorization a slot holds as stored (empty for none), as a definition with its value.
 Text stored_use(Zarnm& m, int i) {
@@ -70,7 +71,7 @@ void store(Zarnm& m, int k) {
     // New value keys and category entries may split index nodes: near the file's last record
     // nothing is written, and the thought is shown as stored.
     for (auto& w : m.work_list) w.clear();
-    b.function_code = -1;
+    b.function_code = fn::kShowArea;
     show_thought(m);
     m.rm.release();
     m.scr.error_line(full_application_message(b.app_name));
@@ -112,11 +113,11 @@ void store(Zarnm& m, int k) {
     m.rm.select_file(kCategoryIndex);
     m.rm.key_text = d;
     m.rm.replace_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 4965, m.rm.cur_object);
+    if (m.rm.rec_no < 1) system_error(m.session(), module_err::kCategoryNotReplaced, m.rm.cur_object);
     b.category_choice = pattern;
   }
   // The area shows the thought as stored (also when every categorization was removed).
-  b.function_code = -1;
+  b.function_code = fn::kShowArea;
   show_categorization_area(m);
   m.rm.release();
   for (auto& w : m.work_list) w.clear();
@@ -271,7 +272,7 @@ void categorize_slots(Zarnm& m) {
   m.scr.help_context = "CONFIRM-CATS";
   if (screen::confirm(m.scr) == "N") {
     for (auto& w : m.work_list) w.clear();
-    b.function_code = -1;
+    b.function_code = fn::kShowArea;
     show_thought(m);
     return;
   }
@@ -283,7 +284,7 @@ void categorize_slots(Zarnm& m) {
 void show_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   int r = 0;
-  if (b.function_code <= 0)
+  if (b.function_code <= fn::kNone)
     r = int_at(b.current_thought, 1);
   else if (b.collected != "A" && b.collected_pos >= 1)
     r = int_at(b.collected, b.collected_pos);
@@ -306,7 +307,7 @@ void show_thought_record(Zarnm& m, int r) {
   b.text_limit = kLinesShown;
   m.rm.read_text_lines();
 
-  if (b.function_code > 0) {
+  if (b.function_code > fn::kNone) {
     screen::draw_title_rows(m.scr);
     for (int i = 1; i <= kLinesShown; ++i) draw_line(m, b.pool[static_cast<std::size_t>(i)], 2 + i);
   }
@@ -317,13 +318,14 @@ void show_thought_record(Zarnm& m, int r) {
     if (d.empty() || def_type(d) == 'F') continue;
     d = def_head(d) + mid(slot_value(b.current_thought, i), 1, value_width(def_type(d)));
   }
-  if (b.function_code != 0) show_categorization_area(m);
+  if (b.function_code != fn::kNone) show_categorization_area(m);
 }
 
 void show_categorization_area(Zarnm& m) {
   HandoverBlock& b = m.block();
   const Text& thought = b.current_thought;
-  for (int i = 31; i <= 40; ++i) draw_line(m, b.message_lines[static_cast<std::size_t>(i)], 13 + i - 31);
+  for (int i = line::kCategorizationFrame; i <= line::kCategorizationFrameLast; ++i)
+    draw_line(m, b.message_lines[static_cast<std::size_t>(i)], 13 + i - line::kCategorizationFrame);
   int col = 6;
   for (int i = 1; i <= 5; ++i) {
     const int c = slot_number(thought, i);
@@ -337,7 +339,7 @@ void show_categorization_area(Zarnm& m) {
   const Text date = decode_date(int_at(thought, 4));
   draw_at(m, "Dated " + mid(date, 1, 6) + mid(date, 9, 2), 14, 57);
   m.summary_shown = true;
-  if (b.function_code == 1 || b.function_code == 7) {
+  if (b.function_code == fn::kNewThought || b.function_code == fn::kCategorize) {
     categorize_slots(m);
     return;
   }

@@ -19,15 +19,15 @@ namespace layout = engine::layout;
 void remove_categorization(Session& s, engine::RecordManager& rm, int c, const Text& slot_value, int t) {
   const Text& d = s.block.category_table[static_cast<std::size_t>(c)];
   // A category the table no longer holds has no value index to remove the entry from.
-  if (d.empty()) system_error(s, kValueKeyNotDeleted, rm.cur_object);
+  if (d.empty()) system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
   const int type = def_type(d);
 
   rm.select_file(type);
   rm.key_text = value_entry(c, value_key_of_slot(rm, type, slot_value), t);
   rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, kValueKeyNotDeleted, rm.cur_object);
+  if (rm.rec_no < 1) system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
 
-  give_up_use(s, rm, d, kCategoryNotDeleted);
+  give_up_use(s, rm, d, module_err::kCategoryNotDeleted);
 }
 
 // Bytes 1-2 of record r become 1, 0; the rest stays as it is on disk.
@@ -82,7 +82,7 @@ void erase_thought(Session& s, engine::RecordManager& rm, const Text& thought) {
   rm.select_file(layout::kDateIndex);
   rm.key_text = int_hi_text(rec.date) + int_text(t);
   rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, kDateKeyNotDeleted, rm.cur_object);
+  if (rm.rec_no < 1) system_error(s, module_err::kDateKeyNotDeleted, rm.cur_object);
 
   // Every list that names the thought, the active one included; with no list active the parked
   // selection must not keep it either.

@@ -4,6 +4,7 @@
 
 #include "engine/layouts.h"
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/categorize.h"
 #include "thoughts/thought_lists.h"
@@ -83,11 +84,11 @@ void new_thought(Zarnm& m) {
   m.rm.select_file(kDateIndex);
   m.rm.key_text = int_hi_text(b.today) + int_text(r);
   m.rm.insert_key();
-  if (m.rm.rec_no == -1) system_error(m.session(), 11140, m.rm.cur_object);
+  if (m.rm.rec_no == -1) system_error(m.session(), module_err::kNewDateKeyNotFiled, m.rm.cur_object);
   m.rm.release();
 
-  // Categorizing (function code 1) on the thought just stored, shown from its own record.
-  b.function_code = 1;
+  // Categorizing on the thought just stored, shown from its own record.
+  b.function_code = fn::kNewThought;
   show_thought_record(m, r);
   b.collected_pos = static_cast<int>(b.collected.size()) - 1;
 }

@@ -1,4 +1,5 @@
 #include "main/review.h"
+#include "kernel/module_codes.h"
 #include "thoughts/thought_title.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void review_back(Zarnm& m) {
     // Back to the summary: lines 1-10 over the categorization area. They are drawn again, since
     // the screen need not show them (the menu, or an editor page scrolled by lines).
     m.ed.tone(300, 0.5);
-    b.function_code = 0;
+    b.function_code = fn::kNone;
     b.edit_top = 1;
     draw_summary_lines(m);
     show_categorization_area(m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "main/categories.h"
 #include "main/conditions_summary.h"
 #include "thoughts/criteria.h"
@@ -44,9 +45,10 @@ class StateOfMind {
   void run() {
     scr_.screen_label = " STATEofMIND";
     screen::draw_title_rows(scr_);
-    for (int i = 41; i <= 60; ++i) draw_line(b_.message_lines[static_cast<std::size_t>(i)], i - 38, 1);
+    for (int i = line::kStateOfMindForm; i <= line::kStateOfMindFormLast; ++i)
+      draw_line(b_.message_lines[static_cast<std::size_t>(i)], 3 + i - line::kStateOfMindForm, 1);
     show_conditions();
-    draw_line(b_.message_lines[2], 24, 1);
+    draw_line(b_.message_lines[line::kEntryPrompt], 24, 1);
     Place at{Place::Category, 1};
     for (;;) {
       switch (at.kind) {
@@ -161,7 +163,7 @@ class StateOfMind {
   }
 
   Place operator_field(int i) {
-    auto [row, c, n, type] = entered(i, 1);
+    auto [row, c, n, type] = entered(i, line::kOperatorPrompt);
     Text value = trimmed(mid(c, 2, 2));
     for (;;) {
       const screen::Field f = read(value, row, kOperatorCol, kOperatorLength, "CATopVAL");
@@ -188,7 +190,7 @@ class StateOfMind {
   }
 
   Place value(int i) {
-    auto [row, c, n, type] = entered(i, 2);
+    auto [row, c, n, type] = entered(i, line::kEntryPrompt);
     Text value = criterion_value(m_, parsed(i));
     for (;;) {
       const screen::Field f = read(value, row, kValueCol, kValueLength, "CATopVAL");

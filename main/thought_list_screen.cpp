@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "main/categories.h"
 #include "main/categorize.h"
 #include "main/conditions_summary.h"
@@ -44,7 +45,7 @@ int line_of(const Text& answer) {
 class ThoughtListScreen {
  public:
   explicit ThoughtListScreen(Zarnm& m)
-      : m_(m), b_(m.block()), scr_(m.scr), collection_(b_.function_code == 6) {
+      : m_(m), b_(m.block()), scr_(m.scr), collection_(b_.function_code == fn::kCollection) {
     const std::vector<Criterion> criteria = used_criteria(b_);
     shown_category_ = collection_ || criteria.empty() ? 0 : criteria.front().category;
   }
@@ -75,9 +76,11 @@ class ThoughtListScreen {
     scr_.help_context = help();
     screen::draw_title_rows(scr_);
     b_.mode_title = scr_.screen_label;
-    const int first = collection_ ? 86 : 81;
-    for (int i = 0; i < 4; ++i) draw_line(b_.message_lines[static_cast<std::size_t>(first + i)], 3 + i, 1);
-    for (int i = 0; i < 4; ++i) draw_line(b_.message_lines[static_cast<std::size_t>(91 + i)], 7 + i, 1);
+    const int first = collection_ ? line::kCollectionHeading : line::kSelectionHeading;
+    for (int i = 0; i < line::kHeadingLines; ++i)
+      draw_line(b_.message_lines[static_cast<std::size_t>(first + i)], 3 + i, 1);
+    for (int i = 0; i < line::kHeadingLines; ++i)
+      draw_line(b_.message_lines[static_cast<std::size_t>(line::kListColumns + i)], 7 + i, 1);
     if (!collection_) {
       const Text summary = conditions_summary(m_);
       screen::print_at(scr_.display(), summary, 5, 41 - static_cast<int>(summary.size()) / 2,
@@ -108,7 +111,7 @@ class ThoughtListScreen {
       ++shown_;
     }
     prompt_row_ = kFirstListRow + shown_ + 1;
-    draw_line(b_.message_lines[collection_ ? 6 : 5], prompt_row_, 5);
+    draw_line(b_.message_lines[collection_ ? line::kCollectionPrompt : line::kSelectionPrompt], prompt_row_, 5);
     return true;
   }
 
@@ -195,7 +198,7 @@ class ThoughtListScreen {
   // The removal question of the collection, on the row below the prompt.
   Answer removal() {
     const int row = prompt_row_ + 1;
-    draw_line(b_.message_lines[7], row, 5);
+    draw_line(b_.message_lines[line::kRemovalPrompt], row, 5);
     for (;;) {
       const screen::Field f = screen::one_key_answer(scr_, row, 2, "REMOVE");
       scr_.help_context = help();

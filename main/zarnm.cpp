@@ -1,5 +1,6 @@
 #include "main/zarnm.h"
 
+#include "kernel/module_codes.h"
 #include "main/categorize.h"
 #include "main/main_menu.h"
 #include "screen/date_entry.h"
@@ -21,7 +22,7 @@ void Zarnm::body() {
   if (b.edit_mode.empty()) b.edit_mode = "W";
   if (!b.current_thought.empty()) {
     // Read again, so that current_thought holds its whole first record; nothing is shown.
-    b.function_code = 0;
+    b.function_code = fn::kNone;
     show_thought(*this);
     // None of its text is on the screen: the first PgDn shows its first page, as after a summary.
     summary_shown = true;

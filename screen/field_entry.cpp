@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "platform/keyboard.h"
 #include "screen/help.h"
 #include "screen/video.h"
@@ -152,7 +153,7 @@ class FieldEditor {
       return Step::Key;
     }
     if (ext == scan::kAltF1 + 8 && set_.alt_f9_closes) {
-      scr_.block().function_code = 54;
+      scr_.block().function_code = fn::kClose;
       scr_.set_color(10, 0);
       if (scr_.on_close_request) scr_.on_close_request();
       end_run(0);

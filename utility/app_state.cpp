@@ -6,6 +6,7 @@
 #include "engine/engine_errors.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "thoughts/thought_lists.h"
 
@@ -107,7 +108,7 @@ void load_application_state(screen::Screen& scr) {
   b.alt_keys = st.editor.alt_keys;
   b.tab_stops = trimmed(st.editor.tab_stops);
   if (b.alt_keys.find('\0') != Text::npos) b.alt_keys.clear();
-  if (b.alt_keys.empty()) b.alt_keys = mid(b.message_lines[3], 4);
+  if (b.alt_keys.empty()) b.alt_keys = mid(b.message_lines[line::kAltKeyDefaults], 4);
   if (b.left_margin == 0) {
     b.left_margin = 1;
     b.right_margin = 80;
@@ -161,7 +162,7 @@ void save_application_state(screen::Screen& scr) {
 
   rm.select_file(kAppStateFile);
   rm.read_first_record();
-  if (rm.rec_no < 1) system_error(s, 2185, rm.cur_object);
+  if (rm.rec_no < 1) system_error(s, module_err::kNoAppState, rm.cur_object);
   int p1 = rm.rec_no;
   st.part2 = int_at(rm.rec_image, 3);
   // The record linked as part 2 must be one before either part is written: a damaged link could

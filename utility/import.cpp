@@ -7,6 +7,7 @@
 
 #include "engine/layouts.h"
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "thoughts/category_definitions.h"
 #include "thoughts/thought_room.h"
@@ -24,7 +25,6 @@ namespace {
 using namespace engine::layout;
 using platform::DosError;
 
-constexpr int kStoreError = 602;
 constexpr char kArrow = 25;
 constexpr int kShownWidth = 80;
 constexpr std::string_view kHostTypeWarning = "WARNING: Host Content Type used.";
@@ -310,7 +310,7 @@ bool Importer::store() {
   rm_.select_file(kDateIndex);
   rm_.key_text = int_hi_text(int_at(record_, 4)) + int_text(r);
   rm_.insert_key();
-  if (rm_.rec_no < 1) system_error(s_, kStoreError, rm_.cur_object);
+  if (rm_.rec_no < 1) system_error(s_, module_err::kImportNotFiled, rm_.cur_object);
   for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
   lines_ = 0;
   b_.text_last = 0;
@@ -321,7 +321,7 @@ bool Importer::store() {
     if (!n) break;
     const Text& d = b_.category_table[static_cast<std::size_t>(n)];
     Text e = main::def_head(d) + mid(record_, pos + 1, main::value_width(main::def_type(d)));
-    main::file_use(s_, rm_, e, true, r, kStoreError);
+    main::file_use(s_, rm_, e, true, r, module_err::kImportNotFiled);
   }
   created_.clear();
   ++created_count_;

@@ -392,9 +392,9 @@ TEST_F(Review, AKeyThatCannotBeRemovedIsASystemError) {
     int code;
   };
   const Case cases[] = {
-      {"the value entry", "K1", kAlphaValueIndex, main::kValueKeyNotDeleted},
-      {"the category entry", "K2", kCategoryIndex, main::kCategoryNotDeleted},
-      {"the date key", "K3", kDateIndex, main::kDateKeyNotDeleted},
+      {"the value entry", "K1", kAlphaValueIndex, module_err::kValueKeyNotDeleted},
+      {"the category entry", "K2", kCategoryIndex, module_err::kCategoryNotDeleted},
+      {"the date key", "K3", kDateIndex, module_err::kDateKeyNotDeleted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
