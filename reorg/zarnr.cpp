@@ -85,7 +85,8 @@ void Zarnr::start_up() {
 // The current application from the dictionary; the run ends, saying why, when there is none that
 // can be reorganized.
 void Zarnr::find_application() {
-  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot);
+  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot,
+                         std::move(setting_.held_lock));
   if (!t.refusal.empty()) end_run(1, "cannot reorganize: " + t.refusal);
   slot_ = t.slot;
   app_ = b.app_name = t.app_name;
