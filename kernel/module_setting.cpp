@@ -9,69 +9,36 @@ namespace {
 using Release = RecordSetting::Release;
 using LongValue = ScreenSetting::LongValue;
 
-constexpr RecordSetting launcher_records() { return {}; }
-
-constexpr RecordSetting zarnm_records() {
-  RecordSetting r;
-  r.release = Release::KeepRoots;
-  r.decodes_filler = false;
-  return r;
-}
-
-constexpr RecordSetting zarno_records() {
-  RecordSetting r;
-  r.delete_allowed = false;
-  r.announces_growth = true;
-  return r;
-}
-
-constexpr RecordSetting zarnr_records() {
-  RecordSetting r;
-  r.release = Release::ForgetRootsAndNodeCaches;
-  r.search_crosses_empty_leaves_only = true;
-  r.encodes_filler = true;
-  r.checks_dates = false;
-  return r;
-}
-
-constexpr ScreenSetting launcher_screen() { return {}; }
-
-constexpr ScreenSetting zarnm_screen() {
-  ScreenSetting s;
-  s.shaded_title = true;
-  s.redraws_checked_date = true;
-  return s;
-}
-
-constexpr ScreenSetting zarno_screen() {
-  ScreenSetting s;
-  s.long_value = LongValue::IsCut;
-  s.alt_f9_closes = true;
-  return s;
-}
-
-constexpr ScreenSetting zarnr_screen() {
-  ScreenSetting s;
-  s.long_value = LongValue::UsesWidth;
-  s.first_key_blanks = false;
-  s.uppercase = false;
-  s.undo_on_leave = false;
-  s.underscore_fill = true;
-  return s;
-}
-
-// In the order of ModuleKind.
+// One row a module, in the order of ModuleKind; what a row leaves out is the default.
 constexpr std::array<ModuleSetting, 4> kModules{{
-    {ModuleKind::Launcher, "ZARN", launcher_records(), launcher_screen()},
-    {ModuleKind::M, "ZARNM", zarnm_records(), zarnm_screen()},
-    {ModuleKind::O, "ZARNO", zarno_records(), zarno_screen()},
-    {ModuleKind::R, "ZARNR", zarnr_records(), zarnr_screen()},
+    {ModuleKind::Launcher, "ZARN", {}, {}},
+    {ModuleKind::M,
+     "ZARNM",
+     {.release = Release::KeepRoots, .decodes_filler = false},
+     {.shaded_title = true, .redraws_checked_date = true}},
+    {ModuleKind::O,
+     "ZARNO",
+     {.delete_allowed = false, .announces_growth = true},
+     {.long_value = LongValue::IsCut, .alt_f9_closes = true}},
+    {ModuleKind::R,
+     "ZARNR",
+     {.release = Release::ForgetRootsAndNodeCaches,
+      .search_crosses_empty_leaves_only = true,
+      .encodes_filler = true,
+      .checks_dates = false},
+     {.long_value = LongValue::UsesWidth,
+      .first_key_blanks = false,
+      .uppercase = false,
+      .undo_on_leave = false,
+      .underscore_fill = true}},
 }};
 
-static_assert(kModules[static_cast<std::size_t>(ModuleKind::Launcher)].kind == ModuleKind::Launcher);
-static_assert(kModules[static_cast<std::size_t>(ModuleKind::M)].kind == ModuleKind::M);
-static_assert(kModules[static_cast<std::size_t>(ModuleKind::O)].kind == ModuleKind::O);
-static_assert(kModules[static_cast<std::size_t>(ModuleKind::R)].kind == ModuleKind::R);
+constexpr bool in_order() {
+  for (std::size_t i = 0; i < kModules.size(); ++i)
+    if (static_cast<std::size_t>(kModules[i].kind) != i) return false;
+  return true;
+}
+static_assert(in_order());
 
 }  // namespace
 
