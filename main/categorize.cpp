@@ -28,7 +28,7 @@ int slot_column(int i) { return 6 + 15 * (i - 1); }
 Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
 
 // The stored name of a category number: the first 12 bytes of its definition (empty for none).
-Text name_of(Zarnm& m, int n) { return n ? def_name(table_entry(m, n)) : Text(); }
+Text name_of(Zarnm& m, int n) { return n ? thoughts::def_name(table_entry(m, n)) : Text(); }
 
 void draw_at(Zarnm& m, std::string_view text, int row, int col) {
   screen::print_at(m.scr.display(), text, row, col, screen::kNormalAttribute);
@@ -47,7 +47,7 @@ Text stored_use(Zarnm& m, int i) {
   const int c = m.stored_numbers[static_cast<std::size_t>(i)];
   if (!c || table_entry(m, c).empty()) return {};
   const Text& d = table_entry(m, c);
-  return def_head(d) + value_key_of_slot(m, def_type(d), slot_value(m.block().current_thought, i));
+  return thoughts::def_head(d) + value_key_of_slot(m, thoughts::def_type(d), slot_value(m.block().current_thought, i));
 }
 
 // True when storing slots 1 to k inserts a key: a slot given a category or a value it had not.
@@ -55,7 +55,7 @@ bool adds_keys(Zarnm& m, int k) {
   for (int i = 1; i <= k; ++i) {
     const Text& e = m.work_list[static_cast<std::size_t>(i)];
     const Text o = stored_use(m, i);
-    if (!e.empty() && (o.empty() || def_name(e) != def_name(o) || def_value(e) != def_value(o))) return true;
+    if (!e.empty() && (o.empty() || thoughts::def_name(e) != thoughts::def_name(o) || thoughts::def_value(e) != thoughts::def_value(o))) return true;
   }
   return false;
 }
@@ -74,19 +74,19 @@ void store(Zarnm& m, int k) {
     b.function_code = fn::kShowArea;
     show_thought(m);
     m.rm.release();
-    m.scr.error_line(full_application_message(b.app_name));
+    m.scr.error_line(thoughts::full_application_message(b.app_name));
     m.message_standing = true;
     return;
   }
   for (int i = 1; i <= k; ++i) {
     Text& e = m.work_list[static_cast<std::size_t>(i)];
     const Text o = stored_use(m, i);
-    const Text e_name = e.empty() ? Text() : def_name(e);
-    const Text o_name = o.empty() ? Text() : def_name(o);
+    const Text e_name = e.empty() ? Text() : thoughts::def_name(e);
+    const Text o_name = o.empty() ? Text() : thoughts::def_name(o);
     if (e_name != o_name) {
       if (!o.empty()) remove_use(m, o, e, i, t);
       if (!e.empty()) add_use(m, e, i, o, t);
-    } else if (!e.empty() && def_value(e) != def_value(o)) {
+    } else if (!e.empty() && thoughts::def_value(e) != thoughts::def_value(o)) {
       remove_use(m, o, e, i, t);
       add_use(m, e, i, o, t);
     }
@@ -96,7 +96,7 @@ void store(Zarnm& m, int k) {
   Text area;
   for (int i = 1; i <= k; ++i) {
     const Text& e = m.work_list[static_cast<std::size_t>(i)];
-    if (!e.empty()) area += chr(def_number(e)) + pad(def_value(e), 12);
+    if (!e.empty()) area += chr(thoughts::def_number(e)) + pad(thoughts::def_value(e), 12);
   }
   area += mid(thought, kSlotsAt + kSlotLength * k, kSlotLength * (5 - k));
   while (area.size() < 5 * kSlotLength) area += chr(0) + Text(12, ' ');
@@ -110,7 +110,7 @@ void store(Zarnm& m, int k) {
     for (int i = 1; i <= 5; ++i) pattern += chr(slot_number(thought, i));
     Text& d = table_entry(m, first);
     put(d, 15, pattern);
-    m.rm.select_file(kCategoryIndex);
+    m.rm.select_file(thoughts::kCategoryIndex);
     m.rm.key_text = d;
     m.rm.replace_key();
     if (m.rm.rec_no < 1) system_error(m.session(), module_err::kCategoryNotReplaced, m.rm.cur_object);
@@ -131,18 +131,18 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
   HandoverBlock& b = m.block();
   screen::Screen& scr = m.scr;
   Text& w = m.work_list[static_cast<std::size_t>(k)];
-  const int type = def_type(w);
-  const int n = def_number(w);
+  const int type = thoughts::def_type(w);
+  const int n = thoughts::def_number(w);
   Text value;
   if (n) {
     Text key;
     if (n == m.stored_numbers[static_cast<std::size_t>(k)])
       key = slot_value(b.current_thought, k);
-    else if (table_holds(b, n, def_name(w)))
-      key = def_value(table_entry(m, n));
+    else if (thoughts::table_holds(b, n, thoughts::def_name(w)))
+      key = thoughts::def_value(table_entry(m, n));
     else
-      key = def_value(w);
-    value = decode_value(m, type, mid(key, 1, value_width(type)));
+      key = thoughts::def_value(w);
+    value = decode_value(m, type, mid(key, 1, thoughts::value_width(type)));
   }
   prompt_row(m);
   for (;;) {
@@ -155,7 +155,7 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
     scr.help_context = "CONTENT";
     screen::field_entry(scr, f);
     if (f.result == screen::kCursorUp) {
-      name = trimmed(def_name(w));
+      name = trimmed(thoughts::def_name(w));
       w.clear();
       return false;
     }
@@ -184,14 +184,14 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
         duplicate = true;
     for (int j = 1; j < k; ++j) {
       const Text& o = m.work_list[static_cast<std::size_t>(j)];
-      if (!o.empty() && def_name(o) == def_name(w) && def_value(o) == key) duplicate = true;
+      if (!o.empty() && thoughts::def_name(o) == thoughts::def_name(w) && thoughts::def_value(o) == key) duplicate = true;
     }
     if (duplicate) {
       scr.error_line("Attempt at duplicate categorization INVALID");
       value = typed;
       continue;
     }
-    w = def_head(w) + key;
+    w = thoughts::def_head(w) + key;
     return true;
   }
 }
@@ -315,8 +315,8 @@ void show_thought_record(Zarnm& m, int r) {
     const int c = slot_number(b.current_thought, i);
     if (!c) break;
     Text& d = table_entry(m, c);
-    if (d.empty() || def_type(d) == 'F') continue;
-    d = def_head(d) + mid(slot_value(b.current_thought, i), 1, value_width(def_type(d)));
+    if (d.empty() || thoughts::def_type(d) == 'F') continue;
+    d = thoughts::def_head(d) + mid(slot_value(b.current_thought, i), 1, thoughts::value_width(thoughts::def_type(d)));
   }
   if (b.function_code != fn::kNone) show_categorization_area(m);
 }
@@ -333,7 +333,7 @@ void show_categorization_area(Zarnm& m) {
     if (!c) continue;
     const Text& d = table_entry(m, c);
     draw_at(m, mid(d, 1, 12), 16, col);
-    draw_at(m, decode_value(m, def_type(d), mid(slot_value(thought, i), 1, value_width(def_type(d)))), 19, col);
+    draw_at(m, decode_value(m, thoughts::def_type(d), mid(slot_value(thought, i), 1, thoughts::value_width(thoughts::def_type(d)))), 19, col);
     col += 15;
   }
   const Text date = decode_date(int_at(thought, 4));

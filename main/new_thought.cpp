@@ -34,10 +34,10 @@ bool room_for_text(Zarnm& m) {
   HandoverBlock& b = m.block();
   b.text_first = 1;
   // The thought record, its continuation records, and room for the nodes its keys may split.
-  if (room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'), 1 + engine::kKeyRoom)) return true;
+  if (thoughts::room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'), 1 + engine::kKeyRoom)) return true;
   Session& s = m.session();
   s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
-  s.notice_error = full_application_message(b.app_name);
+  s.notice_error = thoughts::full_application_message(b.app_name);
   s.notice_detail = kTextKept;
   return false;
 }
@@ -77,7 +77,7 @@ void new_thought(Zarnm& m) {
   const int r = m.rm.rec_no;
   store_thought_text(m, int_text(r) + chr(0) + int_text(b.today) + Text(65, '\0') + int_text(0));
 
-  if (auto label = list_switch(m.session(), "G")) scr.screen_label = *label;
+  if (auto label = thoughts::list_switch(m.session(), "G")) scr.screen_label = *label;
 
   // The key is built from the date written into the record, so that the record and its key
   // always agree (today_key holds the same two bytes).
@@ -95,7 +95,7 @@ void new_thought(Zarnm& m) {
 
 void collect(Zarnm& m) {
   HandoverBlock& b = m.block();
-  Text& list = b.kept_list == kMarker ? b.collected : b.kept_list;
+  Text& list = b.kept_list == thoughts::kMarker ? b.collected : b.kept_list;
   const Text t = mid(b.current_thought, 1, 2);
   Text kept;
   kept.reserve(list.size() + 2);

@@ -46,7 +46,7 @@ class ThoughtListScreen {
  public:
   explicit ThoughtListScreen(Zarnm& m)
       : m_(m), b_(m.block()), scr_(m.scr), collection_(b_.function_code == fn::kCollection) {
-    const std::vector<Criterion> criteria = used_criteria(b_);
+    const std::vector<thoughts::Criterion> criteria = thoughts::used_criteria(b_);
     shown_category_ = collection_ || criteria.empty() ? 0 : criteria.front().category;
   }
 
@@ -72,7 +72,7 @@ class ThoughtListScreen {
   }
 
   void start() {
-    if (auto label = list_switch(m_.session(), collection_ ? "G" : "I")) scr_.screen_label = *label;
+    if (auto label = thoughts::list_switch(m_.session(), collection_ ? "G" : "I")) scr_.screen_label = *label;
     scr_.help_context = help();
     screen::draw_title_rows(scr_);
     b_.mode_title = scr_.screen_label;
@@ -101,7 +101,7 @@ class ThoughtListScreen {
     shown_ = 0;
     found_last_ = false;
     while (shown_ < kLinesPerPage) {
-      found_last_ = next_match(m_.session(), m_.rm) == kMatchFound;
+      found_last_ = thoughts::next_match(m_.session(), m_.rm) == thoughts::kMatchFound;
       if (!found_last_) {
         if (list().size() < 2) return false;
         break;
@@ -131,20 +131,20 @@ class ThoughtListScreen {
     screen::print_at(scr_.display(), head, row, 1, screen::kNormalAttribute);
 
     Text first;
-    for_each_line(m_.rm, thought, [&](std::string_view line) {
+    thoughts::for_each_line(m_.rm, thought, [&](std::string_view line) {
       first = line;
       return false;
     });
-    draw_line(cut_line(first, kFirstLineLength), row, kTextCol);
+    draw_line(thoughts::cut_line(first, kFirstLineLength), row, kTextCol);
 
     const int slot = shown_slot(thought);
     if (!slot) return;
     const int at = kFirstSlotPos + kSlotLength * (slot - 1);
     const Text& d = b_.category_table[static_cast<std::size_t>(byte_at(thought, at))];
     if (d.empty()) return;
-    screen::print_at(scr_.display(), def_name(d), row, kNameCol, screen::kNormalAttribute);
-    if (value_width(def_type(d)) == 0) return;
-    const Text value = decode_value(m_, def_type(d), mid(thought, at + 1, value_width(def_type(d))));
+    screen::print_at(scr_.display(), thoughts::def_name(d), row, kNameCol, screen::kNormalAttribute);
+    if (thoughts::value_width(thoughts::def_type(d)) == 0) return;
+    const Text value = decode_value(m_, thoughts::def_type(d), mid(thought, at + 1, thoughts::value_width(thoughts::def_type(d))));
     screen::print_at(scr_.display(), value, row, kValueCol, screen::kNormalAttribute);
   }
 

@@ -2,7 +2,7 @@
 
 #include "kernel/system_error.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 Text new_definition(std::string_view name, int type_code) {
   return pad(name, 12) + int_text(0) + Text(5, '\0') + chr(type_code);
@@ -104,4 +104,4 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   }
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

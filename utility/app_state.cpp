@@ -115,13 +115,13 @@ void load_application_state(screen::Screen& scr) {
     b.tab_stops = engine::default_tab_stops();
   }
 
-  b.collected = main::kMarker;
+  b.collected = thoughts::kMarker;
   b.prior_list.clear();
   b.prior_pos = -1;
   b.kept_pos = -1;
   b.kept_list = p2.collection;
   load_im_export(b, p2.tail);
-  if (auto label = main::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
+  if (auto label = thoughts::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
 
   if (b.edit_mode.empty()) b.edit_mode = "W";
   // Options never saved are all NUL; a saved first byte of 0 (option 1 off) is a real setting.
@@ -135,7 +135,7 @@ void save_application_state(screen::Screen& scr) {
   HandoverBlock& b = s.block;
   engine::RecordManager& rm = scr.records;
 
-  main::list_switch(s, "");
+  thoughts::list_switch(s, "");
 
   AppStatePart1 st;
   for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[static_cast<std::size_t>(i + 1)];

@@ -234,14 +234,14 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
   if (at_comma == p) return HeaderError{"CATEGORY NAME NOT FOUND", p};
   if (slot > kHeaderCategorizations) return HeaderError{"MORE THAN 5 CATEGORIZATIONS", p};
   const Text name = pad(upper_case(mid(line, p, at_comma - p)), 12);
-  int type = main::type_code_of_letter(byte_at(line, at_comma + 1));
+  int type = thoughts::type_code_of_letter(byte_at(line, at_comma + 1));
   if (!type) return HeaderError{"INVALID CONTENT TYPE", at_comma + 1};
 
   int number = 0;
   for (int n = 1; n <= b_.category_count && !number; ++n)
-    if (main::table_holds(b_, n, name)) number = n;
+    if (thoughts::table_holds(b_, n, name)) number = n;
   if (number) {
-    const int own = main::def_type(b_.category_table[static_cast<std::size_t>(number)]);
+    const int own = thoughts::def_type(b_.category_table[static_cast<std::size_t>(number)]);
     if (own != type) {
       scr_.clear_message_rows();
       screen::print_at(scr_.display(), kHostTypeWarning, 24, 1, screen::kNormalAttribute);
@@ -249,9 +249,9 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
       type = own;
     }
   } else {
-    number = main::lowest_free_category(b_);
+    number = thoughts::lowest_free_category(b_);
     if (!number) return HeaderError{"MORE THAN 255 CATEGORIES NOT ALLOWED!", p};
-    Text d = main::new_definition(name, type);
+    Text d = thoughts::new_definition(name, type);
     set_byte(d, 15, number);
     b_.category_table[static_cast<std::size_t>(number)] = d;
     created_.push_back(number);
@@ -273,7 +273,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
   if (type == 'D') key = upper_case(key);
 
   Text& d = b_.category_table[static_cast<std::size_t>(number)];
-  d = main::def_head(d) + key;
+  d = thoughts::def_head(d) + key;
   put(record_, kFirstSlotPos + kSlotLength * (slot - 1), chr(number) + pad(key, 12));
   p = static_cast<int>(end) + 2;
   return std::nullopt;
@@ -288,7 +288,7 @@ void Importer::forget_created() {
 bool Importer::store() {
   b_.text_first = 1;
   b_.text_last = lines_;
-  if (!main::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
+  if (!thoughts::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
     forget_created();
     for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
     lines_ = 0;
@@ -303,7 +303,7 @@ bool Importer::store() {
   b_.text_last = lines_;
   rm_.write_text_record(kThoughtFile, record_ + int_text(0), true);
 
-  main::list_switch(s_, "G");
+  thoughts::list_switch(s_, "G");
   b_.collected = int_text(r) + b_.collected;
   b_.collected_pos = 0;  // the next thought shown is the one just imported
 
@@ -320,8 +320,8 @@ bool Importer::store() {
     const int n = byte_at(record_, pos);
     if (!n) break;
     const Text& d = b_.category_table[static_cast<std::size_t>(n)];
-    Text e = main::def_head(d) + mid(record_, pos + 1, main::value_width(main::def_type(d)));
-    main::file_use(s_, rm_, e, true, r, module_err::kImportNotFiled);
+    Text e = thoughts::def_head(d) + mid(record_, pos + 1, thoughts::value_width(thoughts::def_type(d)));
+    thoughts::file_use(s_, rm_, e, true, r, module_err::kImportNotFiled);
   }
   created_.clear();
   ++created_count_;
