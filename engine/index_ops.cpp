@@ -252,8 +252,7 @@ void RecordManager::find(Cross cross, int mode) {
 
 void RecordManager::find_key() {
   int mode = match_len < 0 ? -1 : match_len;
-  // ZARNR's indexes are freshly built: its search crosses only empty leaves.
-  find(s_.module == ModuleKind::R ? Cross::EmptyLeaves : Cross::All, mode);
+  find(setting_.search_crosses_empty_leaves_only ? Cross::EmptyLeaves : Cross::All, mode);
 }
 
 void RecordManager::next_key() {
@@ -459,7 +458,7 @@ void RecordManager::replace_key() {
 }
 
 void RecordManager::delete_key() {
-  if (s_.module == ModuleKind::O) fail(err::kNoDelete);
+  if (!setting_.delete_allowed) fail(err::kNoDelete);
   ensure_open();
   Geometry g = geometry();
   int mode = 0;

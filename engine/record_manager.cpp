@@ -31,8 +31,8 @@ bool was_seen(const std::vector<bool>& seen, int r) {
 
 }  // namespace
 
-RecordManager::RecordManager(Session& s)
-    : s_(s), b_(s.block), impl_(std::make_unique<Impl>(s, [this](int code) { fail(code); })) {}
+RecordManager::RecordManager(Session& s, const RecordSetting& setting)
+    : s_(s), setting_(setting), b_(s.block), impl_(std::make_unique<Impl>(s, [this](int code) { fail(code); })) {}
 
 RecordManager::~RecordManager() = default;
 
@@ -194,9 +194,9 @@ void RecordManager::release() {
   }
   impl_->io.released(f);
   s_.release_file(f);
-  if (s_.module != ModuleKind::M) {
-    // ZARNO and ZARNR look the roots and heights of the objects in this file up again at their
-    // next use (ZARNM keeps them: roots never move); ZARNR also empties their node caches.
+  if (setting_.release != RecordSetting::Release::KeepRoots) {
+    // The roots and heights of the objects in this file are looked up again at their next use;
+    // their node caches may go too.
     const int id = byte_at(d, pos::kObject);
     for (int n = 64; n <= 164; ++n) {
       int idx = impl_->base + n;
@@ -205,7 +205,7 @@ void RecordManager::release() {
       if (o.empty() || byte_at(o, pos::kFileId) != id) continue;
       set_int(o, pos::kRoot, 0);
       set_byte(o, pos::kHeight, 0);
-      if (s_.module == ModuleKind::R) {
+      if (setting_.release == RecordSetting::Release::ForgetRootsAndNodeCaches) {
         int first = byte_at(o, pos::kNodeCacheOffset) + b_.pool_bounds[kNodeCacheBase];
         for (int e = 0; e <= byte_at(o, pos::kMaxLevels) && first + e <= kLastPoolIndex; ++e)
           b_.pool[static_cast<std::size_t>(first + e)].clear();
@@ -363,14 +363,14 @@ void RecordManager::allocate_record() {
   int hwm = int_at(h, layout::kHighWaterPos);
   if (head < 0 || hwm < 0 || (head > 0 && (head < 2 || head > hwm))) fail(err::kFreeList);
   if (head == 0) {
-    bool utility = s_.module == ModuleKind::O;
-    if (utility && on_extending) on_extending();
+    const bool announce = setting_.announces_growth;
+    if (announce && on_extending) on_extending();
     Text& fd = file_desc();
     int m = hwm, count;
     if (m == 0) {
       count = int_at(fd, pos::kInitialAllocation);
       m = 1;
-      if (utility && on_creating) on_creating(b_.app_name);
+      if (announce && on_creating) on_creating(b_.app_name);
     } else {
       count = int_at(fd, pos::kExtensionSize);
     }
@@ -641,7 +641,6 @@ void RecordManager::write_text_lines() {
 
 void RecordManager::encode_value() {
   value_invalid = false;
-  bool reorganizer = s_.module == ModuleKind::R;
   switch (type_letter) {
     case 'D':
       stored_value = encode_alpha(display_text);
@@ -650,7 +649,7 @@ void RecordManager::encode_value() {
       stored_value = encode_number(val(display_text));
       return;
     case 'B':
-      if (validate_flag != 0 && !reorganizer && check_date) {
+      if (validate_flag != 0 && setting_.checks_dates && check_date) {
         auto checked = check_date(display_text, date_reference);
         if (!checked) {
           value_invalid = true;
@@ -661,7 +660,7 @@ void RecordManager::encode_value() {
       stored_value = encode_date_value(encode_date(display_text));
       return;
     case 'F':
-      if (reorganizer) {
+      if (setting_.encodes_filler) {
         stored_value.clear();
         return;
       }
@@ -675,7 +674,7 @@ void RecordManager::encode_value() {
 void RecordManager::decode_value() {
   switch (type_letter) {
     case 'F':
-      if (s_.module == ModuleKind::M) break;
+      if (!setting_.decodes_filler) break;
       display_text.clear();
       return;
     case 'D':

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
@@ -13,13 +14,16 @@
 namespace zarn::main {
 
 using engine::layout::ValueEntry;
+using thoughts::def_pattern;
+using thoughts::set_def_number;
+using thoughts::set_def_uses;
 
-Text decode_value(Zarnm& m, int type_code, std::string_view value_key) { return decode_value(m.rm, type_code, value_key); }
+Text decode_value(Zarnm& m, int type_code, std::string_view value_key) { return thoughts::decode_value(m.rm, type_code, value_key); }
 
-Text encode_value(Zarnm& m, int type_code, std::string_view text) { return encode_value(m.rm, type_code, text); }
+Text encode_value(Zarnm& m, int type_code, std::string_view text) { return thoughts::encode_value(m.rm, type_code, text); }
 
 Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value) {
-  return value_key_of_slot(m.rm, type_code, slot_value);
+  return thoughts::value_key_of_slot(m.rm, type_code, slot_value);
 }
 
 namespace {
@@ -43,7 +47,7 @@ int ask_content_type(Zarnm& m) {
       scr.clear_message_rows();
       return 0;
     }
-    if (int t = type_code_of_letter(byte_at(f.value, 1))) return t;
+    if (int t = thoughts::type_code_of_letter(byte_at(f.value, 1))) return t;
     scr.bell();
   }
 }
@@ -61,13 +65,13 @@ std::optional<Text> find(Zarnm& m, int object, const Text& key, int match_len) {
 }  // namespace
 
 bool resolve_category(Zarnm& m, std::string_view name, int k) {
-  auto found = find(m, kCategoryIndex, Text(name), 0);
+  auto found = find(m, thoughts::kCategoryIndex, Text(name), 0);
   // A category already chosen for an earlier slot of this thought (perhaps a new one not yet in
   // the index) is taken from that slot. The whole name must match: a shorter name typed later is a
   // category of its own.
   int earlier = 0;
   for (int j = 1; j < k; ++j)
-    if (!m.work_list[j].empty() && def_name(m.work_list[j]) == pad(name, 12)) earlier = j;
+    if (!m.work_list[j].empty() && thoughts::def_name(m.work_list[j]) == pad(name, 12)) earlier = j;
   if (earlier) {
     m.work_list[k] = m.work_list[earlier];
     return true;
@@ -79,13 +83,13 @@ bool resolve_category(Zarnm& m, std::string_view name, int k) {
   }
   int type = ask_content_type(m);
   if (!type) return false;
-  m.work_list[k] = new_definition(name, type);
+  m.work_list[k] = thoughts::new_definition(name, type);
   return true;
 }
 
 bool give_number(Zarnm& m, Text& e, int k) {
   HandoverBlock& b = m.block();
-  const int n = lowest_free_category(b);
+  const int n = thoughts::lowest_free_category(b);
   if (!n) {
     m.scr.error_line("NEW CATEGORY CAN NOT BE USED LIMIT IS 255 CATEGORIES");
     // Storing goes on and returns to the menu: the refusal must outlast the menu's redraw.
@@ -96,40 +100,40 @@ bool give_number(Zarnm& m, Text& e, int k) {
   if (n > b.category_count) b.category_count = n;
   for (int j = k + 1; j <= 5; ++j) {
     Text& w = m.work_list[static_cast<std::size_t>(j)];
-    if (!w.empty() && def_name(w) == def_name(e)) set_def_number(w, n);
+    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(e)) thoughts::set_def_number(w, n);
   }
   return true;
 }
 
 void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
-  const int n = def_number(e);
-  if (!n || !table_holds(m.block(), n, def_name(e))) {
+  const int n = thoughts::def_number(e);
+  if (!n || !thoughts::table_holds(m.block(), n, thoughts::def_name(e))) {
     if (!give_number(m, e, k)) {
       e.clear();
       return;
     }
     // A new number: the definition goes into the table as it is, never used yet.
-    table_entry(m, def_number(e)) = set_uses(e, 0);
+    table_entry(m, thoughts::def_number(e)) = set_uses(e, 0);
   }
-  file_use(m.session(), m.rm, e, def_name(e) != def_name(o), t, 3035);
+  thoughts::file_use(m.session(), m.rm, e, thoughts::def_name(e) != thoughts::def_name(o), t, module_err::kCategoryUseNotFiled);
 }
 
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {
-  const int n = def_number(o);
-  const Text value = def_value(o);
+  const int n = thoughts::def_number(o);
+  const Text value = thoughts::def_value(o);
   bool shared = false;
   for (int j = 1; j < k; ++j) {
     const Text& w = m.work_list[static_cast<std::size_t>(j)];
-    if (!w.empty() && def_name(w) == def_name(o) && def_value(w) == value) shared = true;
+    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(o) && thoughts::def_value(w) == value) shared = true;
   }
   if (!shared) {
-    m.rm.select_file(def_type(o));
-    m.rm.key_text = value_entry(n, value, t);
+    m.rm.select_file(thoughts::def_type(o));
+    m.rm.key_text = thoughts::value_entry(n, value, t);
     m.rm.delete_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 5015, m.rm.cur_object);
+    if (m.rm.rec_no < 1) system_error(m.session(), module_err::kValueKeyNotRemoved, m.rm.cur_object);
   }
-  if (!e.empty() && def_name(e) == def_name(o)) return;  // only the value changed
-  give_up_use(m.session(), m.rm, Text(o), 5035);
+  if (!e.empty() && thoughts::def_name(e) == thoughts::def_name(o)) return;  // only the value changed
+  thoughts::give_up_use(m.session(), m.rm, Text(o), module_err::kCategoryUseNotGivenUp);
 }
 
 // ---- pick list ----
@@ -170,7 +174,7 @@ class PickList {
   PickMode mode_;
   Text typed_;
   int number_, slot_;
-  int object_ = kCategoryIndex, type_ = 0, match_ = 0;
+  int object_ = thoughts::kCategoryIndex, type_ = 0, match_ = 0;
   Text last_;
   std::optional<Text> pending_;
   struct Item {
@@ -196,14 +200,14 @@ std::optional<Text> PickList::next_entry(bool poll) {
 bool PickList::list_page() {
   screen::Screen& scr = m_.scr;
   page_.clear();
-  const int width = value_width(type_);
+  const int width = thoughts::value_width(type_);
   while (page_.size() < 10 && pending_) {
     Item it{*pending_, {}};
     int count = 0;
     Text name;
     if (mode_ == PickMode::Categories) {
-      name = def_name(it.entry);
-      count = def_uses(it.entry);
+      name = thoughts::def_name(it.entry);
+      count = thoughts::def_uses(it.entry);
       pending_ = next_entry();
     } else {
       const Text value = ValueEntry::parse(it.entry, width).value;
@@ -233,14 +237,14 @@ std::optional<Text> PickList::choose() {
     const bool more = pending_.has_value();
     scr.row = last_row + 1;
     scr.col = 12;
-    draw_coded_line(scr, b.message_lines[65]);
+    draw_coded_line(scr, b.message_lines[line::kListBoxSeparator]);
     Text prompt = chr(179) + "     << Select " + (mode_ == PickMode::Categories ? "Category " : "Content ") +
                   (more ? "or RETURN for more" : "");
     screen::print_at(scr.display(), pad(prompt, 45) + chr(179), last_row + 2, 12,
-                     ending_attribute(b.message_lines[65]));
+                     ending_attribute(b.message_lines[line::kListBoxSeparator]));
     scr.row = last_row + 3;
     scr.col = 12;
-    draw_coded_line(scr, b.message_lines[66]);
+    draw_coded_line(scr, b.message_lines[line::kListBoxBottom]);
     for (;;) {
       screen::Field f;
       f.row = last_row + 2;
@@ -279,9 +283,9 @@ Text PickList::run() {
     key = p;
     match_ = static_cast<int>(p.size());
   } else {
-    if (number_ < 1 || number_ > kMaxCategories) return no_choice();
-    type_ = def_type(b.category_table[static_cast<std::size_t>(number_)]);
-    if (value_width(type_) == 0) return no_choice();  // a new category has no values yet
+    if (number_ < 1 || number_ > thoughts::kMaxCategories) return no_choice();
+    type_ = thoughts::def_type(b.category_table[static_cast<std::size_t>(number_)]);
+    if (thoughts::value_width(type_) == 0) return no_choice();  // a new category has no values yet
     object_ = type_;
     Text text = p;
     if (type_ == 'B' && !p.empty()) {
@@ -304,7 +308,7 @@ Text PickList::run() {
     last_ = *pending_;
     const Text first = *pending_;
     if (!next_entry(false))
-      return mode_ == PickMode::Categories ? def_name(first) : decode(ValueEntry::parse(first, value_width(type_)).value);
+      return mode_ == PickMode::Categories ? thoughts::def_name(first) : decode(ValueEntry::parse(first, thoughts::value_width(type_)).value);
     // Back to the first entry for the list.
     pending_ = find(m_, object_, key, match_);
     last_ = pending_.value_or(Text());
@@ -324,20 +328,20 @@ Text PickList::run() {
   scr.clear_to_end_of_screen();
   scr.row = 5;
   scr.col = 12;
-  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? 61 : 67]);
-  for (int i = 62; i <= 64; ++i) {
-    scr.row = 6 + i - 62;
+  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? line::kCategoryListHeading : line::kValueListHeading]);
+  for (int i = line::kListBoxFrame; i <= line::kListBoxFrameLast; ++i) {
+    scr.row = 6 + i - line::kListBoxFrame;
     scr.col = 12;
     draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(i)]);
   }
   if (mode_ == PickMode::Values)
-    screen::print_at(scr.display(), def_name(b.category_table[static_cast<std::size_t>(number_)]), 7, 21,
+    screen::print_at(scr.display(), thoughts::def_name(b.category_table[static_cast<std::size_t>(number_)]), 7, 21,
                      screen::kNormalAttribute);
 
   bool none_defined = false;
   if (key.empty()) {
     // A lone "/": the whole category index from its first entry.
-    pending_ = find(m_, kCategoryIndex, Text(), -1);
+    pending_ = find(m_, thoughts::kCategoryIndex, Text(), -1);
     match_ = -1;
     if (pending_) last_ = *pending_;
     none_defined = !pending_;

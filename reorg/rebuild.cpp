@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/layouts.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 
 namespace zarn::reorg {
@@ -13,10 +14,6 @@ namespace zarn::reorg {
 namespace {
 
 using namespace engine::layout;
-
-// System-error codes of the rebuild: the new file refused a key it should have taken.
-constexpr int kCategoryNotFiled = 1022;
-constexpr int kDateKeyNotFiled = 1050;
 
 constexpr int kLastSlotPos = slot_pos(kSlotCount);
 constexpr int kSlotsEnd = slot_pos(kSlotCount + 1);  // the byte after the last slot
@@ -117,7 +114,7 @@ class Rebuilder {
     rm_.key_text = DateEntry{int_at(t, kThoughtDatePos), n}.bytes();
     rm_.match_len = 0;
     rm_.insert_key();
-    if (rm_.rec_no == -1) system_error(s_, kDateKeyNotFiled, rm_.cur_object);
+    if (rm_.rec_no == -1) system_error(s_, module_err::kRebuiltDateKeyNotFiled, rm_.cur_object);
 
     rebuild_categorizations(t, n);
 
@@ -178,7 +175,7 @@ class Rebuilder {
       rm_.key_text = d;
       rm_.match_len = 0;
       rm_.insert_key();
-      if (rm_.rec_no == -1) system_error(s_, kCategoryNotFiled, rm_.cur_object);
+      if (rm_.rec_no == -1) system_error(s_, module_err::kRebuiltCategoryNotFiled, rm_.cur_object);
       b_.category_count = c;
     }
     // The category index gets its root even when it stays empty, as at every opening: a file

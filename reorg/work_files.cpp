@@ -24,7 +24,8 @@ constexpr int kMostRecords = 32767;
 
 }  // namespace
 
-Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record) {
+Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record,
+                   std::unique_ptr<platform::FileLock> held) {
   Target t;
   if (slot_record == 0) {
     SystemRecord sys = SystemRecord::parse(read_record(kSystemRecord));
@@ -63,7 +64,10 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
   }
   try {
     // Taken before the file is read: a file another ZARN writes is neither read nor rebuilt.
-    t.lock = platform::FileLock::take(file, platform::FileLock::Kind::Exclusive);
+    if (held && fs::equivalent(held->path(), file, ec))
+      t.lock = std::move(held);
+    else
+      t.lock = platform::FileLock::take(file, platform::FileLock::Kind::Exclusive);
     if (!t.lock) {
       t.refusal = t.app_name + ".T22 is open in another ZARN (" + file.string() + "); leave it there first";
       return t;

@@ -47,7 +47,10 @@ Text fitted(std::string_view t, int col) {
 }  // namespace
 
 Zarnr::Zarnr(Session& session, ZarnrSetting setting)
-    : Module(session, ModuleKind::R), setting_(std::move(setting)), rm_(session), scr_(session, rm_) {}
+    : Module(session, ModuleKind::R),
+      setting_(std::move(setting)),
+      rm_(session, module_setting(ModuleKind::R).records),
+      scr_(session, rm_, module_setting(ModuleKind::R).screen) {}
 
 void Zarnr::body() {
   start_up();
@@ -81,7 +84,8 @@ void Zarnr::start_up() {
 // The current application from the dictionary; the run ends, saying why, when there is none that
 // can be reorganized.
 void Zarnr::find_application() {
-  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot);
+  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot,
+                         std::move(setting_.held_lock));
   if (!t.refusal.empty()) end_run(1, "cannot reorganize: " + t.refusal);
   slot_ = t.slot;
   app_ = b.app_name = t.app_name;

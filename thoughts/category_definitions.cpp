@@ -2,7 +2,7 @@
 
 #include "kernel/system_error.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 int type_code_of_letter(int letter) {
   switch (letter) {
@@ -100,4 +100,4 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   }
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -19,7 +19,7 @@
 #include "kernel/handover.h"
 #include "kernel/session.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 inline constexpr int kCategoryIndex = engine::layout::kCategoryIndex;
 inline constexpr int kMaxCategories = 255;
@@ -70,4 +70,4 @@ void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int 
 // an index that refuses the category entry ends the module with the caller's code `refused`.
 void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused);
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

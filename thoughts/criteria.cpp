@@ -6,7 +6,7 @@
 #include "base/dates.h"
 #include "thoughts/category_definitions.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 namespace {
 
@@ -239,4 +239,4 @@ ScanPlan::Step ScanPlan::place(std::string_view entry, Text& to_key) const {
 
 Text ScanPlan::start_key() const { return spans.empty() ? prefix : prefix + spans.front().from; }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -9,7 +9,7 @@
 #include "thoughts/thought_text.h"
 #include "screen/coded_line.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 namespace {
 
@@ -169,4 +169,4 @@ int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting) {
   return result(rm, scan(s, rm, setting));
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -4,7 +4,7 @@
 
 #include "engine/layouts.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 namespace layout = engine::layout;
 
@@ -55,4 +55,4 @@ Text cut_line(std::string_view line, int n) {
   return cut;
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -6,6 +6,7 @@
 #include "engine/engine_errors.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "thoughts/thought_lists.h"
 
@@ -108,20 +109,20 @@ void load_application_state(screen::Screen& scr) {
   b.alt_keys = st.editor.alt_keys;
   b.tab_stops = trimmed(st.editor.tab_stops);
   if (b.alt_keys.find('\0') != Text::npos) b.alt_keys.clear();
-  if (b.alt_keys.empty()) b.alt_keys = mid(b.message_lines[3], 4);
+  if (b.alt_keys.empty()) b.alt_keys = mid(b.message_lines[line::kAltKeyDefaults], 4);
   if (b.left_margin == 0) {
     b.left_margin = 1;
     b.right_margin = 80;
     b.tab_stops = engine::default_tab_stops();
   }
 
-  b.collected = main::kMarker;
+  b.collected = thoughts::kMarker;
   b.prior_list.clear();
   b.prior_pos = -1;
   b.kept_pos = -1;
   b.kept_list = p2.collection;
   load_im_export(b, p2.tail);
-  if (auto label = main::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
+  if (auto label = thoughts::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
 
   if (b.edit_mode.empty()) b.edit_mode = "W";
   // Options never saved are all NUL; a saved first byte of 0 (option 1 off) is a real setting.
@@ -135,7 +136,7 @@ void save_application_state(screen::Screen& scr) {
   HandoverBlock& b = s.block;
   engine::RecordManager& rm = scr.records;
 
-  main::list_switch(s, "");
+  thoughts::list_switch(s, "");
 
   AppStatePart1 st;
   for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[static_cast<std::size_t>(i + 1)];
@@ -162,7 +163,7 @@ void save_application_state(screen::Screen& scr) {
 
   rm.select_file(kAppStateFile);
   rm.read_first_record();
-  if (rm.rec_no < 1) system_error(s, 2185, rm.cur_object);
+  if (rm.rec_no < 1) system_error(s, module_err::kNoAppState, rm.cur_object);
   int p1 = rm.rec_no;
   st.part2 = AppStatePart1::parse(rm.rec_image).part2;
   // The record linked as part 2 must be one before either part is written: a damaged link could

@@ -5,6 +5,7 @@
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "utility/app_state.h"
@@ -171,7 +172,7 @@ void application_menu(screen::Screen& scr) {
   Session& s = scr.session;
   scr.help_context = "APPLICATION";
   if (!s.block.app_name.empty() && s.application_open) save_application_state(scr);
-  if (s.block.function_code == 54) close_and_end(scr);
+  if (s.block.function_code == fn::kClose) close_and_end(scr);
   scr.clear_screen();
   scr.row = 2;
   screen::draw_form(scr, screen::form_name("APPLICATION"));

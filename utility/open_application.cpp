@@ -9,6 +9,7 @@
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "screen/field_entry.h"
 #include "screen/form_database.h"
@@ -84,7 +85,7 @@ Text unavailable_detail(Session& s, const Text& dos_name, const std::string& fai
 
 void back_to_application_menu(Session& s) {
   s.application_lock.reset();  // nothing is open
-  s.block.function_code = 9;
+  s.block.function_code = fn::kApplicationSelection;
   s.block.app_name.clear();
   hand_over(ModuleKind::O);
 }

@@ -130,9 +130,8 @@ struct EditorHarness {
   FlowKeyboard keys;
   Session session{platform::Platform{pf.display, keys, pf.dos, pf.sound, pf.clock, pf.memory, pf.printer}};
   HandoverBlock& b = session.block;
-  bool in_zarnm = (session.module = ModuleKind::M, true);
-  engine::RecordManager records{session};
-  screen::Screen scr{session, records};
+  engine::RecordManager records{session, module_setting(ModuleKind::M).records};
+  screen::Screen scr{session, records, module_setting(ModuleKind::M).screen};
   Editor ed{session, scr};
 };
 
