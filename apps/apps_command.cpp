@@ -30,7 +30,7 @@ using namespace engine::layout;
 // The thoughts of the application: the entries of its date index; nothing when the file cannot
 // be read.
 std::optional<int> thought_count(Session& s, const ChosenApp& app) {
-  engine::RecordManager rm(s);
+  engine::RecordManager rm(s, module_setting(ModuleKind::Launcher).records);
   try {
     open_for_reading(s, rm, app);
   } catch (const CommandError& e) {

@@ -87,7 +87,7 @@ void json_string(std::ostream& out, std::string_view system) {
 
 std::vector<Text> text_lines(engine::RecordManager& rm, const Text& thought) {
   std::vector<Text> lines;
-  main::for_each_line(rm, thought, [&](std::string_view line) {
+  thoughts::for_each_line(rm, thought, [&](std::string_view line) {
     lines.push_back(screen::coded_line_characters(line));
     return true;
   });
@@ -96,7 +96,7 @@ std::vector<Text> text_lines(engine::RecordManager& rm, const Text& thought) {
 
 Text first_line(engine::RecordManager& rm, const Text& thought) {
   Text first;
-  main::for_each_line(rm, thought, [&](std::string_view line) {
+  thoughts::for_each_line(rm, thought, [&](std::string_view line) {
     first = screen::coded_line_characters(line);
     return false;
   });
@@ -119,7 +119,7 @@ void json_value(std::ostream& out, engine::RecordManager& rm, int type, std::str
     if (iso.empty()) out << "null";
     else out << '"' << iso << '"';
   } else {
-    json_string(out, trimmed(main::decode_value(rm, type, key)));
+    json_string(out, trimmed(thoughts::decode_value(rm, type, key)));
   }
 }
 
@@ -140,21 +140,21 @@ void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
   if (iso.empty()) out << "null";
   else out << '"' << iso << '"';
   out << ", \"title\": ";
-  json_string(out, main::thought_title(b, rm, thought));
+  json_string(out, thoughts::thought_title(b, rm, thought));
   out << ", \"categorizations\": [";
   bool first = true;
   for (const CategorizationSlot& slot : rec.slots) {
     if (slot.category == 0) break;
     const Text& d = b.category_table[static_cast<std::size_t>(slot.category)];
     if (d.empty()) continue;
-    const int type = main::def_type(d);
+    const int type = thoughts::def_type(d);
     out << (first ? "" : ", ") << "{\"category\": ";
     first = false;
-    json_string(out, trimmed(main::def_name(d)));
+    json_string(out, trimmed(thoughts::def_name(d)));
     out << ", \"type\": \"" << type_name(type) << "\"";
-    if (main::value_width(type) > 0) {
+    if (thoughts::value_width(type) > 0) {
       out << ", \"value\": ";
-      json_value(out, rm, type, mid(slot.value, 1, main::value_width(type)));
+      json_value(out, rm, type, mid(slot.value, 1, thoughts::value_width(type)));
     }
     out << "}";
   }
@@ -176,14 +176,14 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
   if (q.help) return kExitOk;
   ShellSession shell(read_environment());
   Session& s = shell.session();
-  engine::RecordManager rm(s);
+  engine::RecordManager rm(s, module_setting(ModuleKind::Launcher).records);
   const ChosenApp app = choose_app(s, q.app);
   open_for_reading(s, rm, app);
   begin_query(s, rm, a, q.query);
-  main::list_switch(s, "I");
+  thoughts::list_switch(s, "I");
   int found = 0;
   if (q.json) out << "[";
-  while (main::next_match(s, rm) == main::kMatchFound) {
+  while (thoughts::next_match(s, rm) == thoughts::kMatchFound) {
     const int r = int_at(s.block.collected, s.block.collected_pos);
     rm.select_file(kThoughtFile);
     rm.read_record(r);
@@ -193,7 +193,7 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
       print_json(out, s, rm, r, thought);
     } else {
       const ThoughtRecord rec = ThoughtRecord::parse(thought);
-      out << terminal_text(decode_date(rec.date)) << '\t' << terminal_text(main::thought_title(s.block, rm, thought))
+      out << terminal_text(decode_date(rec.date)) << '\t' << terminal_text(thoughts::thought_title(s.block, rm, thought))
           << '\t' << terminal_text(first_line(rm, thought)) << '\n';
     }
     ++found;

@@ -97,7 +97,7 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   if (r.created == utility::kImportNotOpened) throw CommandError(kExitCannot, shown + ": cannot be read");
   utility::save_application_state(scr);
   out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
-  if (r.full) throw CommandError(kExitCannot, terminal_text(main::full_application_message(app.app_name)) +
+  if (r.full) throw CommandError(kExitCannot, terminal_text(thoughts::full_application_message(app.app_name)) +
                                                   " (the import stopped before the next thought)");
   if (r.created == 0) return kExitUsage;
   return r.header_errors > 0 ? kExitNone : kExitOk;

@@ -10,6 +10,7 @@
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "screen/form_database.h"
 #include "screen/resource_notation.h"
 #include "screen/screen.h"
@@ -32,7 +33,10 @@ const screen::ResourceSet& embedded_resources() {
 
 class Launcher : public Module {
  public:
-  explicit Launcher(Session& session) : Module(session, ModuleKind::Launcher), rm_(session), scr_(session, rm_) {}
+  explicit Launcher(Session& session)
+      : Module(session, ModuleKind::Launcher),
+        rm_(session, module_setting(ModuleKind::Launcher).records),
+        scr_(session, rm_, module_setting(ModuleKind::Launcher).screen) {}
 
  protected:
   void body() override {
@@ -45,7 +49,7 @@ class Launcher : public Module {
 
     if (sys.current_slot < kFirstAppSlot || sys.current_slot > kLastAppSlot ||
         AppSlot::parse(engine::read_dictionary(s, sys.current_slot)).empty()) {
-      b.function_code = 9;
+      b.function_code = fn::kApplicationSelection;
       hand_over(ModuleKind::O);
     }
     utility::open_application(scr_);
@@ -113,7 +117,7 @@ bool ensure_form_database(Session& s) {
   // again at the next start, so the stamp is written last.
   if (dos.exists(kFormFile)) dos.remove(kFormFile);
   if (dos.exists(kFormDatabaseStamp)) dos.remove(kFormDatabaseStamp);
-  engine::RecordManager rm(s);
+  engine::RecordManager rm(s, module_setting(ModuleKind::Launcher).records);
   screen::build_form_database(s, rm, texts);
   auto out = dos.open_output(kFormDatabaseStamp);
   out->write_line(version);

@@ -31,7 +31,7 @@ ModuleFactory module_factory() {
   };
 }
 
-int run_zarn(Session& s) { return run_modules(s, ModuleKind::Launcher, module_factory(), keep_work_on_end); }
+int run_zarn(Session& s, const ModuleFactory& make) { return run_modules(s, ModuleKind::Launcher, make, keep_work_on_end); }
 
 int run_reorganizer(Session& s, const ModuleFactory& make) {
   prepare_installation(s);

@@ -72,8 +72,9 @@ void keep_work_on_end(Session& s) {
       kept = std::string("; the text being edited could not be kept: ") + e.what();
     }
   }
-  engine::RecordManager rm(s);
-  screen::Screen scr(s, rm);
+  // Saving on leaving is the utility module's close path, so it runs with that module's variants.
+  engine::RecordManager rm(s, module_setting(ModuleKind::O).records);
+  screen::Screen scr(s, rm, module_setting(ModuleKind::O).screen);
   const bool had_state = s.application_open && !s.block.app_name.empty();
   utility::save_on_leaving(scr);
   s.end_message = "ended by " + signal_name(s.end_signal) + (had_state ? ": the application state was saved" : "") + kept;

@@ -91,12 +91,12 @@ void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, cons
   for (std::size_t i = 0; i < q.where.size(); ++i) {
     const Query::Where& w = q.where[i];
     const std::string at = "--where '" + w.argument + "': ";
-    const int n = main::category_named(b, w.category);
+    const int n = thoughts::category_named(b, w.category);
     if (!n) a.fail(at + "category " + terminal_text(w.category) + " NOT FOUND");
-    const int type = main::def_type(b.category_table[static_cast<std::size_t>(n)]);
+    const int type = thoughts::def_type(b.category_table[static_cast<std::size_t>(n)]);
     Text op, key;
     if (!w.op.empty() && type != 'F') {
-      const std::optional<Text> normal = main::normalize_operator(w.op, type);
+      const std::optional<Text> normal = thoughts::normalize_operator(w.op, type);
       if (!normal) a.fail(at + w.op + " is not an operator (= < > <= >= <> ^)");
       op = *normal;
       Text value = w.value;
@@ -111,9 +111,9 @@ void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, cons
         std::strtod(v.c_str(), &end);
         if (end == v.c_str() || *end != '\0') a.fail(at + w.value + " is not a number");
       }
-      key = main::encode_value(rm, type, value);
+      key = thoughts::encode_value(rm, type, value);
     }
-    b.state_conditions[i + 1] = main::make_criterion(b, n, op, key);
+    b.state_conditions[i + 1] = thoughts::make_criterion(b, n, op, key);
   }
   b.date_from = q.from;
   b.date_to = q.to;

@@ -83,13 +83,13 @@ int run_reorganize_command(const std::vector<std::string>& args, std::istream& a
   setting.slot = app.slot_record;
   setting.unattended = true;
   setting.done = [&](const reorg::RebuildCounts& c) { counts = c; };
-  // The reorganizer takes the file's lock itself; the run lock keeps this installation's other runs
-  // out meanwhile.
-  t.lock.reset();
+  // The reorganizer takes over the lock of this look at the file, so that no other ZARN gets in
+  // between.
+  setting.held_lock = std::move(t.lock);
   s.close_all_files();
   prepare_installation(s);
   const int status = run_modules(s, ModuleKind::R, [&](Session& session, ModuleKind k) -> std::unique_ptr<Module> {
-    if (k == ModuleKind::R) return reorg::make_zarnr(session, setting);
+    if (k == ModuleKind::R) return reorg::make_zarnr(session, std::move(setting));
     return std::make_unique<EndOfRun>(session);
   });
   if (!counts || status != 0)

@@ -11,19 +11,14 @@ Settings utility_settings() {
   return settings;
 }
 
-// The screen's routines behave as in the utility module.
-Session& as_utility(Session& s) {
-  s.module = ModuleKind::O;
-  return s;
-}
-
 }  // namespace
 
 UtilityCommandSession::UtilityCommandSession(const std::optional<std::string>& app_name)
     : shell(read_environment(), utility_settings()),
-      s(as_utility(shell.session())),
-      rm(s),
-      scr(s, rm),
+      s(shell.session()),
+      // The shell commands do the utility module's work, with its variants.
+      rm(s, module_setting(ModuleKind::O).records),
+      scr(s, rm, module_setting(ModuleKind::O).screen),
       app(choose_app(s, app_name)) {}
 
 }  // namespace zarn::app

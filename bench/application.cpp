@@ -109,20 +109,20 @@ class EngineApplication {
   // date, first line and first categorization.
   bool search_only(Search s) {
     new_search(s);
-    main::list_switch(m_.session(), "I");
+    thoughts::list_switch(m_.session(), "I");
     b_.collected_pos = -1;
     std::size_t bytes = 0;
     for (int i = 0; i < 10; ++i) {
-      if (main::next_match(m_.session(), m_.rm) != main::kMatchFound) return false;
+      if (thoughts::next_match(m_.session(), m_.rm) != thoughts::kMatchFound) return false;
       m_.rm.select_file(layout::kThoughtFile);
       m_.rm.read_record(int_at(b_.collected, b_.collected_pos));
       const Text thought = m_.rm.rec_image;
-      main::for_each_line(m_.rm, thought, [&](std::string_view line) {
+      thoughts::for_each_line(m_.rm, thought, [&](std::string_view line) {
         bytes += line.size();
         return false;
       });
       const Text& d = b_.category_table[static_cast<std::size_t>(byte_at(thought, layout::kFirstSlotPos))];
-      bytes += main::decode_value(m_, main::def_type(d), mid(thought, layout::kFirstSlotPos + 1, 12)).size();
+      bytes += thoughts::decode_value(m_, thoughts::def_type(d), mid(thought, layout::kFirstSlotPos + 1, 12)).size();
     }
     benchmark::DoNotOptimize(bytes);
     return true;
@@ -141,7 +141,7 @@ class EngineApplication {
         b_.state_conditions[1] = chr(number("SIZE")) + "< C" + engine::encode_number(kSizeBound);
         break;
     }
-    main::list_switch(m_.session(), "");
+    thoughts::list_switch(m_.session(), "");
     b_.prior_list.clear();
     b_.prior_pos = 1;
   }
@@ -160,7 +160,7 @@ class EngineApplication {
  private:
   int number(const char* name) {
     for (int n = 1; n <= b_.category_count; ++n)
-      if (main::def_name(b_.category_table[static_cast<std::size_t>(n)]) == pad(name, 12)) return n;
+      if (thoughts::def_name(b_.category_table[static_cast<std::size_t>(n)]) == pad(name, 12)) return n;
     return 0;
   }
 
@@ -192,10 +192,10 @@ class EngineApplication {
     for (const auto& c : cats) {
       if (k == row.categorized) break;
       const int n = number(c.name);
-      Text e = (n ? main::def_head(b_.category_table[static_cast<std::size_t>(n)]) : main::new_definition(c.name, c.type)) +
+      Text e = (n ? thoughts::def_head(b_.category_table[static_cast<std::size_t>(n)]) : thoughts::new_definition(c.name, c.type)) +
                c.key;
       main::add_use(m_, e, ++k, "", r);
-      slots += chr(main::def_number(e)) + pad(c.key, 12);
+      slots += chr(thoughts::def_number(e)) + pad(c.key, 12);
     }
     while (slots.size() < 65) slots += chr(0) + Text(12, ' ');
     put(thought, layout::kFirstSlotPos, slots);

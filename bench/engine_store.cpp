@@ -20,7 +20,7 @@ constexpr int kLinesPerThought = 15;  // 60 characters each: a thought record an
 // The record manager on a bench session.
 struct EngineSession {
   explicit EngineSession(std::unique_ptr<BenchSession> s)
-      : bs(std::move(s)), session(bs->session), rm(std::make_unique<engine::RecordManager>(session)) {}
+      : bs(std::move(s)), session(bs->session), rm(std::make_unique<engine::RecordManager>(session, module_setting(ModuleKind::Launcher).records)) {}
   ~EngineSession() { rm.reset(); }
   std::unique_ptr<BenchSession> bs;
   Session& session;

@@ -67,9 +67,8 @@ std::unique_ptr<BenchSession> session_on(const fs::path& dir) {
 struct ImportRun {
   explicit ImportRun(const fs::path& dir, const std::string& file) : bs(session_on(dir)) {
     std::ofstream(dir / "IN.TXT", std::ios::binary) << file;
-    bs->session.module = ModuleKind::O;
-    rm = std::make_unique<engine::RecordManager>(bs->session);
-    scr = std::make_unique<screen::Screen>(bs->session, *rm);
+    rm = std::make_unique<engine::RecordManager>(bs->session, module_setting(ModuleKind::O).records);
+    scr = std::make_unique<screen::Screen>(bs->session, *rm, module_setting(ModuleKind::O).screen);
     HandoverBlock& b = bs->session.block;
     b.today = date_code(1995, 1, 1);
     b.today_key = int_hi_text(b.today);

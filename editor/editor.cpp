@@ -9,6 +9,7 @@
 #include "editor/commands.h"
 #include "editor/key_stand_ins.h"
 #include "editor/line_store.h"
+#include "kernel/module_codes.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "screen/coded_line.h"
@@ -663,12 +664,12 @@ void Editor::draw_help_lines(int first, int second) {
 }
 
 void Editor::show_ctrl_help() {
-  draw_help_lines(79, 80);
+  draw_help_lines(line::kCtrlHelp, line::kCtrlHelp + 1);
   help = KeyHelp::Ctrl;
 }
 
 void Editor::show_alt_help() {
-  draw_help_lines(76, 77);
+  draw_help_lines(line::kAltHelp, line::kAltHelp + 1);
   // The alternate key values, value k at column 15 + 5k, in the attribute of the help line there.
   for (int k = 1; k <= 12 && k <= static_cast<int>(b.alt_keys.size()); ++k)
     screen::write_screen_byte(s.display(), Display::offset(25, 15 + 5 * k), byte_at(b.alt_keys, k));

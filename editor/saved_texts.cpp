@@ -26,7 +26,7 @@ constexpr int kNoticeRow = 25;
 constexpr int kNameLength = 14;
 constexpr int kLastDotPosition = 11;
 // The record length the saved-text file is opened with (its description's; 255 bytes are used).
-constexpr int kSavedFileRecordLength = 256;
+constexpr int kSavedFileRecordLength = layout::kDataRecordLength;
 // Where Delete shows what became of a file, between "UNSAVE:" and "Filename? ".
 constexpr int kUnsaveResultCol = 12, kUnsaveResultEnd = 34;
 
@@ -115,7 +115,7 @@ bool foreign_file(const platform::Dos& dos, const Text& name) {
   if (!dos.exists(name)) return false;
   const auto f = dos.open_random(name, kSavedFileRecordLength);
   const Text first = f->read(1);
-  if (byte_at(first, 1) == layout::kSavedTextFile) return false;
+  if (byte_at(first, layout::kObjectPos) == layout::kSavedTextFile) return false;
   return f->records() > 1 || first.find_first_not_of('\0') != Text::npos;
 }
 

@@ -9,7 +9,7 @@ namespace zarn::engine {
 
 namespace {
 
-constexpr std::size_t kCollectionBytes = 200;  // 100 entries
+constexpr auto kCollectionBytes = static_cast<std::size_t>(layout::kCollectionBytes);
 constexpr std::size_t kMatchTextLength = 12;
 constexpr int kLastColumn = 80;
 constexpr int kMarginSplit = 41;  // Ctrl-M: a column below it sets the left margin, else the right
@@ -19,19 +19,19 @@ std::string num(int v) { return std::to_string(v); }
 // Why a selection criterion cannot be right, or empty.
 std::string criterion_fault(const Text& c) {
   if (c.empty()) return {};
-  if (byte_at(c, 1) == 0) return "names category 0";
+  if (layout::criterion_category(c) == 0) return "names category 0";
   if (c.size() == 1) return {};
   if (c.size() == 2) return "stops inside its operator";
   static constexpr std::array<std::string_view, 8> kOperators = {"  ", "= ", "< ", "> ", "<=", ">=", "<>", "^ "};
-  const Text op = mid(c, 2, 2);
+  const Text op = layout::criterion_op(c);
   if (std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end()) return "has an operator that is not one of ZARN's";
   if (c.size() == 3) return {};
-  const int type = byte_at(c, 4);
+  const int type = layout::criterion_type(c);
   const int width = layout::value_width(type);
   // A category without a value ("F") carries one zero byte after its type code.
   const int most = type == 'F' ? 1 : width;
   if (width < 0) return "has a type code that is none of B, C, D and F";
-  if (static_cast<int>(c.size()) - 4 > most) return "has a value longer than a value of its type";
+  if (static_cast<int>(c.size()) - layout::kCriterionTypePos > most) return "has a value longer than a value of its type";
   return {};
 }
 
@@ -47,10 +47,9 @@ std::string tab_stops_fault(const Text& stops) {
   return {};
 }
 
-// Print option positions.
-constexpr int kFirstLine = 4, kLastLine = 8, kPageLength = 14, kSpacing = 18;
-constexpr std::array<int, 3> kWhat = {10, 11, 12};  // A, S, C
-constexpr std::array<int, 3> kMargins = {15, 16, 17};  // T, B, L
+using namespace layout::print_pos;
+constexpr std::array<int, 3> kWhat = {kAll, kSelection, kCollection};
+constexpr std::array<int, 3> kMargins = {kTop, kBottom, kLeft};
 
 // Repairs the print options option by option; what was wrong with each one replaced.
 std::vector<std::string> repair_print_options(Text& o) {
@@ -134,9 +133,9 @@ std::vector<StateRepair> repair_app_state(layout::AppStatePart1& a, Text& collec
     }
   }
 
-  a.print_options = pad(a.print_options, 18, '\0');
+  a.print_options = pad(a.print_options, layout::kPrintOptionsLength, '\0');
   // Options never saved are all NUL: the opening gives the defaults, nothing is wrong.
-  if (a.print_options != Text(18, '\0'))
+  if (a.print_options != Text(layout::kPrintOptionsLength, '\0'))
     for (auto& why : repair_print_options(a.print_options)) repaired("the print options", why);
 
   if (collection.size() > kCollectionBytes) {

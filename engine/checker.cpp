@@ -182,7 +182,7 @@ class Checker {
   bool screen_ = false;
   int file_id_ = kMainDataFile;
   std::string data_;
-  int stride_ = 256;
+  int stride_ = kDataRecordLength;
   int used_ = kRecordLength;
   int limit_ = 0;  // records 2 to limit_ are walked
   DataFileHeader header_;
@@ -209,8 +209,8 @@ class Checker {
   std::string range_text() const {
     return limit_ < 2 ? std::string("it has no records after its header") : "records 2 to " + num(limit_);
   }
-  int b1(int r) const { return byte_at(rec(r), 1); }
-  int b2(int r) const { return byte_at(rec(r), 2); }
+  int b1(int r) const { return byte_at(rec(r), kObjectPos); }
+  int b2(int r) const { return byte_at(rec(r), kMarkPos); }
   bool abandoned(int r) const { return in_range(r) && b1(r) == kAbandonedMark && b2(r) == 0; }
   bool live_thought(int r) const { return in_range(r) && use_[static_cast<std::size_t>(r)] == Use::Thought; }
   Use& use(int r) { return use_[static_cast<std::size_t>(r)]; }
@@ -244,22 +244,22 @@ class Checker {
       return "(" + kind + in_quotes(e.name) + ", record " + num(e.record) + ")";
     }
     switch (object) {
-      case kCategoryIndex: return in_quotes(mid(key, 1, 12));
+      case kCategoryIndex: return in_quotes(def_name(key));
       case kDateIndex: {
         auto e = DateEntry::parse(key);
         return "(date " + date_shown(e.date) + ", thought " + num(e.thought) + ")";
       }
       case kDateValueIndex:
-        return "(category " + num(byte_at(key, 1)) + ", date " + date_shown(int_hi_at(key, 2)) +
-               ", thought " + num(int_at(key, 4)) + ")";
       case kNumericValueIndex:
-        return "(category " + num(byte_at(key, 1)) + ", number " + hex(mid(key, 2, 8)) +
-               ", thought " + num(int_at(key, 10)) + ")";
       case kAlphaValueIndex:
-        return "(category " + num(byte_at(key, 1)) + ", " + in_quotes(mid(key, 2, 12)) +
-               ", thought " + num(int_at(key, 14)) + ")";
-      case kFlagValueIndex:
-        return "(category " + num(byte_at(key, 1)) + ", thought " + num(int_at(key, 2)) + ")";
+      case kFlagValueIndex: {
+        auto e = ValueEntry::parse(key, value_width(object));
+        std::string value;
+        if (object == kDateValueIndex) value = ", date " + date_shown(int_hi_at(e.value, 1));
+        if (object == kNumericValueIndex) value = ", number " + hex(e.value);
+        if (object == kAlphaValueIndex) value = ", " + in_quotes(e.value);
+        return "(category " + num(e.category) + value + ", thought " + num(e.thought) + ")";
+      }
       default: return "(" + hex(key) + ")";
     }
   }
@@ -460,7 +460,7 @@ class Checker {
         continue;
       }
       std::string_view raw = rec(f.r);
-      if (byte_at(raw, 1) != object) {
+      if (byte_at(raw, kObjectPos) != object) {
         fault(name + ": " + from + ", which is not a node of this index but " + what_is(f.r));
         continue;
       }
@@ -484,8 +484,7 @@ class Checker {
 
       const int len = n.entry_length;
       auto key = [&](std::size_t j) {
-        return raw.substr(static_cast<std::size_t>(kNodeEntriesPos - 1) + j * static_cast<std::size_t>(len),
-                          static_cast<std::size_t>(klen));
+        return IndexNode::entry_at(raw, j, len).substr(0, static_cast<std::size_t>(klen));
       };
       const std::size_t count = n.entries.size();
       bool ordered = true;
@@ -513,17 +512,14 @@ class Checker {
       }
       if (n.leaf()) {
         leaves.push_back(f.r);
-        for (std::size_t j = 0; j < count; ++j)
-          out.entries.push_back(raw.substr(static_cast<std::size_t>(kNodeEntriesPos - 1) +
-                                               j * static_cast<std::size_t>(len),
-                                           static_cast<std::size_t>(len)));
+        for (std::size_t j = 0; j < count; ++j) out.entries.push_back(IndexNode::entry_at(raw, j, len));
         rep_.index_entries += static_cast<int>(count);
         continue;
       }
       if (count == 0) fault(node + " is an inner node without entries");
       for (std::size_t j = count; j-- > 0;) {
         Frame c;
-        c.r = int_at(raw, kNodeEntriesPos + static_cast<int>(j) * len + klen);
+        c.r = IndexNode::child_of(IndexNode::entry_at(raw, j, len), klen);
         c.level = n.level - 1;
         c.parent = f.r;
         c.hi = key(j);
@@ -580,7 +576,7 @@ class Checker {
         diverged = true;
         break;
       }
-      if (b1(next) != object || byte_at(rec(next), 3) != 1) {
+      if (b1(next) != object || byte_at(rec(next), kNodeLevelPos) != 1) {
         fault(name + ": leaf " + num(r) + " links to record " + num(next) + ", which is not a leaf of this index but " +
               what_is(next));
         diverged = true;
@@ -838,7 +834,7 @@ class Checker {
         int w = value_width(def->type_code);
         if (w < 0) continue;
         values[value_index_of(def->type_code)].push_back(
-            {chr(s.category) + mid(s.value, 1, w) + int_text(t), t, i + 1, s.category});
+            {ValueEntry{s.category, mid(s.value, 1, w), t}.bytes(), t, i + 1, s.category});
       }
     }
 
@@ -860,7 +856,7 @@ class Checker {
     compare_index(
         kDateIndex, dates,
         [&](const Expected& x) {
-          fault("thought " + num(x.thought) + " (dated " + date_shown(int_hi_at(x.key, 1)) +
+          fault("thought " + num(x.thought) + " (dated " + date_shown(DateEntry::parse(x.key).date) +
                 ") has no entry in the date index");
         },
         [&](std::string_view key, int t) {
@@ -894,7 +890,7 @@ class Checker {
       if (!live_thought(e.record))
         fault(who + " points at record " + num(e.record) + ", which is " + what_is(e.record));
       else
-        rep_.stored_texts.push_back(std::string(entry.substr(0, 13)));
+        rep_.stored_texts.push_back(std::string(entry.substr(0, 1 + kStoredTextNameLength)));
     }
   }
 };
@@ -988,7 +984,7 @@ std::string opening_fault(const platform::RandomFile& f, int file_id) {
   const long records = f.records();
   if (records == 0) return "is cut short inside its header";
   const Text h = f.read(1);
-  if (byte_at(h, 1) != file_id) {
+  if (byte_at(h, kObjectPos) != file_id) {
     if (records == 1 && h.find_first_not_of('\0') == Text::npos) return {};
     return "is not a ZARN application";
   }

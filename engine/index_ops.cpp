@@ -58,7 +58,7 @@ bool same_prefix(const Text& a, const Text& b, int len) {
          std::string_view(b).substr(0, static_cast<std::size_t>(len));
 }
 
-int end_of(const Text& node) { return byte_at(node, kNodeEnd); }
+int end_of(const Text& node) { return byte_at(node, layout::kNodeEndPos); }
 
 }  // namespace
 
@@ -72,24 +72,24 @@ RecordManager::Geometry RecordManager::geometry() {
   if (cur_object == 0) cur_object = impl_->selected;
   const Text& d = desc();
   Geometry g;
-  g.capacity = byte_at(d, pos::kCapacity);
-  g.entry = byte_at(d, pos::kEntryLength);
+  g.capacity = byte_at(d, pos::kNodeCapacity);
+  g.entry = byte_at(d, pos::kLeafEntryLength);
   g.key = byte_at(d, pos::kKeyLength);
-  g.levels = byte_at(d, pos::kLevels);
+  g.levels = byte_at(d, pos::kMaxLevels);
   // Every node must take two entries of its level, so that a split leaves both halves non-empty.
   int widest = std::max(g.entry, g.key + 2);
-  if (g.key < 1 || g.entry < g.key || g.levels < 1 || g.capacity < kFirstEntry + 2 * widest)
+  if (g.key < 1 || g.entry < g.key || g.levels < 1 || g.capacity < layout::kNodeEntriesPos + 2 * widest)
     fail(err::kBadDescription);
-  int first = byte_at(d, pos::kCacheOffset) + b_.pool_bounds[kNodeCacheBase];
-  if (byte_at(d, pos::kCacheOffset) == 0 || first + g.levels > kLastPoolIndex) fail(err::kCacheFull);
+  int first = byte_at(d, pos::kNodeCacheOffset) + b_.pool_bounds[kNodeCacheBase];
+  if (byte_at(d, pos::kNodeCacheOffset) == 0 || first + g.levels > kLastPoolIndex) fail(err::kCacheFull);
   return g;
 }
 
 void RecordManager::check_node(const Text& node, int level, const Geometry& g) {
-  if (byte_at(node, kNodeLevel) != level) fail(err::kNodeLevel);
+  if (byte_at(node, layout::kNodeLevelPos) != level) fail(err::kNodeLevel);
   int end = end_of(node);
-  if (end < kFirstEntry || end > 255 || end > static_cast<int>(node.size()) + 1 ||
-      (end - kFirstEntry) % g.length(level) != 0 || (level > 1 && end == kFirstEntry))
+  if (end < layout::kNodeEntriesPos || end > layout::kRecordLength || end > static_cast<int>(node.size()) + 1 ||
+      (end - layout::kNodeEntriesPos) % g.length(level) != 0 || (level > 1 && end == layout::kNodeEntriesPos))
     fail(err::kNodeEnd);
 }
 
@@ -97,21 +97,21 @@ void RecordManager::read_node(int r, int level, const Geometry& g) {
   int f = slot();
   if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
   const Text& buf = impl_->io.read(f, r);
-  if (byte_at(buf, 1) != cur_object) fail(err::kWrongObject);
+  if (byte_at(buf, layout::kObjectPos) != cur_object) fail(err::kWrongObject);
   Text& c = node_cache(level);
   c = buf;
-  set_int(c, 1, r);
+  set_int(c, layout::kRecordNumberPos, r);
   check_node(c, level, g);
 }
 
 void RecordManager::write_node(Text& node) {
   int f = write_slot();
-  int r = int_at(node, 1);
+  int r = int_at(node, layout::kRecordNumberPos);
   if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
   const Text& d = desc();
   char keep0 = node[0], keep1 = node[1];
-  node[0] = static_cast<char>(byte_at(d, 1));
-  node[1] = static_cast<char>(byte_at(d, 2));
+  node[0] = static_cast<char>(byte_at(d, pos::kObject));
+  node[1] = static_cast<char>(byte_at(d, pos::kRecordMark));
   impl_->io.write(f, r, node, ' ');
   node[0] = keep0;
   node[1] = keep1;
@@ -121,9 +121,9 @@ void RecordManager::write_node(Text& node) {
 
 void RecordManager::save_position(int level, int p) {
   if (level == 1)
-    set_byte(desc(), pos::kCursor, p);
+    set_byte(desc(), pos::kLeafCursor, p);
   else
-    set_byte(node_cache(level), kNodeLink, p);
+    set_byte(node_cache(level), layout::kNodeLinkPos, p);
   impl_->level = level;
   impl_->pos = p;
 }
@@ -135,21 +135,21 @@ void RecordManager::cross_leaf(const Geometry& g, int& steps, Text& last_key) {
   Text& leaf = node_cache(1);
   if (++steps > impl_->io.records(slot())) fail(err::kLeafLoop);
   int end = end_of(leaf);
-  if (end > kFirstEntry) last_key.assign(leaf, static_cast<std::size_t>(end - 1 - g.entry),
+  if (end > layout::kNodeEntriesPos) last_key.assign(leaf, static_cast<std::size_t>(end - 1 - g.entry),
                                          static_cast<std::size_t>(g.key));
-  int next = int_at(leaf, kNodeLink);
+  int next = int_at(leaf, layout::kNodeLinkPos);
   read_node(next, 1, g);
-  if (end_of(leaf) > kFirstEntry && !last_key.empty() &&
-      compare_key(last_key, leaf, kFirstEntry, g.key) >= 0)
+  if (end_of(leaf) > layout::kNodeEntriesPos && !last_key.empty() &&
+      compare_key(last_key, leaf, layout::kNodeEntriesPos, g.key) >= 0)
     fail(err::kLeafLoop);
-  set_byte(desc(), pos::kCursor, kFirstEntry);
+  set_byte(desc(), pos::kLeafCursor, layout::kNodeEntriesPos);
 }
 
 void RecordManager::scan_leaf(const Geometry& g, const Text& key, Cross cross) {
   Text& leaf = node_cache(1);
   int steps = 0;
   Text last_key;
-  int p = kFirstEntry;
+  int p = layout::kNodeEntriesPos;
   rec_no = 1;
   for (;;) {
     int end = end_of(leaf);
@@ -159,10 +159,10 @@ void RecordManager::scan_leaf(const Geometry& g, const Text& key, Cross cross) {
       found_entry.assign(leaf, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry));
       return;
     }
-    bool go_on = cross == Cross::All || (cross == Cross::EmptyLeaves && end == kFirstEntry);
-    if (!go_on || int_at(leaf, kNodeLink) == 0) break;
+    bool go_on = cross == Cross::All || (cross == Cross::EmptyLeaves && end == layout::kNodeEntriesPos);
+    if (!go_on || int_at(leaf, layout::kNodeLinkPos) == 0) break;
     cross_leaf(g, steps, last_key);
-    p = kFirstEntry;
+    p = layout::kNodeEntriesPos;
   }
   rec_no = -1;
   save_position(1, p);  // the cursor stays with the cached leaf: at its end
@@ -177,8 +177,8 @@ void RecordManager::search(Text& key, int mode, Cross cross) {
       // The root must be in the cache at its level; a cache emptied behind the description
       // makes the search read it again.
       const Text& root = node_cache(height);
-      if (height > g.levels || root.size() < kFirstEntry || byte_at(root, kNodeLevel) != height ||
-          (int_at(desc(), pos::kRoot) > 0 && int_at(root, 1) != int_at(desc(), pos::kRoot)))
+      if (height > g.levels || root.size() < layout::kNodeEntriesPos || byte_at(root, layout::kNodeLevelPos) != height ||
+          (int_at(desc(), pos::kRoot) > 0 && int_at(root, layout::kRecordNumberPos) != int_at(desc(), pos::kRoot)))
         height = 0;
     }
     if (height != 0) break;
@@ -188,11 +188,11 @@ void RecordManager::search(Text& key, int mode, Cross cross) {
       if (attempt > 0) fail(err::kHeaderFull);
       // The index has no record yet: its root is a new, empty leaf.
       allocate_record();
-      Text leaf = int_text(rec_no) + chr(1) + int_text(0) + chr(kFirstEntry);
+      Text leaf = layout::IndexNode::empty_leaf(rec_no).bytes();
       write_node(leaf);
       continue;
     }
-    height = byte_at(rec_image, kNodeLevel);
+    height = byte_at(rec_image, layout::kNodeLevelPos);
     if (height < 1 || height > g.levels) fail(err::kNodeLevel);
     Text& c = node_cache(height);
     c = rec_image;
@@ -206,14 +206,14 @@ void RecordManager::search(Text& key, int mode, Cross cross) {
     Text& node = node_cache(level);
     int e = g.length(level);
     int end = end_of(node);
-    int p = kFirstEntry;
+    int p = layout::kNodeEntriesPos;
     p = seek(key, node, p, end, e, g.key);
     if (p >= end) p -= e;  // above every key: the last child
     save_position(level, p);
     int child = int_at(node, p + g.key);
     const Text& cached = node_cache(level - 1);
-    bool trusted = impl_->owner > 0 && cached.size() >= kFirstEntry && int_at(cached, 1) == child &&
-                   byte_at(cached, kNodeLevel) == level - 1;
+    bool trusted = impl_->owner > 0 && cached.size() >= layout::kNodeEntriesPos && int_at(cached, layout::kRecordNumberPos) == child &&
+                   byte_at(cached, layout::kNodeLevelPos) == level - 1;
     if (!trusted) read_node(child, level - 1, g);
   }
   scan_leaf(g, key, cross);
@@ -252,8 +252,7 @@ void RecordManager::find(Cross cross, int mode) {
 
 void RecordManager::find_key() {
   int mode = match_len < 0 ? -1 : match_len;
-  // ZARNR's indexes are freshly built: its search crosses only empty leaves.
-  find(s_.module == ModuleKind::R ? Cross::EmptyLeaves : Cross::All, mode);
+  find(setting_.search_crosses_empty_leaves_only ? Cross::EmptyLeaves : Cross::All, mode);
 }
 
 void RecordManager::next_key() {
@@ -268,20 +267,20 @@ void RecordManager::next_key() {
   }
   check_node(leaf, 1, g);
   int end = end_of(leaf);
-  int p = byte_at(desc(), pos::kCursor);
-  if (p < kFirstEntry || p > end || (p - kFirstEntry) % g.entry != 0) p = end;
+  int p = byte_at(desc(), pos::kLeafCursor);
+  if (p < layout::kNodeEntriesPos || p > end || (p - layout::kNodeEntriesPos) % g.entry != 0) p = end;
   p += g.entry;
   if (p >= end) {
     int steps = 0;
     Text last_key;
     do {
-      if (int_at(leaf, kNodeLink) == 0) {
+      if (int_at(leaf, layout::kNodeLinkPos) == 0) {
         not_found();
         return;
       }
       cross_leaf(g, steps, last_key);
-    } while (end_of(leaf) == kFirstEntry);
-    p = kFirstEntry;
+    } while (end_of(leaf) == layout::kNodeEntriesPos);
+    p = layout::kNodeEntriesPos;
   }
   found_entry.assign(leaf, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry));
   save_position(1, p);
@@ -297,9 +296,9 @@ void RecordManager::finish_update(const Text& entry, int level, int last_written
     // Put the cursor back on the entry's leaf, unless the cached leaf and cursor already hold it
     // (an insert that did not split its leaf): the search would find the same place.
     const Text& leaf = node_cache(1);
-    int p = byte_at(desc(), pos::kCursor);
+    int p = byte_at(desc(), pos::kLeafCursor);
     int key = byte_at(desc(), pos::kKeyLength);
-    bool there = p >= kFirstEntry && p < end_of(leaf) && !entry.empty() &&
+    bool there = p >= layout::kNodeEntriesPos && p < end_of(leaf) && !entry.empty() &&
                  std::string_view(leaf).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(key)) ==
                      std::string_view(entry).substr(0, static_cast<std::size_t>(key));
     if (!there) {
@@ -307,7 +306,7 @@ void RecordManager::finish_update(const Text& entry, int level, int last_written
       search(again, mode, Cross::None);
     }
     impl_->level = 1;
-    impl_->pos = byte_at(desc(), pos::kCursor);
+    impl_->pos = byte_at(desc(), pos::kLeafCursor);
     rec_no = 1;
   } else {
     rec_no = last_written;
@@ -337,7 +336,7 @@ void RecordManager::insert_key() {
   int level = 1, p = impl_->pos, last_written = 0;
   auto last_key_of = [&](const Text& node, int lv) {
     return node.substr(static_cast<std::size_t>(end_of(node) - 1 - g.length(lv)),
-                       static_cast<std::size_t>(g.key)) + int_text(int_at(node, 1));
+                       static_cast<std::size_t>(g.key)) + int_text(int_at(node, layout::kRecordNumberPos));
   };
   for (;;) {
     Text& node = node_cache(level);
@@ -348,7 +347,7 @@ void RecordManager::insert_key() {
       highest_changed = p == end_of(node) - e;
       node.replace(static_cast<std::size_t>(p - 1), replace.size(), replace);
       write_node(node);
-      last_written = int_at(node, 1);
+      last_written = int_at(node, layout::kRecordNumberPos);
       save_position(level, p);
     }
     if (pending.empty()) {
@@ -359,10 +358,10 @@ void RecordManager::insert_key() {
       int end = end_of(node);
       bool appended = p == end;
       node.insert(static_cast<std::size_t>(p - 1), pending);
-      set_byte(node, kNodeEnd, end + static_cast<int>(pending.size()));
+      set_byte(node, layout::kNodeEndPos, end + static_cast<int>(pending.size()));
       save_position(level, p);
       write_node(node);
-      last_written = int_at(node, 1);
+      last_written = int_at(node, layout::kRecordNumberPos);
       pending.clear();
       // The node's highest key changed: its separator above changes with it.
       if (!(appended || highest_changed) || level == height) break;
@@ -375,21 +374,21 @@ void RecordManager::insert_key() {
       const int right_no = rec_no;
       const Text old = node;
       const int end = end_of(old);
-      const int s = p == end ? end : kFirstEntry + e * (g.capacity / e / 2);
+      const int s = p == end ? end : layout::kNodeEntriesPos + e * (g.capacity / e / 2);
       Text left = old.substr(0, static_cast<std::size_t>(s - 1));
       bool into_left = s > p;
       if (into_left) left.insert(static_cast<std::size_t>(p - 1), pending);
-      set_int(left, kNodeLink, right_no);
-      set_byte(left, kNodeEnd, static_cast<int>(left.size()) + 1);
+      set_int(left, layout::kNodeLinkPos, right_no);
+      set_byte(left, layout::kNodeEndPos, static_cast<int>(left.size()) + 1);
       Text left_sep = last_key_of(left, level);
       write_node(left);
       Text right = int_text(right_no) + old.substr(2, 4) +
                    old.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(end - s));
       if (!into_left) {
-        p = p - s + kFirstEntry;
+        p = p - s + layout::kNodeEntriesPos;
         right.insert(static_cast<std::size_t>(p - 1), pending);
       }
-      set_byte(right, kNodeEnd, static_cast<int>(right.size()) + 1);
+      set_byte(right, layout::kNodeEndPos, static_cast<int>(right.size()) + 1);
       node = std::move(right);  // the right part becomes the cached node of this level
       write_node(node);
       last_written = right_no;
@@ -404,9 +403,9 @@ void RecordManager::insert_key() {
     if (level > g.levels) fail(err::kLevelLimit);
     if (level <= height) {
       const Text& up = node_cache(level);
-      p = byte_at(up, kNodeLink);
+      p = byte_at(up, layout::kNodeLinkPos);
       int ue = g.length(level);
-      if (p < kFirstEntry || p >= end_of(up) || (p - kFirstEntry) % ue != 0) fail(err::kNodeEnd);
+      if (p < layout::kNodeEntriesPos || p >= end_of(up) || (p - layout::kNodeEntriesPos) % ue != 0) fail(err::kNodeEnd);
       continue;
     }
     // The root split: its left part moves to a new record and the root becomes the new top.
@@ -414,10 +413,10 @@ void RecordManager::insert_key() {
     if (int_at(pending, static_cast<int>(pending.size()) - 1) != root) fail(err::kRootMismatch);
     if (!impl_->io.in_file(slot(), root)) fail(err::kRecordRange);
     Text moved = impl_->io.read(slot(), root);
-    if (byte_at(moved, 1) != cur_object) fail(err::kWrongObject);
+    if (byte_at(moved, layout::kObjectPos) != cur_object) fail(err::kWrongObject);
     allocate_record();
     const int moved_no = rec_no;
-    set_int(moved, 1, moved_no);
+    set_int(moved, layout::kRecordNumberPos, moved_no);
     write_node(moved);
     Text& top = node_cache(level);
     top = int_text(root) + chr(level) + int_text(g.key + 9) + chr(11 + 2 * g.key) +
@@ -455,11 +454,11 @@ void RecordManager::replace_key() {
                entry.substr(0, static_cast<std::size_t>(g.entry)));
   save_position(1, p);
   write_node(leaf);
-  finish_update(entry, 1, int_at(leaf, 1), mode);
+  finish_update(entry, 1, int_at(leaf, layout::kRecordNumberPos), mode);
 }
 
 void RecordManager::delete_key() {
-  if (s_.module == ModuleKind::O) fail(err::kNoDelete);
+  if (!setting_.delete_allowed) fail(err::kNoDelete);
   ensure_open();
   Geometry g = geometry();
   int mode = 0;
@@ -470,40 +469,40 @@ void RecordManager::delete_key() {
   Text& leaf = node_cache(1);
   int p = impl_->pos;
   const int new_end = end_of(leaf) - g.entry;
-  set_byte(leaf, kNodeEnd, new_end);
+  set_byte(leaf, layout::kNodeEndPos, new_end);
   if (p < new_end) {
     // Later entries move one entry to the left; the bytes after the new end stay as they were.
     for (int i = p; i < new_end; ++i)
       leaf[static_cast<std::size_t>(i - 1)] = leaf[static_cast<std::size_t>(i - 1 + g.entry)];
     save_position(1, p);
     write_node(leaf);
-    finish_update(entry, 1, int_at(leaf, 1), mode);
+    finish_update(entry, 1, int_at(leaf, layout::kRecordNumberPos), mode);
     return;
   }
   // The last entry went: the node's highest key changes, and with it the separators above it.
   leaf.resize(static_cast<std::size_t>(p - 1));
   Text sep;
-  if (p > kFirstEntry) {
+  if (p > layout::kNodeEntriesPos) {
     p -= g.entry;
     sep = leaf.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.key));
   }
   save_position(1, p);
   write_node(leaf);
-  int last_written = int_at(leaf, 1);
+  int last_written = int_at(leaf, layout::kRecordNumberPos);
   int level = 1;
   while (level < height) {
     ++level;
     Text& node = node_cache(level);
     const int e = g.length(level);
-    p = byte_at(node, kNodeLink);
-    if (p < kFirstEntry || p >= end_of(node) || (p - kFirstEntry) % e != 0) fail(err::kNodeEnd);
+    p = byte_at(node, layout::kNodeLinkPos);
+    if (p < layout::kNodeEntriesPos || p >= end_of(node) || (p - layout::kNodeEntriesPos) % e != 0) fail(err::kNodeEnd);
     bool changed = !sep.empty();
     if (changed) node.replace(static_cast<std::size_t>(p - 1), sep.size(), sep);
     bool last = p == end_of(node) - e;
     if (last || changed) {
       save_position(level, p);
       write_node(node);
-      last_written = int_at(node, 1);
+      last_written = int_at(node, layout::kRecordNumberPos);
     }
     if (!last) break;
   }

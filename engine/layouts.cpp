@@ -64,25 +64,25 @@ Text SystemRecord::bytes() const {
 
 AppSlot AppSlot::empty_slot() {
   AppSlot a;
-  a.name = chr(kEmptySlotMark) + Text(7, kNul);
+  a.name = chr(kEmptySlotMark) + Text(kAppNameLength - 1, kNul);
   a.drive = 0;
-  a.description = Text(53, kNul);
-  a.stamp = Text(2, kNul);
+  a.description = Text(kAppDescriptionLength, kNul);
+  a.stamp = Text(kAppStampLength, kNul);
   return a;
 }
 
 AppSlot AppSlot::parse(std::string_view rec) {
   Text r = nul_record(rec, kDictionaryRecordLength);
   AppSlot a;
-  a.name = mid(r, 1, 8);
-  a.drive = byte_at(r, 9);
-  a.description = mid(r, 10, 53);
-  a.stamp = mid(r, 63, 2);
+  a.name = mid(r, 1, kAppNameLength);
+  a.drive = byte_at(r, kAppDrivePos);
+  a.description = mid(r, kAppDescriptionPos, kAppDescriptionLength);
+  a.stamp = mid(r, kAppStampPos, kAppStampLength);
   return a;
 }
 
 Text AppSlot::bytes() const {
-  return pad(name, 8) + chr(drive) + pad(description, 53) + pad(stamp, 2, kNul);
+  return pad(name, kAppNameLength) + chr(drive) + pad(description, kAppDescriptionLength) + pad(stamp, kAppStampLength, kNul);
 }
 
 ObjectDescription ObjectDescription::from_dictionary(int n, std::string_view rec) {
@@ -94,7 +94,7 @@ ObjectDescription ObjectDescription::from_dictionary(int n, std::string_view rec
 
 ObjectDescription ObjectDescription::from_working_copy(std::string_view copy) {
   ObjectDescription d;
-  d.number = byte_at(copy, 1);
+  d.number = byte_at(copy, description_pos::kObject);
   d.record = nul_record(copy, kDictionaryRecordLength);
   return d;
 }
@@ -103,10 +103,10 @@ ObjectDescription ObjectDescription::index(int n, int file_id, int node_capacity
                                            int leaf_entry_length, int key_length, int max_levels,
                                            int record_mark) {
   ObjectDescription d = records(n, file_id, record_mark);
-  set_byte(d.record, 20, node_capacity);
-  set_byte(d.record, 21, leaf_entry_length);
-  set_byte(d.record, 22, key_length);
-  set_byte(d.record, 23, max_levels);
+  set_byte(d.record, description_pos::kNodeCapacity, node_capacity);
+  set_byte(d.record, description_pos::kLeafEntryLength, leaf_entry_length);
+  set_byte(d.record, description_pos::kKeyLength, key_length);
+  set_byte(d.record, description_pos::kMaxLevels, max_levels);
   return d;
 }
 
@@ -114,9 +114,9 @@ ObjectDescription ObjectDescription::records(int n, int file_id, int record_mark
   ObjectDescription d;
   d.number = n;
   d.record = Text(kDictionaryRecordLength, kNul);
-  set_byte(d.record, 1, n);
-  set_byte(d.record, 2, record_mark);
-  set_byte(d.record, 16, file_id);
+  set_byte(d.record, description_pos::kObject, n);
+  set_byte(d.record, description_pos::kRecordMark, record_mark);
+  set_byte(d.record, description_pos::kFileId, file_id);
   return d;
 }
 
@@ -125,10 +125,10 @@ ObjectDescription ObjectDescription::data_file(int n, int record_length, int ini
   ObjectDescription d;
   d.number = n;
   d.record = Text(kDictionaryRecordLength, kNul);
-  set_byte(d.record, 1, n);
-  set_int(d.record, 21, record_length);
-  set_int(d.record, 23, initial_allocation);
-  set_int(d.record, 25, extension_size);
+  set_byte(d.record, description_pos::kObject, n);
+  set_int(d.record, description_pos::kRecordLength, record_length);
+  set_int(d.record, description_pos::kInitialAllocation, initial_allocation);
+  set_int(d.record, description_pos::kExtensionSize, extension_size);
   return d;
 }
 
@@ -148,38 +148,38 @@ DataFileHeader DataFileHeader::fresh(int file_id) {
 DataFileHeader DataFileHeader::parse(std::string_view rec) {
   DataFileHeader h;
   h.raw = nul_record(rec, kRecordLength);
-  h.file_id = byte_at(h.raw, 1);
-  h.byte2 = byte_at(h.raw, 2);
-  h.free_head = int_at(h.raw, 3);
-  h.high_water = int_at(h.raw, 5);
+  h.file_id = byte_at(h.raw, kObjectPos);
+  h.byte2 = byte_at(h.raw, kMarkPos);
+  h.free_head = int_at(h.raw, kFreeHeadPos);
+  h.high_water = int_at(h.raw, kHighWaterPos);
   h.unused = int_at(h.raw, 7);
-  int p = 9;
+  int p = kHeaderEntriesPos;
   h.full = true;
-  while (p + 4 <= kRecordLength) {
+  while (p + kHeaderEntryLength - 1 <= kRecordLength) {
     int obj = byte_at(h.raw, p);
     if (obj == 0) {
       h.full = false;
       break;
     }
-    h.entries.push_back({obj, int_at(h.raw, p + 1), int_at(h.raw, p + 3)});
-    p += 5;
+    h.entries.push_back({obj, int_at(h.raw, p + kEntryCountOffset), int_at(h.raw, p + kEntryFirstOffset)});
+    p += kHeaderEntryLength;
   }
   return h;
 }
 
 Text DataFileHeader::bytes() const {
   Text r = nul_record(raw, kRecordLength);
-  set_byte(r, 1, file_id);
-  set_byte(r, 2, byte2);
-  set_int(r, 3, free_head);
-  set_int(r, 5, high_water);
+  set_byte(r, kObjectPos, file_id);
+  set_byte(r, kMarkPos, byte2);
+  set_int(r, kFreeHeadPos, free_head);
+  set_int(r, kHighWaterPos, high_water);
   set_int(r, 7, unused);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     int p = entry_pos(i);
-    if (p + 4 > kRecordLength) break;
+    if (p + kHeaderEntryLength - 1 > kRecordLength) break;
     set_byte(r, p, entries[i].object);
-    set_int(r, p + 1, entries[i].count);
-    set_int(r, p + 3, entries[i].first);
+    set_int(r, p + kEntryCountOffset, entries[i].count);
+    set_int(r, p + kEntryFirstOffset, entries[i].first);
   }
   return r;
 }
@@ -198,21 +198,21 @@ FreeRecord FreeRecord::make(int file_id, int next) {
 FreeRecord FreeRecord::parse(std::string_view rec) {
   FreeRecord f;
   f.raw = nul_record(rec, kRecordLength);
-  f.file_id = byte_at(f.raw, 1);
-  f.next = int_at(f.raw, 3);
+  f.file_id = byte_at(f.raw, kObjectPos);
+  f.next = int_at(f.raw, kFreeNextPos);
   return f;
 }
 
 Text FreeRecord::bytes() const {
   Text r = nul_record(raw, kRecordLength);
-  set_byte(r, 1, file_id);
-  set_int(r, 3, next);
+  set_byte(r, kObjectPos, file_id);
+  set_int(r, kFreeNextPos, next);
   return r;
 }
 
 int FreeRecord::first_stray_byte() const {
   for (int p = 2; p <= static_cast<int>(raw.size()); ++p) {
-    if (p == 3 || p == 4) continue;
+    if (p == kFreeNextPos || p == kFreeNextPos + 1) continue;
     if (byte_at(raw, p) != 0) return p;
   }
   return 0;
@@ -250,7 +250,7 @@ UnpackedLines unpack_lines(std::string_view area, int room) {
 
 Text pack_lines(const std::vector<Text>& lines) {
   Text b;
-  for (const auto& l : lines) b += length_text(l.substr(0, 254));
+  for (const auto& l : lines) b += length_text(l.substr(0, kMaxLineLength));
   return b + chr(kEndOfLines);
 }
 
@@ -269,10 +269,10 @@ ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
   ThoughtRecord t;
   t.head = int_at(rec, 1);
   t.byte3 = byte_at(rec, 3);
-  t.date = int_at(rec, 4);
+  t.date = int_at(rec, kThoughtDatePos);
   for (int i = 0; i < kSlotCount; ++i) {
     int p = kFirstSlotPos + i * kSlotLength;
-    t.slots[static_cast<std::size_t>(i)] = {byte_at(rec, p), pad(mid(rec, p + 1, 12), 12, kNul)};
+    t.slots[static_cast<std::size_t>(i)] = {byte_at(rec, p), pad(mid(rec, p + 1, kSlotValueLength), kSlotValueLength, kNul)};
   }
   t.link = int_at(rec, kThoughtLinkPos);
   t.text = mid(rec, kThoughtTextPos);
@@ -281,7 +281,7 @@ ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
 
 Text ThoughtRecord::bytes() const {
   Text r = int_text(head) + chr(byte3) + int_text(date);
-  for (const auto& s : slots) r += chr(s.category) + pad(s.value, 12);
+  for (const auto& s : slots) r += slot_bytes(s.category, s.value);
   r += int_text(link) + text;
   return pad(r, kRecordLength);
 }
@@ -377,9 +377,9 @@ Text AppStatePart2::bytes() const {
 IndexNode IndexNode::parse(std::string_view rec, int entry_length) {
   IndexNode n;
   n.head = int_at(rec, 1);
-  n.level = byte_at(rec, 3);
-  n.link = int_at(rec, 4);
-  n.stored_end = byte_at(rec, 6);
+  n.level = byte_at(rec, kNodeLevelPos);
+  n.link = int_at(rec, kNodeLinkPos);
+  n.stored_end = byte_at(rec, kNodeEndPos);
   n.entry_length = entry_length;
   int end = n.stored_end;
   int size = std::min(static_cast<int>(rec.size()), kRecordLength);
@@ -407,7 +407,7 @@ IndexNode IndexNode::parse(std::string_view rec, int entry_length) {
 }
 
 IndexNode IndexNode::parse(std::string_view rec, int leaf_entry_length, int key_length) {
-  return parse(rec, byte_at(rec, 3) == 1 ? leaf_entry_length : key_length + 2);
+  return parse(rec, byte_at(rec, kNodeLevelPos) == 1 ? leaf_entry_length : key_length + 2);
 }
 
 IndexNode IndexNode::empty_leaf(int head) {
@@ -426,18 +426,18 @@ Text IndexNode::bytes() const {
 
 CategoryDefinition CategoryDefinition::parse(std::string_view entry) {
   CategoryDefinition d;
-  d.name = pad(mid(entry, 1, 12), 12);
-  d.use_count = int_at(entry, 13);
-  d.number = byte_at(entry, 15);
-  d.pattern = pad(mid(entry, 16, 4), 4, kNul);
-  d.type_code = byte_at(entry, 20);
-  d.last_value = mid(entry, 21);
+  d.name = pad(def_name(entry), kCategoryNameLength);
+  d.use_count = def_uses(entry);
+  d.number = def_number(entry);
+  d.pattern = pad(mid(entry, kDefPatternPos, kDefPatternLength), kDefPatternLength, kNul);
+  d.type_code = def_type(entry);
+  d.last_value = mid(entry, kDefinitionLength + 1);
   return d;
 }
 
 Text CategoryDefinition::bytes() const {
-  return pad(name, 12) + int_text(use_count) + chr(number) + pad(pattern, 4, kNul) + chr(type_code) +
-         last_value;
+  return pad(name, kCategoryNameLength) + int_text(use_count) + chr(number) +
+         pad(pattern, kDefPatternLength, kNul) + chr(type_code) + last_value;
 }
 
 int value_width(int type_code) {
@@ -467,51 +467,56 @@ DateEntry DateEntry::parse(std::string_view entry) {
 Text DateEntry::bytes() const { return int_hi_text(date) + int_text(thought); }
 
 StoredTextEntry StoredTextEntry::parse(std::string_view entry) {
-  return {byte_at(entry, 1), pad(mid(entry, 2, 12), 12), int_at(entry, 14)};
+  return {byte_at(entry, 1), pad(mid(entry, 2, kStoredTextNameLength), kStoredTextNameLength),
+          int_at(entry, 2 + kStoredTextNameLength)};
 }
 
-Text StoredTextEntry::bytes() const { return chr(kind) + pad(name, 12) + int_text(record); }
+Text StoredTextEntry::bytes() const {
+  return chr(kind) + pad(name, kStoredTextNameLength) + int_text(record);
+}
 
 // ---- print options ----
 
 PrintOptions PrintOptions::parse(std::string_view bytes) {
+  using namespace print_pos;
   PrintOptions o;
-  o.raw = nul_record(bytes, 18);
-  o.title_block = byte_at(o.raw, 1) != 0;
-  o.remarks = byte_at(o.raw, 2) != 0;
-  o.includes = byte_at(o.raw, 3) != 0;
-  o.first_line = byte_at(o.raw, 4);
-  o.new_page = byte_at(o.raw, 5) != 0;
-  o.pause = byte_at(o.raw, 6) != 0;
-  o.numbers = byte_at(o.raw, 7) != 0;
-  o.last_line = int_at(o.raw, 8);
-  o.which = byte_at(o.raw, 11) ? 'S' : byte_at(o.raw, 12) ? 'C' : 'A';
-  o.page_length = byte_at(o.raw, 14);
-  o.top = byte_at(o.raw, 15);
-  o.bottom = byte_at(o.raw, 16);
-  o.left = byte_at(o.raw, 17);
-  o.spacing = byte_at(o.raw, 18);
+  o.raw = nul_record(bytes, kPrintOptionsLength);
+  o.title_block = byte_at(o.raw, kTitleBlock) != 0;
+  o.remarks = byte_at(o.raw, kRemarks) != 0;
+  o.includes = byte_at(o.raw, kIncludes) != 0;
+  o.first_line = byte_at(o.raw, kFirstLine);
+  o.new_page = byte_at(o.raw, kNewPage) != 0;
+  o.pause = byte_at(o.raw, kPause) != 0;
+  o.numbers = byte_at(o.raw, kNumbers) != 0;
+  o.last_line = int_at(o.raw, kLastLine);
+  o.which = byte_at(o.raw, kSelection) ? 'S' : byte_at(o.raw, kCollection) ? 'C' : 'A';
+  o.page_length = byte_at(o.raw, kPageLength);
+  o.top = byte_at(o.raw, kTop);
+  o.bottom = byte_at(o.raw, kBottom);
+  o.left = byte_at(o.raw, kLeft);
+  o.spacing = byte_at(o.raw, kSpacing);
   return o;
 }
 
 Text PrintOptions::bytes() const {
-  Text r = nul_record(raw, 18);
-  set_byte(r, 1, title_block);
-  set_byte(r, 2, remarks);
-  set_byte(r, 3, includes);
-  set_byte(r, 4, first_line);
-  set_byte(r, 5, new_page);
-  set_byte(r, 6, pause);
-  set_byte(r, 7, numbers);
-  set_int(r, 8, last_line);
-  set_byte(r, 10, which == 'A');
-  set_byte(r, 11, which == 'S');
-  set_byte(r, 12, which == 'C');
-  set_byte(r, 14, page_length);
-  set_byte(r, 15, top);
-  set_byte(r, 16, bottom);
-  set_byte(r, 17, left);
-  set_byte(r, 18, spacing);
+  using namespace print_pos;
+  Text r = nul_record(raw, kPrintOptionsLength);
+  set_byte(r, kTitleBlock, title_block);
+  set_byte(r, kRemarks, remarks);
+  set_byte(r, kIncludes, includes);
+  set_byte(r, kFirstLine, first_line);
+  set_byte(r, kNewPage, new_page);
+  set_byte(r, kPause, pause);
+  set_byte(r, kNumbers, numbers);
+  set_int(r, kLastLine, last_line);
+  set_byte(r, kAll, which == 'A');
+  set_byte(r, kSelection, which == 'S');
+  set_byte(r, kCollection, which == 'C');
+  set_byte(r, kPageLength, page_length);
+  set_byte(r, kTop, top);
+  set_byte(r, kBottom, bottom);
+  set_byte(r, kLeft, left);
+  set_byte(r, kSpacing, spacing);
   return r;
 }
 

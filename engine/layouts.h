@@ -11,6 +11,7 @@
 // the record manager itself works on raw record texts.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,8 @@ namespace zarn::engine::layout {
 
 // ---- sizes and object numbers ----
 inline constexpr int kDictionaryRecordLength = 64;
-inline constexpr int kRecordLength = 255;  // bytes used of a data file's 256-byte record
+inline constexpr int kDataRecordLength = 256;  // a data file's record as its description gives it
+inline constexpr int kRecordLength = 255;      // bytes used of it
 inline constexpr int kWorkingDescriptionLength = 34;
 
 inline constexpr int kMainDataFile = 22;
@@ -39,11 +41,52 @@ inline constexpr int kSystemRecord = 2;
 inline constexpr int kFirstAppSlot = 6, kLastAppSlot = 17;
 inline constexpr int kEmptySlotMark = 20;
 
+// Bytes 1-2 of a data-file record: byte 1 its object (the file id in the header and in free
+// records, 0 in a continuation record), byte 2 the record mark (a continuation record's owning
+// object). The record manager's record buffer holds the record number (int) there instead.
+inline constexpr int kObjectPos = 1, kMarkPos = 2, kRecordNumberPos = 1;
+
 inline constexpr int kEndOfLines = 255;  // length byte that ends a record's packed lines
+inline constexpr int kMaxLineLength = 254;
+inline constexpr int kThoughtDatePos = 4;
 inline constexpr int kThoughtLinkPos = 71, kThoughtTextPos = 73, kThoughtRoom = 182;
 inline constexpr int kContinuationLinkPos = 3, kContinuationTextPos = 5, kContinuationRoom = 249;
 inline constexpr int kSlotCount = 5, kSlotLength = 13, kFirstSlotPos = 6;
-inline constexpr int kNodeEntriesPos = 7;
+inline constexpr int kSlotValueLength = 12;
+// An index node: bytes 1-2 its head, byte 3 its level (1 = leaf), bytes 4-5 the link (a leaf's
+// next leaf; byte 4 of an inner node its saved cursor position), byte 6 the end position, entries
+// from byte 7.
+inline constexpr int kNodeLevelPos = 3, kNodeLinkPos = 4, kNodeEndPos = 6, kNodeEntriesPos = 7;
+
+// Record 1 of a data file: bytes 3-4 the head of the free list, 5-6 the high-water mark, from byte
+// 9 5-byte object entries (object, records ever allocated (int), first record (int)) up to byte
+// 255. A free record links the next free one at bytes 3-4.
+inline constexpr int kFreeHeadPos = 3, kHighWaterPos = 5;
+inline constexpr int kHeaderEntriesPos = 9, kHeaderEntryLength = 5;
+inline constexpr int kEntryCountOffset = 1, kEntryFirstOffset = 3;  // from the entry's first byte
+inline constexpr int kFreeNextPos = 3;
+
+// Positions in an object description's 34-byte working copy (and its dictionary record). A
+// logical file and a data file give some positions different meanings.
+namespace description_pos {
+inline constexpr int kObject = 1;
+inline constexpr int kRecordMark = 2;
+inline constexpr int kFileId = 16;
+// Logical files.
+inline constexpr int kNodeCapacity = 20;
+inline constexpr int kLeafEntryLength = 21;
+inline constexpr int kKeyLength = 22;
+inline constexpr int kMaxLevels = 23;
+inline constexpr int kRoot = 25;             // int
+inline constexpr int kNodeCacheOffset = 27;  // the node cache's place in the pool
+inline constexpr int kLeafCursor = 29;
+inline constexpr int kHeight = 30;
+// Data files.
+inline constexpr int kRecordLength = 21;       // int
+inline constexpr int kInitialAllocation = 23;  // int
+inline constexpr int kExtensionSize = 25;      // int
+inline constexpr int kOpenFileNumber = 27;     // the file number it is open on; 0 = closed
+}  // namespace description_pos
 inline constexpr int kAbandonedMark = 1;  // bytes 1-2 of a deleted thought's records: 1, 0
 
 // Record 1 of a saved-text file (file id 25): the data file's header in bytes 1-14, then the
@@ -70,6 +113,9 @@ struct SystemRecord {
 };
 
 // Dictionary records 6-17.
+inline constexpr int kAppNameLength = 8, kAppDrivePos = 9;
+inline constexpr int kAppDescriptionPos = 10, kAppDescriptionLength = 53;
+inline constexpr int kAppStampPos = 63, kAppStampLength = 2;
 struct AppSlot {
   Text name;         // bytes 1-8, blank padded; byte 1 = character 20 marks an empty slot
   int drive = ' ';   // byte 9: drive letter or a blank
@@ -104,22 +150,22 @@ struct ObjectDescription {
   Text working_copy() const;      // 34 bytes
 
   // Logical files.
-  int record_mark() const { return byte_at(record, 2); }
-  int file_id() const { return byte_at(record, 16); }
-  int node_capacity() const { return byte_at(record, 20); }
-  int leaf_entry_length() const { return byte_at(record, 21); }
-  int key_length() const { return byte_at(record, 22); }
-  int max_levels() const { return byte_at(record, 23); }
-  int root() const { return int_at(record, 25); }
-  int node_cache_offset() const { return byte_at(record, 27); }
-  int leaf_cursor() const { return byte_at(record, 29); }
-  int height() const { return byte_at(record, 30); }
+  int record_mark() const { return byte_at(record, description_pos::kRecordMark); }
+  int file_id() const { return byte_at(record, description_pos::kFileId); }
+  int node_capacity() const { return byte_at(record, description_pos::kNodeCapacity); }
+  int leaf_entry_length() const { return byte_at(record, description_pos::kLeafEntryLength); }
+  int key_length() const { return byte_at(record, description_pos::kKeyLength); }
+  int max_levels() const { return byte_at(record, description_pos::kMaxLevels); }
+  int root() const { return int_at(record, description_pos::kRoot); }
+  int node_cache_offset() const { return byte_at(record, description_pos::kNodeCacheOffset); }
+  int leaf_cursor() const { return byte_at(record, description_pos::kLeafCursor); }
+  int height() const { return byte_at(record, description_pos::kHeight); }
   bool is_index() const { return key_length() > 0 && leaf_entry_length() > 0; }
   // Data files.
-  int record_length() const { return int_at(record, 21); }
-  int initial_allocation() const { return int_at(record, 23); }
-  int extension_size() const { return int_at(record, 25); }
-  int open_file_number() const { return byte_at(record, 27); }
+  int record_length() const { return int_at(record, description_pos::kRecordLength); }
+  int initial_allocation() const { return int_at(record, description_pos::kInitialAllocation); }
+  int extension_size() const { return int_at(record, description_pos::kExtensionSize); }
+  int open_file_number() const { return byte_at(record, description_pos::kOpenFileNumber); }
 
   void set_byte_at(int pos, int v) { set_byte(record, pos, v); }
   void set_int_at(int pos, int v) { set_int(record, pos, v); }
@@ -188,7 +234,9 @@ struct DataFileHeader {
   static DataFileHeader parse(std::string_view rec);
   Text bytes() const;  // 255 bytes
   const HeaderEntry* find(int object) const;
-  static constexpr int entry_pos(std::size_t i) { return 9 + 5 * static_cast<int>(i); }
+  static constexpr int entry_pos(std::size_t i) {
+    return kHeaderEntriesPos + kHeaderEntryLength * static_cast<int>(i);
+  }
 };
 
 // A record on the free list: the file id, the next free record, NULs.
@@ -229,6 +277,17 @@ struct CategorizationSlot {
   int category = 0;  // 1-255; 0 = empty
   Text value;        // 12 bytes: the stored value in the first 2, 8 or 12, the rest unused
 };
+
+// Slot i (1-5) of a thought record's text: its category byte, then the 12-byte value.
+inline constexpr int slot_pos(int i) { return kFirstSlotPos + kSlotLength * (i - 1); }
+inline int slot_category(std::string_view thought, int i) { return byte_at(thought, slot_pos(i)); }
+inline Text slot_value(std::string_view thought, int i) {
+  return mid(thought, slot_pos(i) + 1, kSlotValueLength);
+}
+// A slot's bytes: the category and its value, blank padded.
+inline Text slot_bytes(int category, std::string_view value) {
+  return chr(category) + pad(value, kSlotValueLength);
+}
 
 // The first record of a thought (object 69).
 struct ThoughtRecord {
@@ -276,6 +335,18 @@ struct EditorSettings {
   Text bytes() const;  // 26 bytes
 };
 
+// A selection criterion as the application state keeps it (state_conditions): byte 1 the
+// category, bytes 2-3 the operator (blank padded), byte 4 the value's type code, the value key from
+// byte 5. A criterion may stop after its category or its operator.
+inline constexpr int kCriterionOpPos = 2, kCriterionOpLength = 2;
+inline constexpr int kCriterionTypePos = 4, kCriterionValuePos = 5;
+inline int criterion_category(std::string_view c) { return byte_at(c, 1); }
+inline Text criterion_op(std::string_view c) { return mid(c, kCriterionOpPos, kCriterionOpLength); }
+inline int criterion_type(std::string_view c) { return byte_at(c, kCriterionTypePos); }
+inline Text criterion_value(std::string_view c, int width) {
+  return mid(c, kCriterionValuePos, width);
+}
+
 struct AppStatePart1 {
   int object = kAppStateFile;  // byte 1
   int part = 1;                // byte 2
@@ -297,7 +368,15 @@ struct AppStatePart1 {
   bool fits() const { return bytes().size() <= static_cast<std::size_t>(kRecordLength); }
 };
 
-// The 18 bytes of print_options.
+// The 18 bytes of print_options and the positions of its fields.
+inline constexpr int kPrintOptionsLength = 18;
+namespace print_pos {
+inline constexpr int kTitleBlock = 1, kRemarks = 2, kIncludes = 3, kFirstLine = 4, kNewPage = 5;
+inline constexpr int kPause = 6, kNumbers = 7, kLastLine = 8;  // last line: int
+inline constexpr int kAll = 10, kSelection = 11, kCollection = 12;  // one of them on
+inline constexpr int kPageLength = 14, kTop = 15, kBottom = 16, kLeft = 17, kSpacing = 18;
+}  // namespace print_pos
+
 struct PrintOptions {
   Text raw;                 // as given; the byte no field covers is kept
   bool title_block = false; // 1: a title block before each thought, 3 empty lines between thoughts
@@ -315,6 +394,13 @@ struct PrintOptions {
   static PrintOptions parse(std::string_view bytes);
   Text bytes() const;  // 18 bytes
 };
+
+// The second record holds at most 100 collected thoughts. After the collection it may carry the
+// im/export options (13 bytes) and file name (a length byte and up to 14 characters) behind the
+// mark "E", so that a record written without them (blank padded) is told apart.
+inline constexpr int kCollectionBytes = 200;
+inline constexpr char kImExportMark = 'E';
+inline constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
 
 struct AppStatePart2 {
   int object = kAppStateFile;  // byte 1
@@ -345,12 +431,30 @@ struct IndexNode {
   // Chooses the entry length by the node's level.
   static IndexNode parse(std::string_view rec, int leaf_entry_length, int key_length);
   static IndexNode empty_leaf(int head);
+  // Entry j (from 0) of a node's record text in place, for readers that keep views into the file.
+  static std::string_view entry_at(std::string_view rec, std::size_t j, int entry_length) {
+    return rec.substr(static_cast<std::size_t>(kNodeEntriesPos - 1) +
+                          j * static_cast<std::size_t>(entry_length),
+                      static_cast<std::size_t>(entry_length));
+  }
+  // The child an inner node's entry points at: the record number after its key.
+  static int child_of(std::string_view entry, int key_length) {
+    return int_at(entry, key_length + 1);
+  }
   Text bytes() const;  // 255 bytes; the end position follows the entries
   int end_position() const { return kNodeEntriesPos + static_cast<int>(entries.size()) * entry_length; }
   bool leaf() const { return level == 1; }
   int next_leaf() const { return link; }
   int saved_cursor() const { return link & 0xFF; }
 };
+
+// A category definition: name (12 bytes, upper case, blank padded), use count (int), category
+// number (byte 15; 0 while never used, also the first byte of the slot pattern), the categories of
+// slots 2-5 of its last first-slot thought (bytes 16-19) and the type code (byte 20). Its last value
+// key follows it, in the category table and in the category index.
+inline constexpr int kDefinitionLength = 20, kCategoryNameLength = 12;
+inline constexpr int kDefUsesPos = 13, kDefNumberPos = 15, kDefPatternPos = 16, kDefTypePos = 20;
+inline constexpr int kDefPatternLength = 4;
 
 // A category definition with its last value key: the category index's entries.
 struct CategoryDefinition {
@@ -369,6 +473,35 @@ struct CategoryDefinition {
 int value_width(int type_code);
 // The value index of a type code is the object whose number is the letter's code.
 inline int value_index_of(int type_code) { return type_code; }
+
+// The fields of a definition read and written in its text (a category-table entry or a category
+// index entry), for the code that keeps definitions as texts.
+inline Text def_name(std::string_view d) { return mid(d, 1, kCategoryNameLength); }
+inline int def_uses(std::string_view d) { return int_at(d, kDefUsesPos); }
+inline int def_number(std::string_view d) { return byte_at(d, kDefNumberPos); }
+inline int def_type(std::string_view d) { return byte_at(d, kDefTypePos); }
+inline void set_def_uses(Text& d, int uses) { set_int(d, kDefUsesPos, uses); }
+inline void set_def_number(Text& d, int n) { set_byte(d, kDefNumberPos, n); }
+// The slot pattern: the categories of slots 1-5 of its last first-slot thought, its own number first.
+inline Text def_pattern(std::string_view d) { return mid(d, kDefNumberPos, kSlotCount); }
+inline void set_def_pattern(Text& d, std::string_view pattern) { put(d, kDefNumberPos, pattern); }
+// The definition without its last value.
+inline Text def_head(std::string_view d) { return mid(d, 1, kDefinitionLength); }
+// The last value key after the definition, at its type's width (none for an unknown type).
+inline Text def_value(std::string_view d) {
+  return mid(d, kDefinitionLength + 1, std::max(0, value_width(def_type(d))));
+}
+// A definition never used: name, use count 0, number and pattern 0, the type code.
+inline Text new_definition(std::string_view name, int type_code) {
+  return pad(name, kCategoryNameLength) + int_text(0) + Text(1 + kDefPatternLength, '\0') +
+         chr(type_code);
+}
+
+// A category index entry as the category table keeps it: a category without a value ("F") without
+// the value part of the entry.
+inline Text table_definition(std::string_view entry) {
+  return def_type(entry) == 'F' ? def_head(entry) : Text(entry);
+}
 
 // An entry of a value index: category number, value key, thought record number.
 struct ValueEntry {
@@ -390,6 +523,7 @@ struct DateEntry {
 };
 
 // An entry of the screen-form database's index: kind (1 form, 2 help), name, first text record.
+inline constexpr int kStoredTextNameLength = 12;
 struct StoredTextEntry {
   int kind = 1;
   Text name;  // 12 bytes, blank padded

@@ -18,9 +18,6 @@ namespace zarn::engine {
 
 namespace {
 
-constexpr int kHeaderEntries = 9;   // first object entry of a file header
-constexpr int kHeaderEntry = 5;     // object, record count (int), first record (int)
-constexpr int kHeaderLast = 255;    // entries fit up to this byte
 constexpr int kMaxRecord = 32767;
 
 void mark_seen(std::vector<bool>& seen, int r) {
@@ -34,8 +31,8 @@ bool was_seen(const std::vector<bool>& seen, int r) {
 
 }  // namespace
 
-RecordManager::RecordManager(Session& s)
-    : s_(s), b_(s.block), impl_(std::make_unique<Impl>(s, [this](int code) { fail(code); })) {}
+RecordManager::RecordManager(Session& s, const RecordSetting& setting)
+    : s_(s), setting_(setting), b_(s.block), impl_(std::make_unique<Impl>(s, [this](int code) { fail(code); })) {}
 
 RecordManager::~RecordManager() = default;
 
@@ -59,7 +56,7 @@ Text& RecordManager::file_desc() {
 }
 
 Text& RecordManager::node_cache(int entry) {
-  int i = byte_at(desc(), pos::kCacheOffset) + b_.pool_bounds[kNodeCacheBase] + entry;
+  int i = byte_at(desc(), pos::kNodeCacheOffset) + b_.pool_bounds[kNodeCacheBase] + entry;
   if (i < 1 || i > kLastPoolIndex) fail(err::kCacheFull);
   return b_.pool[static_cast<std::size_t>(i)];
 }
@@ -71,16 +68,15 @@ void RecordManager::load_description(int n, bool reserve) {
   int idx = b_.descriptor_base() + n;
   if (n < 1 || n > 255 || idx < 1 || idx > kLastPoolIndex) fail(err::kBadDescription);
   const Text& rec = impl_->io.read(1, n);
-  Text d = chr(n) + mid(rec, 2, pos::kDescriptionLength - 1);
-  d.resize(pos::kDescriptionLength, '\0');
+  Text d = layout::ObjectDescription::from_dictionary(n, rec).working_copy();
   if (reserve) {
     // A logical file names its data file; a data file's description is no object to select.
     if (byte_at(d, pos::kFileId) == 0) fail(err::kBadDescription);
     // The working positions start empty whatever the dictionary holds.
     set_int(d, pos::kRoot, 0);
-    set_byte(d, pos::kCursor, 0);
+    set_byte(d, pos::kLeafCursor, 0);
     set_byte(d, pos::kHeight, 0);
-    int levels = byte_at(d, pos::kLevels);
+    int levels = byte_at(d, pos::kMaxLevels);
     int ptr = b_.pool_bounds[kNodeCacheAlloc];
     int first = ptr + 1;
     int offset = first - b_.pool_bounds[kNodeCacheBase];
@@ -88,10 +84,10 @@ void RecordManager::load_description(int n, bool reserve) {
         offset < 1 || offset > 255)
       fail(err::kCacheFull);
     b_.pool_bounds[kNodeCacheAlloc] = ptr + levels + 1;
-    set_byte(d, pos::kCacheOffset, offset);
+    set_byte(d, pos::kNodeCacheOffset, offset);
     for (int e = 0; e <= levels; ++e) b_.pool[static_cast<std::size_t>(first + e)].clear();
   } else {
-    set_byte(d, pos::kCacheOffset, 0);
+    set_byte(d, pos::kOpenFileNumber, 0);
   }
   b_.pool[static_cast<std::size_t>(idx)] = std::move(d);
 }
@@ -134,7 +130,7 @@ void RecordManager::ensure_open() {
     b_.pool_bounds[kDescriptorBase] = saved;
   }
   Text& d = b_.pool[static_cast<std::size_t>(didx)];
-  int f = byte_at(d, pos::kCacheOffset);
+  int f = byte_at(d, pos::kOpenFileNumber);
   if (f != 0) {
     if (f >= 2 && f <= 4 && files[static_cast<std::size_t>(f)] &&
         b_.slot_table[static_cast<std::size_t>(f)] == didx) {
@@ -144,15 +140,15 @@ void RecordManager::ensure_open() {
     // The file was closed behind the record manager: forget the stale number.
     if (f >= 1 && f <= 4 && b_.slot_table[static_cast<std::size_t>(f)] == didx)
       b_.slot_table[static_cast<std::size_t>(f)] = 0;
-    set_byte(d, pos::kCacheOffset, 0);
+    set_byte(d, pos::kOpenFileNumber, 0);
   }
   f = 0;
   for (int k = 1; k <= 4 && f == 0; ++k)
     if (b_.slot_table[static_cast<std::size_t>(k)] == 0 && !files[static_cast<std::size_t>(k)]) f = k;
   if (f == 0) fail(err::kNoFileNumber);
 
-  int reclen = int_at(d, 21);
-  if (reclen < 255) fail(err::kBadDescription);
+  int reclen = int_at(d, pos::kRecordLength);
+  if (reclen < layout::kRecordLength) fail(err::kBadDescription);
   Text name = data_file_name(i);
   files[static_cast<std::size_t>(f)] = s_.open_data_file(name, reclen);
   s_.file_names[static_cast<std::size_t>(f)] = name;
@@ -164,7 +160,7 @@ void RecordManager::ensure_open() {
   bool has_id = false, fresh = records == 0;
   if (records > 0) {
     const Text& h = impl_->io.read(f, 1);
-    has_id = byte_at(h, 1) == i;
+    has_id = byte_at(h, layout::kObjectPos) == i;
     fresh = records == 1 && h.find_first_not_of('\0') == Text::npos;
   }
   if (!has_id) {
@@ -175,7 +171,7 @@ void RecordManager::ensure_open() {
     }
     impl_->io.write(f, 1, chr(i), '\0');
   }
-  set_byte(d, pos::kCacheOffset, f);
+  set_byte(d, pos::kOpenFileNumber, f);
   b_.slot_table[static_cast<std::size_t>(f)] = didx;
   b_.current_slot = f;
 }
@@ -187,20 +183,20 @@ void RecordManager::release() {
   if (file_id < 1) return;
   const int didx = impl_->base + file_id;
   Text& d = file_desc();
-  int f = byte_at(d, pos::kCacheOffset);
+  int f = byte_at(d, pos::kOpenFileNumber);
   if (f == 0) return;
   if (f > 4) fail(err::kCloseNumber);
   if (f < 2) return;  // the dictionary is never released
   if (b_.slot_table[static_cast<std::size_t>(f)] != didx) {
     // The file was closed behind the record manager: only the stale number goes.
-    set_byte(d, pos::kCacheOffset, 0);
+    set_byte(d, pos::kOpenFileNumber, 0);
     return;
   }
   impl_->io.released(f);
   s_.release_file(f);
-  if (s_.module != ModuleKind::M) {
-    // ZARNO and ZARNR look the roots and heights of the objects in this file up again at their
-    // next use (ZARNM keeps them: roots never move); ZARNR also empties their node caches.
+  if (setting_.release != RecordSetting::Release::KeepRoots) {
+    // The roots and heights of the objects in this file are looked up again at their next use;
+    // their node caches may go too.
     const int id = byte_at(d, pos::kObject);
     for (int n = 64; n <= 164; ++n) {
       int idx = impl_->base + n;
@@ -209,14 +205,14 @@ void RecordManager::release() {
       if (o.empty() || byte_at(o, pos::kFileId) != id) continue;
       set_int(o, pos::kRoot, 0);
       set_byte(o, pos::kHeight, 0);
-      if (s_.module == ModuleKind::R) {
-        int first = byte_at(o, pos::kCacheOffset) + b_.pool_bounds[kNodeCacheBase];
-        for (int e = 0; e <= byte_at(o, pos::kLevels) && first + e <= kLastPoolIndex; ++e)
+      if (setting_.release == RecordSetting::Release::ForgetRootsAndNodeCaches) {
+        int first = byte_at(o, pos::kNodeCacheOffset) + b_.pool_bounds[kNodeCacheBase];
+        for (int e = 0; e <= byte_at(o, pos::kMaxLevels) && first + e <= kLastPoolIndex; ++e)
           b_.pool[static_cast<std::size_t>(first + e)].clear();
       }
     }
   }
-  set_byte(d, pos::kCacheOffset, 0);
+  set_byte(d, pos::kOpenFileNumber, 0);
   b_.slot_table[static_cast<std::size_t>(f)] = 0;
 }
 
@@ -287,23 +283,24 @@ void RecordManager::read_record(int r) {
   const Text& buf = impl_->io.read(f, r);
   if (r == 1) return;  // the header stays in the record buffer
   rec_image = buf;
-  if (cur_object != 0 && f > 1 && byte_at(rec_image, 1) != cur_object) fail(err::kWrongObject);
-  set_int(rec_image, 1, r);
+  if (cur_object != 0 && f > 1 && byte_at(rec_image, layout::kObjectPos) != cur_object)
+    fail(err::kWrongObject);
+  set_int(rec_image, layout::kRecordNumberPos, r);
 }
 
 Text RecordManager::read_header() {
   const Text& h = impl_->io.read(slot(), 1);
-  if (byte_at(h, 1) != file_id) fail(err::kHeaderId);
+  if (byte_at(h, layout::kObjectPos) != file_id) fail(err::kHeaderId);
   return h;
 }
 
 int RecordManager::header_lookup(const Text& header, int object, int* entry) {
-  int p = kHeaderEntries;
-  for (; p + kHeaderEntry - 1 <= kHeaderLast; p += kHeaderEntry) {
+  int p = layout::kHeaderEntriesPos;
+  for (; p + layout::kHeaderEntryLength - 1 <= layout::kRecordLength; p += layout::kHeaderEntryLength) {
     int o = byte_at(header, p);
     if (o == object) {
       if (entry) *entry = p;
-      return int_at(header, p + 3);
+      return int_at(header, p + layout::kEntryFirstOffset);
     }
     if (o == 0) {
       if (entry) *entry = p;
@@ -332,7 +329,7 @@ void RecordManager::read_first_record() {
 
 void RecordManager::write_record() {
   int f = write_slot();
-  int r = int_at(rec_image, 1);
+  int r = int_at(rec_image, layout::kRecordNumberPos);
   if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
   Text buf;
   buf.reserve(256);
@@ -362,43 +359,41 @@ void RecordManager::allocate_record() {
   if (header_lookup(h, cur_object, &entry) == -2) fail(err::kHeaderFull);
   set_byte(h, entry, cur_object);  // a new entry where the scan stopped, or the object's own
 
-  int head = int_at(h, 3);
-  int hwm = int_at(h, 5);
+  int head = int_at(h, layout::kFreeHeadPos);
+  int hwm = int_at(h, layout::kHighWaterPos);
   if (head < 0 || hwm < 0 || (head > 0 && (head < 2 || head > hwm))) fail(err::kFreeList);
   if (head == 0) {
-    bool utility = s_.module == ModuleKind::O;
-    if (utility && on_extending) on_extending();
+    const bool announce = setting_.announces_growth;
+    if (announce && on_extending) on_extending();
     Text& fd = file_desc();
     int m = hwm, count;
     if (m == 0) {
-      count = int_at(fd, 23);
+      count = int_at(fd, pos::kInitialAllocation);
       m = 1;
-      if (utility && on_creating) on_creating(b_.app_name);
+      if (announce && on_creating) on_creating(b_.app_name);
     } else {
-      count = int_at(fd, 25);
+      count = int_at(fd, pos::kExtensionSize);
     }
     if (count < 0) fail(err::kBadDescription);
     if (m >= kMaxRecord) fail(err::kFileFull);
     int last = std::min(m + count, kMaxRecord - 1);  // record numbers end at 32767
     head = m + 1;
-    set_int(h, 3, head);
-    Text rec = chr(file_id) + chr(0) + int_text(0);
-    for (int r = head; r <= last + 1; ++r) {
-      set_int(rec, 3, r <= last ? r + 1 : 0);
-      io.write(f, r, rec, '\0');
-    }
+    set_int(h, layout::kFreeHeadPos, head);
+    for (int r = head; r <= last + 1; ++r)
+      io.write(f, r, layout::FreeRecord::make(file_id, r <= last ? r + 1 : 0).bytes(), '\0');
     hwm = last + 1;
-    set_int(h, 5, hwm);
+    set_int(h, layout::kHighWaterPos, hwm);
   }
-  set_int(h, entry + 1, int_at(h, entry + 1) + 1);
-  if (int_at(h, entry + 3) == 0) set_int(h, entry + 3, head);
+  const int count_at = entry + layout::kEntryCountOffset, first_at = entry + layout::kEntryFirstOffset;
+  set_int(h, count_at, int_at(h, count_at) + 1);
+  if (int_at(h, first_at) == 0) set_int(h, first_at, head);
 
   const Text& free = io.read(f, head);
-  if (byte_at(free, 1) != file_id) fail(err::kNotFree);
-  int next = int_at(free, 3);
+  if (byte_at(free, layout::kObjectPos) != file_id) fail(err::kNotFree);
+  int next = int_at(free, layout::kFreeNextPos);
   // The free list runs upward from its head: every extension links its records in order.
   if (next != 0 && (next <= head || next > hwm)) fail(err::kFreeList);
-  set_int(h, 3, next);
+  set_int(h, layout::kFreeHeadPos, next);
   io.write(f, 1, h, '\0');
   rec_no = head;
 }
@@ -406,7 +401,7 @@ void RecordManager::allocate_record() {
 int RecordManager::records_left() {
   ensure_open();
   const Text h = read_header();
-  const int head = int_at(h, 3), hwm = int_at(h, 5);
+  const int head = int_at(h, layout::kFreeHeadPos), hwm = int_at(h, layout::kHighWaterPos);
   // The free list runs upward from its head to the high-water mark, one extension's records.
   const int listed = head > 0 && head <= hwm ? hwm - head + 1 : 0;
   return listed + std::max(0, kMaxRecord - std::max(hwm, 1));
@@ -417,10 +412,10 @@ int RecordManager::records_for_text() {
   std::vector<Text> lines;
   for (int i = first; i <= last; ++i) lines.push_back(b_.pool[static_cast<std::size_t>(i)]);
   // The start record's own area first, then one continuation record per block of lines.
-  std::size_t i = text_pos == link_pos + 2 ? layout::lines_fitting(lines, 0, 255 - text_pos) : 0;
+  std::size_t i = text_pos == link_pos + 2 ? layout::lines_fitting(lines, 0, layout::kRecordLength - text_pos) : 0;
   int needed = 0;
   while (i < lines.size()) {
-    const std::size_t n = layout::lines_fitting(lines, i, kContinuationRoom);
+    const std::size_t n = layout::lines_fitting(lines, i, layout::kContinuationRoom);
     if (n == 0) break;  // a line no record holds: writing fails before it allocates for it
     i += n;
     ++needed;
@@ -430,7 +425,7 @@ int RecordManager::records_for_text() {
   auto& io = impl_->io;
   int have = 0;
   for (int r = int_at(start_text, link_pos); r >= 2 && have < needed && io.in_file(slot(), r); ++have)
-    r = int_at(io.read(slot(), r), 3);
+    r = int_at(io.read(slot(), r), layout::kContinuationLinkPos);
   return needed - have;
 }
 
@@ -443,9 +438,9 @@ const Text& RecordManager::follow_link(int r) {
   if (was_seen(impl_->read_seen, r)) fail(err::kTextLoop);
   mark_seen(impl_->read_seen, r);
   const Text& rec = io.read(f, r);
-  if (byte_at(rec, 1) != 0) fail(err::kNotContinuation);
+  if (byte_at(rec, layout::kObjectPos) != 0) fail(err::kNotContinuation);
   impl_->work = rec;
-  set_int(impl_->work, 1, r);
+  set_int(impl_->work, layout::kRecordNumberPos, r);
   return impl_->work;
 }
 
@@ -488,14 +483,14 @@ void RecordManager::read_lines(int q, int p) {
       if (r < 1) break;
       follow_link(r);
       cur_object = 0;
-      q = kContinuationText;
-      p = kContinuationLink;
+      q = layout::kContinuationTextPos;
+      p = layout::kContinuationLinkPos;
       follow = false;
     }
     if (q < 1 || q > static_cast<int>(w.size())) fail(err::kLinePastRecord);
     int n = byte_at(w, q);
-    if (n == kEndOfLines) {
-      if (q == kContinuationText) break;  // an empty continuation record ends the text
+    if (n == layout::kEndOfLines) {
+      if (q == layout::kContinuationTextPos) break;  // an empty continuation record ends the text
       follow = true;
       continue;
     }
@@ -523,7 +518,7 @@ void RecordManager::write_continuation(int r, int object, int next, std::string_
   rec += chr(object);
   rec += int_text(next);
   rec.append(block);
-  rec += static_cast<char>(kEndOfLines);
+  rec += static_cast<char>(layout::kEndOfLines);
   impl_->io.write(write_slot(), r, rec, ' ');
 }
 
@@ -582,8 +577,8 @@ void RecordManager::write_text_lines() {
     if (was_seen(seen, r)) fail(err::kTextLoop);
     mark_seen(seen, r);
     const Text& rec = io.read(slot(), r);
-    if (byte_at(rec, 1) != 0) fail(err::kNotContinuation);
-    return static_cast<int>(int_at(rec, 3));
+    if (byte_at(rec, layout::kObjectPos) != 0) fail(err::kNotContinuation);
+    return static_cast<int>(int_at(rec, layout::kContinuationLinkPos));
   };
   auto allocate = [&] {
     allocate_record();
@@ -591,15 +586,15 @@ void RecordManager::write_text_lines() {
     return rec_no;
   };
 
-  if (p < 1 || p > 253) fail(err::kTextPosition);  // the link must lie inside the record
+  if (p < 1 || p > layout::kRecordLength - 2) fail(err::kTextPosition);  // the link must lie inside the record
   if (q == p + 2) {
     // The start record's own text area first.
-    if (q > 254) fail(err::kTextPosition);
-    room = 255 - q;
+    if (q > layout::kRecordLength - 1) fail(err::kTextPosition);
+    room = layout::kRecordLength - q;
     fill();
     Text head = t.substr(0, static_cast<std::size_t>(p + 1));
     head.resize(static_cast<std::size_t>(p + 1), '\0');
-    t = head + block + static_cast<char>(kEndOfLines);
+    t = head + block + static_cast<char>(layout::kEndOfLines);
     block.clear();
   } else if (q != 0) {
     fail(err::kTextPosition);
@@ -619,7 +614,7 @@ void RecordManager::write_text_lines() {
   } else {
     next = old_record(r);
   }
-  room = kContinuationRoom;
+  room = layout::kContinuationRoom;
   while (remain()) {
     if (!fill()) break;
     if (block.empty()) fail(err::kLineTooLong);  // the pending line fits no record
@@ -646,7 +641,6 @@ void RecordManager::write_text_lines() {
 
 void RecordManager::encode_value() {
   value_invalid = false;
-  bool reorganizer = s_.module == ModuleKind::R;
   switch (type_letter) {
     case 'D':
       stored_value = encode_alpha(display_text);
@@ -655,7 +649,7 @@ void RecordManager::encode_value() {
       stored_value = encode_number(val(display_text));
       return;
     case 'B':
-      if (validate_flag != 0 && !reorganizer && check_date) {
+      if (validate_flag != 0 && setting_.checks_dates && check_date) {
         auto checked = check_date(display_text, date_reference);
         if (!checked) {
           value_invalid = true;
@@ -666,7 +660,7 @@ void RecordManager::encode_value() {
       stored_value = encode_date_value(encode_date(display_text));
       return;
     case 'F':
-      if (reorganizer) {
+      if (setting_.encodes_filler) {
         stored_value.clear();
         return;
       }
@@ -680,7 +674,7 @@ void RecordManager::encode_value() {
 void RecordManager::decode_value() {
   switch (type_letter) {
     case 'F':
-      if (s_.module == ModuleKind::M) break;
+      if (!setting_.decodes_filler) break;
       display_text.clear();
       return;
     case 'D':

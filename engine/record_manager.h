@@ -9,8 +9,8 @@
 //
 // Its caches live in the hand-over block (descriptions and node cache in pool, slot_table,
 // current_slot), so they survive a hand-over; the path state and cursor owner are this object's
-// and start empty in every module. The per-module variants (release, delete, ZARNR's search and
-// description loading, the "F" letter of the value coder) follow session.module.
+// and start empty in every module. The module's variants (release, delete, the search of freshly
+// built indexes, the "F" letter of the value coder) come with the RecordSetting it is made with.
 //
 // Internal consistency failures end the module through the system-error report with their code
 // and cur_object (codes in engine/engine_errors.h).
@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "kernel/module_setting.h"
 #include "kernel/session.h"
 
 namespace zarn::engine {
@@ -32,7 +33,7 @@ inline constexpr int kKeyRoom = 64;
 
 class RecordManager {
  public:
-  explicit RecordManager(Session& s);
+  RecordManager(Session& s, const RecordSetting& setting);
   ~RecordManager();
   RecordManager(const RecordManager&) = delete;
   RecordManager& operator=(const RecordManager&) = delete;
@@ -51,7 +52,7 @@ class RecordManager {
   Text continuation;    // resume state of read-text-lines; empty when the whole text was read
 
   // Value conversion state.
-  char type_letter = 'D';  // "B" date, "C" numeric, "D" alpha-numeric, "F" (ZARNR only)
+  char type_letter = 'D';  // "B" date, "C" numeric, "D" alpha-numeric, "F" filler (RecordSetting)
   Text display_text;
   Text stored_value;
   int validate_flag = 0;
@@ -199,6 +200,7 @@ class RecordManager {
   bool trusts_cache() const;
 
   Session& s_;
+  const RecordSetting setting_;
   HandoverBlock& b_;
   std::unique_ptr<Impl> impl_;
 };

@@ -4,37 +4,14 @@
 
 #include <vector>
 
+#include "engine/layouts.h"
 #include "engine/record_io.h"
 #include "engine/record_manager.h"
 
 namespace zarn::engine {
 
-// Description positions.
-namespace pos {
-inline constexpr int kObject = 1;
-inline constexpr int kFileId = 16;
-inline constexpr int kCapacity = 20;
-inline constexpr int kEntryLength = 21;  // data file: record length (int at 21-22)
-inline constexpr int kKeyLength = 22;
-inline constexpr int kLevels = 23;       // data file: initial allocation (int at 23-24)
-inline constexpr int kRoot = 25;         // data file: extension size (int at 25-26)
-inline constexpr int kCacheOffset = 27;  // data file: file number it is open on
-inline constexpr int kCursor = 29;
-inline constexpr int kHeight = 30;
-inline constexpr int kDescriptionLength = 34;
-}  // namespace pos
-
-// Node positions.
-inline constexpr int kNodeLevel = 3;
-inline constexpr int kNodeLink = 4;  // leaf: next leaf (int); inner: saved cursor (byte)
-inline constexpr int kNodeEnd = 6;
-inline constexpr int kFirstEntry = 7;
-
-// Room of packed lines in a continuation record, and its first line position.
-inline constexpr int kContinuationRoom = 249;
-inline constexpr int kContinuationText = 5;
-inline constexpr int kContinuationLink = 3;
-inline constexpr int kEndOfLines = 255;
+// Positions of the description working copies the record manager keeps in the pool.
+namespace pos = layout::description_pos;
 
 inline constexpr int kLastPoolIndex = 800;
 

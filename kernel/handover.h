@@ -39,7 +39,7 @@ struct HandoverBlock {
   std::array<int, 11> pool_bounds = kInitialPoolBounds;  // zone bounds of the pool
   NumberedArray<Text, 0, 800> pool;       // general string pool
   NumberedArray<int, 0, 4> slot_table;    // per file number, pool index of its description
-  NumberedArray<Text, 0, 120> message_lines; // prepared coded lines
+  NumberedArray<Text, 0, 120> message_lines; // prepared coded lines (line:: in kernel/module_codes.h)
   NumberedArray<Text, 0, 255> category_table; // category definitions 1-255
   NumberedArray<Text, 1, 5> state_conditions; // the five criteria of the selection, 1-5
   NumberedArray<Text, 1, 3> match_texts;   // the three match texts, 1-3
@@ -55,7 +55,7 @@ struct HandoverBlock {
   int kept_pos = 0;
   Text collected = "A";                   // the active list, or "A" when none is active
   int collected_pos = 0;                  // 1-based byte index of the current entry
-  int function_code = 0;                  // service requested from ZARNO
+  int function_code = 0;                  // service requested from ZARNO (fn:: in kernel/module_codes.h)
   int left_margin = 1, right_margin = 80; // editor margins
   Text tab_stops = Text{10, 20, 30, 40, 50, 60, 70};
   Text edit_mode;                         // editor mode letter

@@ -7,15 +7,9 @@
 
 namespace zarn {
 
-Module::Module(Session& session, ModuleKind kind) : s(session), b(session.block), kind_(kind) {
-  // Set before the module's members are built: they pick their per-module variants from it.
-  session.module = kind;
-}
+Module::Module(Session& session, ModuleKind kind) : s(session), b(session.block), kind_(kind) {}
 
-void Module::start() {
-  s.module = kind_;
-  body();
-}
+void Module::start() { body(); }
 
 bool Module::common_startup() {
   // Without the launcher's block nothing else is done.

@@ -2,16 +2,6 @@
 
 namespace zarn {
 
-const char* module_name(ModuleKind k) {
-  switch (k) {
-    case ModuleKind::Launcher: return "ZARN";
-    case ModuleKind::M: return "ZARNM";
-    case ModuleKind::O: return "ZARNO";
-    case ModuleKind::R: return "ZARNR";
-  }
-  return "?";
-}
-
 Session::Session(platform::Platform p, Settings s) : pf(p), settings(std::move(s)) {
   pf.display.on_bell = [this] { pf.sound.bell(); };
 }

@@ -52,8 +52,6 @@ class Session {
   std::array<Text, 5> file_names;
   platform::Platform pf;
   Settings settings;
-  // The module now running; selects the per-module variants of shared routines.
-  ModuleKind module = ModuleKind::Launcher;
   // True from loading an application's state until it is saved again: only then is there a state
   // to save when the system is left.
   bool application_open = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/index_calls.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
@@ -13,12 +14,17 @@
 
 namespace zarn::main {
 
-Text decode_value(Zarnm& m, int type_code, std::string_view value_key) { return decode_value(m.rm, type_code, value_key); }
+using engine::layout::ValueEntry;
+using thoughts::def_pattern;
+using thoughts::set_def_number;
+using thoughts::set_def_uses;
 
-Text encode_value(Zarnm& m, int type_code, std::string_view text) { return encode_value(m.rm, type_code, text); }
+Text decode_value(Zarnm& m, int type_code, std::string_view value_key) { return thoughts::decode_value(m.rm, type_code, value_key); }
+
+Text encode_value(Zarnm& m, int type_code, std::string_view text) { return thoughts::encode_value(m.rm, type_code, text); }
 
 Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value) {
-  return value_key_of_slot(m.rm, type_code, slot_value);
+  return thoughts::value_key_of_slot(m.rm, type_code, slot_value);
 }
 
 namespace {
@@ -26,7 +32,7 @@ namespace {
 Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
 
 Text set_uses(Text d, int uses) {
-  set_int(d, 13, uses);
+  set_def_uses(d, uses);
   return d;
 }
 
@@ -42,7 +48,7 @@ int ask_content_type(Zarnm& m) {
       scr.clear_message_rows();
       return 0;
     }
-    if (int t = type_code_of_letter(byte_at(f.value, 1))) return t;
+    if (int t = thoughts::type_code_of_letter(byte_at(f.value, 1))) return t;
     scr.bell();
   }
 }
@@ -50,75 +56,75 @@ int ask_content_type(Zarnm& m) {
 }  // namespace
 
 bool resolve_category(Zarnm& m, std::string_view name, int k) {
-  auto found = engine::find_entry(m.rm, kCategoryIndex, Text(name), 0);
+  auto found = engine::find_entry(m.rm, thoughts::kCategoryIndex, Text(name), 0);
   // A category already chosen for an earlier slot of this thought (perhaps a new one not yet in
   // the index) is taken from that slot. The whole name must match: a shorter name typed later is a
   // category of its own.
   int earlier = 0;
   for (int j = 1; j < k; ++j)
-    if (!m.work_list[j].empty() && def_name(m.work_list[j]) == pad(name, 12)) earlier = j;
+    if (!m.work_list[j].empty() && thoughts::def_name(m.work_list[j]) == pad(name, 12)) earlier = j;
   if (earlier) {
     m.work_list[k] = m.work_list[earlier];
     return true;
   }
   if (found) {
     m.work_list[k] = *found;
-    if (k == 1) m.block().category_choice = mid(*found, 15, 5);
+    if (k == 1) m.block().category_choice = def_pattern(*found);
     return true;
   }
   int type = ask_content_type(m);
   if (!type) return false;
-  m.work_list[k] = new_definition(name, type);
+  m.work_list[k] = thoughts::new_definition(name, type);
   return true;
 }
 
 bool give_number(Zarnm& m, Text& e, int k) {
   HandoverBlock& b = m.block();
-  const int n = lowest_free_category(b);
+  const int n = thoughts::lowest_free_category(b);
   if (!n) {
     m.scr.error_line("NEW CATEGORY CAN NOT BE USED LIMIT IS 255 CATEGORIES");
     // Storing goes on and returns to the menu: the refusal must outlast the menu's redraw.
     m.message_standing = true;
     return false;
   }
-  set_byte(e, 15, n);
+  set_def_number(e, n);
   if (n > b.category_count) b.category_count = n;
   for (int j = k + 1; j <= 5; ++j) {
     Text& w = m.work_list[static_cast<std::size_t>(j)];
-    if (!w.empty() && def_name(w) == def_name(e)) set_byte(w, 15, n);
+    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(e)) thoughts::set_def_number(w, n);
   }
   return true;
 }
 
 void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
-  const int n = def_number(e);
-  if (!n || !table_holds(m.block(), n, def_name(e))) {
+  const int n = thoughts::def_number(e);
+  if (!n || !thoughts::table_holds(m.block(), n, thoughts::def_name(e))) {
     if (!give_number(m, e, k)) {
       e.clear();
       return;
     }
     // A new number: the definition goes into the table as it is, never used yet.
-    table_entry(m, def_number(e)) = set_uses(e, 0);
+    table_entry(m, thoughts::def_number(e)) = set_uses(e, 0);
   }
-  file_use(m.session(), m.rm, e, def_name(e) != def_name(o), t, 3035);
+  thoughts::file_use(m.session(), m.rm, e, thoughts::def_name(e) != thoughts::def_name(o), t, module_err::kCategoryUseNotFiled);
 }
 
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {
-  const int n = def_number(o);
-  const Text value = def_value(o);
+  const int n = thoughts::def_number(o);
+  const Text value = thoughts::def_value(o);
   bool shared = false;
   for (int j = 1; j < k; ++j) {
     const Text& w = m.work_list[static_cast<std::size_t>(j)];
-    if (!w.empty() && def_name(w) == def_name(o) && def_value(w) == value) shared = true;
+    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(o) && thoughts::def_value(w) == value) shared = true;
   }
   if (!shared) {
-    m.rm.select_file(def_type(o));
-    m.rm.key_text = value_entry(n, value, t);
+    m.rm.select_file(thoughts::def_type(o));
+    m.rm.key_text = thoughts::value_entry(n, value, t);
     m.rm.delete_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 5015, m.rm.cur_object);
+    if (m.rm.rec_no < 1) system_error(m.session(), module_err::kValueKeyNotRemoved, m.rm.cur_object);
   }
-  if (!e.empty() && def_name(e) == def_name(o)) return;  // only the value changed
-  give_up_use(m.session(), m.rm, Text(o), 5035);
+  if (!e.empty() && thoughts::def_name(e) == thoughts::def_name(o)) return;  // only the value changed
+  thoughts::give_up_use(m.session(), m.rm, Text(o), module_err::kCategoryUseNotGivenUp);
 }
 
 // ---- pick list ----
@@ -159,7 +165,7 @@ class PickList {
   PickMode mode_;
   Text typed_;
   int number_, slot_;
-  int object_ = kCategoryIndex, type_ = 0, match_ = 0;
+  int object_ = thoughts::kCategoryIndex, type_ = 0, match_ = 0;
   Text last_;
   std::optional<Text> pending_;
   struct Item {
@@ -185,20 +191,20 @@ std::optional<Text> PickList::next_entry(bool poll) {
 bool PickList::list_page() {
   screen::Screen& scr = m_.scr;
   page_.clear();
-  const int width = value_width(type_);
+  const int width = thoughts::value_width(type_);
   while (page_.size() < 10 && pending_) {
     Item it{*pending_, {}};
     int count = 0;
     Text name;
     if (mode_ == PickMode::Categories) {
-      name = def_name(it.entry);
-      count = def_uses(it.entry);
+      name = thoughts::def_name(it.entry);
+      count = thoughts::def_uses(it.entry);
       pending_ = next_entry();
     } else {
-      const Text value = mid(it.entry, 2, width);
+      const Text value = ValueEntry::parse(it.entry, width).value;
       name = decode(value);
       count = 1;
-      for (pending_ = next_entry(); pending_ && !escaped_ && mid(*pending_, 2, width) == value;
+      for (pending_ = next_entry(); pending_ && !escaped_ && ValueEntry::parse(*pending_, width).value == value;
            pending_ = next_entry())
         ++count;
     }
@@ -222,14 +228,14 @@ std::optional<Text> PickList::choose() {
     const bool more = pending_.has_value();
     scr.row = last_row + 1;
     scr.col = 12;
-    draw_coded_line(scr, b.message_lines[65]);
+    draw_coded_line(scr, b.message_lines[line::kListBoxSeparator]);
     Text prompt = chr(179) + "     << Select " + (mode_ == PickMode::Categories ? "Category " : "Content ") +
                   (more ? "or RETURN for more" : "");
     screen::print_at(scr.display(), pad(prompt, 45) + chr(179), last_row + 2, 12,
-                     ending_attribute(b.message_lines[65]));
+                     ending_attribute(b.message_lines[line::kListBoxSeparator]));
     scr.row = last_row + 3;
     scr.col = 12;
-    draw_coded_line(scr, b.message_lines[66]);
+    draw_coded_line(scr, b.message_lines[line::kListBoxBottom]);
     for (;;) {
       screen::Field f;
       f.row = last_row + 2;
@@ -253,7 +259,7 @@ std::optional<Text> PickList::choose() {
         continue;
       }
       const Item& it = page_[static_cast<std::size_t>(n - 1)];
-      if (mode_ == PickMode::Categories && slot_ == 1) b.category_choice = mid(it.entry, 15, 5);
+      if (mode_ == PickMode::Categories && slot_ == 1) b.category_choice = def_pattern(it.entry);
       return pad(it.shown, 12);
     }
   }
@@ -268,9 +274,9 @@ Text PickList::run() {
     key = p;
     match_ = static_cast<int>(p.size());
   } else {
-    if (number_ < 1 || number_ > kMaxCategories) return no_choice();
-    type_ = def_type(b.category_table[static_cast<std::size_t>(number_)]);
-    if (value_width(type_) == 0) return no_choice();  // a new category has no values yet
+    if (number_ < 1 || number_ > thoughts::kMaxCategories) return no_choice();
+    type_ = thoughts::def_type(b.category_table[static_cast<std::size_t>(number_)]);
+    if (thoughts::value_width(type_) == 0) return no_choice();  // a new category has no values yet
     object_ = type_;
     Text text = p;
     if (type_ == 'B' && !p.empty()) {
@@ -293,7 +299,7 @@ Text PickList::run() {
     last_ = *pending_;
     const Text first = *pending_;
     if (!next_entry(false))
-      return mode_ == PickMode::Categories ? def_name(first) : decode(mid(first, 2, value_width(type_)));
+      return mode_ == PickMode::Categories ? thoughts::def_name(first) : decode(ValueEntry::parse(first, thoughts::value_width(type_)).value);
     // Back to the first entry for the list.
     pending_ = engine::find_entry(m_.rm, object_, key, match_);
     last_ = pending_.value_or(Text());
@@ -313,20 +319,20 @@ Text PickList::run() {
   scr.clear_to_end_of_screen();
   scr.row = 5;
   scr.col = 12;
-  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? 61 : 67]);
-  for (int i = 62; i <= 64; ++i) {
-    scr.row = 6 + i - 62;
+  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? line::kCategoryListHeading : line::kValueListHeading]);
+  for (int i = line::kListBoxFrame; i <= line::kListBoxFrameLast; ++i) {
+    scr.row = 6 + i - line::kListBoxFrame;
     scr.col = 12;
     draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(i)]);
   }
   if (mode_ == PickMode::Values)
-    screen::print_at(scr.display(), def_name(b.category_table[static_cast<std::size_t>(number_)]), 7, 21,
+    screen::print_at(scr.display(), thoughts::def_name(b.category_table[static_cast<std::size_t>(number_)]), 7, 21,
                      screen::kNormalAttribute);
 
   bool none_defined = false;
   if (key.empty()) {
     // A lone "/": the whole category index from its first entry.
-    pending_ = engine::find_entry(m_.rm, kCategoryIndex, Text(), -1);
+    pending_ = engine::find_entry(m_.rm, thoughts::kCategoryIndex, Text(), -1);
     match_ = -1;
     if (pending_) last_ = *pending_;
     none_defined = !pending_;

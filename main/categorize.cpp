@@ -1,6 +1,7 @@
 #include "main/categorize.h"
 
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
 #include "main/new_thought.h"
@@ -16,18 +17,20 @@ namespace zarn::main {
 namespace {
 
 using engine::layout::kThoughtFile;
+using engine::layout::kSlotCount;
 using engine::layout::kSlotLength;
-constexpr int kSlotsAt = engine::layout::kFirstSlotPos;
+using engine::layout::slot_bytes;
+using engine::layout::slot_category;
+using engine::layout::slot_pos;
+using engine::layout::slot_value;
 constexpr int kLinesShown = 10;
 
-int slot_number(const Text& thought, int i) { return byte_at(thought, kSlotsAt + kSlotLength * (i - 1)); }
-Text slot_value(const Text& thought, int i) { return mid(thought, kSlotsAt + kSlotLength * (i - 1) + 1, 12); }
 int slot_column(int i) { return 6 + 15 * (i - 1); }
 
 Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
 
 // The stored name of a category number: the first 12 bytes of its definition (empty for none).
-Text name_of(Zarnm& m, int n) { return n ? def_name(table_entry(m, n)) : Text(); }
+Text name_of(Zarnm& m, int n) { return n ? thoughts::def_name(table_entry(m, n)) : Text(); }
 
 void draw_at(Zarnm& m, std::string_view text, int row, int col) {
   screen::print_at(m.scr.display(), text, row, col, screen::kNormalAttribute);
@@ -39,14 +42,14 @@ void draw_line(Zarnm& m, const Text& line, int row) {
   screen::draw_coded_line(m.scr, line);
 }
 
-void prompt_row(Zarnm& m) { draw_line(m, m.block().message_lines[2], 24); }
+void prompt_row(Zarnm& m) { draw_line(m, m.block().message_lines[line::kEntryPrompt], 24); }
 
 // The categorization a slot holds as stored (empty for none), as a definition with its value.
 Text stored_use(Zarnm& m, int i) {
   const int c = m.stored_numbers[static_cast<std::size_t>(i)];
   if (!c || table_entry(m, c).empty()) return {};
   const Text& d = table_entry(m, c);
-  return def_head(d) + value_key_of_slot(m, def_type(d), slot_value(m.block().current_thought, i));
+  return thoughts::def_head(d) + value_key_of_slot(m, thoughts::def_type(d), slot_value(m.block().current_thought, i));
 }
 
 // True when storing slots 1 to k inserts a key: a slot given a category or a value it had not.
@@ -54,7 +57,7 @@ bool adds_keys(Zarnm& m, int k) {
   for (int i = 1; i <= k; ++i) {
     const Text& e = m.work_list[static_cast<std::size_t>(i)];
     const Text o = stored_use(m, i);
-    if (!e.empty() && (o.empty() || def_name(e) != def_name(o) || def_value(e) != def_value(o))) return true;
+    if (!e.empty() && (o.empty() || thoughts::def_name(e) != thoughts::def_name(o) || thoughts::def_value(e) != thoughts::def_value(o))) return true;
   }
   return false;
 }
@@ -64,28 +67,28 @@ bool adds_keys(Zarnm& m, int k) {
 void store(Zarnm& m, int k) {
   HandoverBlock& b = m.block();
   Text& thought = b.current_thought;
-  const int t = int_at(thought, 1);
+  const int t = int_at(thought, engine::layout::kRecordNumberPos);
   m.rm.select_file(kThoughtFile);
   if (adds_keys(m, k) && m.rm.records_left() < engine::kKeyRoom) {
     // New value keys and category entries may split index nodes: near the file's last record
     // nothing is written, and the thought is shown as stored.
     for (auto& w : m.work_list) w.clear();
-    b.function_code = -1;
+    b.function_code = fn::kShowArea;
     show_thought(m);
     m.rm.release();
-    m.scr.error_line(full_application_message(b.app_name));
+    m.scr.error_line(thoughts::full_application_message(b.app_name));
     m.message_standing = true;
     return;
   }
   for (int i = 1; i <= k; ++i) {
     Text& e = m.work_list[static_cast<std::size_t>(i)];
     const Text o = stored_use(m, i);
-    const Text e_name = e.empty() ? Text() : def_name(e);
-    const Text o_name = o.empty() ? Text() : def_name(o);
+    const Text e_name = e.empty() ? Text() : thoughts::def_name(e);
+    const Text o_name = o.empty() ? Text() : thoughts::def_name(o);
     if (e_name != o_name) {
       if (!o.empty()) remove_use(m, o, e, i, t);
       if (!e.empty()) add_use(m, e, i, o, t);
-    } else if (!e.empty() && def_value(e) != def_value(o)) {
+    } else if (!e.empty() && thoughts::def_value(e) != thoughts::def_value(o)) {
       remove_use(m, o, e, i, t);
       add_use(m, e, i, o, t);
     }
@@ -95,28 +98,28 @@ void store(Zarnm& m, int k) {
   Text area;
   for (int i = 1; i <= k; ++i) {
     const Text& e = m.work_list[static_cast<std::size_t>(i)];
-    if (!e.empty()) area += chr(def_number(e)) + pad(def_value(e), 12);
+    if (!e.empty()) area += slot_bytes(thoughts::def_number(e), thoughts::def_value(e));
   }
-  area += mid(thought, kSlotsAt + kSlotLength * k, kSlotLength * (5 - k));
-  while (area.size() < 5 * kSlotLength) area += chr(0) + Text(12, ' ');
-  put(thought, kSlotsAt, area);
+  area += mid(thought, slot_pos(k + 1), kSlotLength * (kSlotCount - k));
+  while (area.size() < kSlotCount * kSlotLength) area += slot_bytes(0, "");
+  put(thought, slot_pos(1), area);
   m.rm.select_file(kThoughtFile);
   m.rm.rec_image = thought;
   m.rm.write_record();
 
-  if (const int first = slot_number(thought, 1)) {
+  if (const int first = slot_category(thought, 1)) {
     Text pattern;
-    for (int i = 1; i <= 5; ++i) pattern += chr(slot_number(thought, i));
+    for (int i = 1; i <= 5; ++i) pattern += chr(slot_category(thought, i));
     Text& d = table_entry(m, first);
-    put(d, 15, pattern);
-    m.rm.select_file(kCategoryIndex);
+    thoughts::set_def_pattern(d, pattern);
+    m.rm.select_file(thoughts::kCategoryIndex);
     m.rm.key_text = d;
     m.rm.replace_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), 4965, m.rm.cur_object);
+    if (m.rm.rec_no < 1) system_error(m.session(), module_err::kCategoryNotReplaced, m.rm.cur_object);
     b.category_choice = pattern;
   }
   // The area shows the thought as stored (also when every categorization was removed).
-  b.function_code = -1;
+  b.function_code = fn::kShowArea;
   show_categorization_area(m);
   m.rm.release();
   for (auto& w : m.work_list) w.clear();
@@ -130,18 +133,18 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
   HandoverBlock& b = m.block();
   screen::Screen& scr = m.scr;
   Text& w = m.work_list[static_cast<std::size_t>(k)];
-  const int type = def_type(w);
-  const int n = def_number(w);
+  const int type = thoughts::def_type(w);
+  const int n = thoughts::def_number(w);
   Text value;
   if (n) {
     Text key;
     if (n == m.stored_numbers[static_cast<std::size_t>(k)])
       key = slot_value(b.current_thought, k);
-    else if (table_holds(b, n, def_name(w)))
-      key = def_value(table_entry(m, n));
+    else if (thoughts::table_holds(b, n, thoughts::def_name(w)))
+      key = thoughts::def_value(table_entry(m, n));
     else
-      key = def_value(w);
-    value = decode_value(m, type, mid(key, 1, value_width(type)));
+      key = thoughts::def_value(w);
+    value = decode_value(m, type, mid(key, 1, thoughts::value_width(type)));
   }
   prompt_row(m);
   for (;;) {
@@ -154,7 +157,7 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
     scr.help_context = "CONTENT";
     screen::field_entry(scr, f);
     if (f.result == screen::kCursorUp) {
-      name = trimmed(def_name(w));
+      name = trimmed(thoughts::def_name(w));
       w.clear();
       return false;
     }
@@ -179,18 +182,18 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
     const Text key = encode_value(m, type, text);
     bool duplicate = false;
     for (int j = k + 1; j <= 5; ++j)
-      if (n && slot_number(b.current_thought, j) == n && slot_value(b.current_thought, j).starts_with(key))
+      if (n && slot_category(b.current_thought, j) == n && slot_value(b.current_thought, j).starts_with(key))
         duplicate = true;
     for (int j = 1; j < k; ++j) {
       const Text& o = m.work_list[static_cast<std::size_t>(j)];
-      if (!o.empty() && def_name(o) == def_name(w) && def_value(o) == key) duplicate = true;
+      if (!o.empty() && thoughts::def_name(o) == thoughts::def_name(w) && thoughts::def_value(o) == key) duplicate = true;
     }
     if (duplicate) {
       scr.error_line("Attempt at duplicate categorization INVALID");
       value = typed;
       continue;
     }
-    w = def_head(w) + key;
+    w = thoughts::def_head(w) + key;
     return true;
   }
 }
@@ -259,7 +262,7 @@ SlotEnd categorize_slot(Zarnm& m, int k, int col) {
 // Categorizing the current thought, slot by slot, then the confirmation and storing.
 void categorize_slots(Zarnm& m) {
   HandoverBlock& b = m.block();
-  if (b.category_choice.empty() || slot_number(b.current_thought, 1) != 0) b.category_choice = Text(5, '\0');
+  if (b.category_choice.empty() || slot_category(b.current_thought, 1) != 0) b.category_choice = Text(5, '\0');
   for (auto& w : m.work_list) w.clear();
   int used = 0;
   for (int k = 1; k <= 5; ++k) {
@@ -271,7 +274,7 @@ void categorize_slots(Zarnm& m) {
   m.scr.help_context = "CONFIRM-CATS";
   if (screen::confirm(m.scr) == "N") {
     for (auto& w : m.work_list) w.clear();
-    b.function_code = -1;
+    b.function_code = fn::kShowArea;
     show_thought(m);
     return;
   }
@@ -283,8 +286,8 @@ void categorize_slots(Zarnm& m) {
 void show_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   int r = 0;
-  if (b.function_code <= 0)
-    r = int_at(b.current_thought, 1);
+  if (b.function_code <= fn::kNone)
+    r = int_at(b.current_thought, engine::layout::kRecordNumberPos);
   else if (b.collected != "A" && b.collected_pos >= 1)
     r = int_at(b.collected, b.collected_pos);
   if (r < 1) return;
@@ -306,38 +309,39 @@ void show_thought_record(Zarnm& m, int r) {
   b.text_limit = kLinesShown;
   m.rm.read_text_lines();
 
-  if (b.function_code > 0) {
+  if (b.function_code > fn::kNone) {
     screen::draw_title_rows(m.scr);
     for (int i = 1; i <= kLinesShown; ++i) draw_line(m, b.pool[static_cast<std::size_t>(i)], 2 + i);
   }
   for (int i = 1; i <= 5; ++i) {
-    const int c = slot_number(b.current_thought, i);
+    const int c = slot_category(b.current_thought, i);
     if (!c) break;
     Text& d = table_entry(m, c);
-    if (d.empty() || def_type(d) == 'F') continue;
-    d = def_head(d) + mid(slot_value(b.current_thought, i), 1, value_width(def_type(d)));
+    if (d.empty() || thoughts::def_type(d) == 'F') continue;
+    d = thoughts::def_head(d) + mid(slot_value(b.current_thought, i), 1, thoughts::value_width(thoughts::def_type(d)));
   }
-  if (b.function_code != 0) show_categorization_area(m);
+  if (b.function_code != fn::kNone) show_categorization_area(m);
 }
 
 void show_categorization_area(Zarnm& m) {
   HandoverBlock& b = m.block();
   const Text& thought = b.current_thought;
-  for (int i = 31; i <= 40; ++i) draw_line(m, b.message_lines[static_cast<std::size_t>(i)], 13 + i - 31);
+  for (int i = line::kCategorizationFrame; i <= line::kCategorizationFrameLast; ++i)
+    draw_line(m, b.message_lines[static_cast<std::size_t>(i)], 13 + i - line::kCategorizationFrame);
   int col = 6;
   for (int i = 1; i <= 5; ++i) {
-    const int c = slot_number(thought, i);
+    const int c = slot_category(thought, i);
     m.stored_numbers[static_cast<std::size_t>(i)] = c;
     if (!c) continue;
     const Text& d = table_entry(m, c);
-    draw_at(m, mid(d, 1, 12), 16, col);
-    draw_at(m, decode_value(m, def_type(d), mid(slot_value(thought, i), 1, value_width(def_type(d)))), 19, col);
+    draw_at(m, thoughts::def_name(d), 16, col);
+    draw_at(m, decode_value(m, thoughts::def_type(d), mid(slot_value(thought, i), 1, thoughts::value_width(thoughts::def_type(d)))), 19, col);
     col += 15;
   }
-  const Text date = decode_date(int_at(thought, 4));
+  const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));
   draw_at(m, "Dated " + mid(date, 1, 6) + mid(date, 9, 2), 14, 57);
   m.summary_shown = true;
-  if (b.function_code == 1 || b.function_code == 7) {
+  if (b.function_code == fn::kNewThought || b.function_code == fn::kCategorize) {
     categorize_slots(m);
     return;
   }

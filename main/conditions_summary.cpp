@@ -18,19 +18,19 @@ Text short_date(int code) {
 
 }  // namespace
 
-Text criterion_name(Zarnm& m, const Criterion& c) {
-  return def_name(m.block().category_table[static_cast<std::size_t>(c.category)]);
+Text criterion_name(Zarnm& m, const thoughts::Criterion& c) {
+  return thoughts::def_name(m.block().category_table[static_cast<std::size_t>(c.category)]);
 }
 
-Text criterion_value(Zarnm& m, const Criterion& c) {
-  if (c.value.empty() || value_width(c.type) == 0) return Text();
+Text criterion_value(Zarnm& m, const thoughts::Criterion& c) {
+  if (c.value.empty() || thoughts::value_width(c.type) == 0) return Text();
   return decode_value(m, c.type, c.value);
 }
 
 Text conditions_summary(Zarnm& m) {
   const HandoverBlock& b = m.block();
   Text s;
-  for (const Criterion& c : used_criteria(b)) {
+  for (const thoughts::Criterion& c : thoughts::used_criteria(b)) {
     s += "   " + trimmed(criterion_name(m, c));
     if (!c.op.empty()) s += " " + trimmed(c.op) + " " + trimmed(criterion_value(m, c));
   }

@@ -11,9 +11,9 @@ class Zarnm;
 
 // The category name of a criterion (the first 12 characters of its definition; empty when the
 // category is not defined).
-Text criterion_name(Zarnm& m, const Criterion& c);
+Text criterion_name(Zarnm& m, const thoughts::Criterion& c);
 // The criterion's value as text (empty when it has none).
-Text criterion_value(Zarnm& m, const Criterion& c);
+Text criterion_value(Zarnm& m, const thoughts::Criterion& c);
 
 // Each used criterion as "   NAME" and, with an operator, " OP VALUE"; "   From MM/DD/YY" and
 // "   To MM/DD/YY" for the dates set; "   Scan 'TEXT'" and " or 'TEXT'" for the match texts.

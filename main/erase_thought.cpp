@@ -19,22 +19,22 @@ namespace layout = engine::layout;
 void remove_categorization(Session& s, engine::RecordManager& rm, int c, const Text& slot_value, int t) {
   const Text& d = s.block.category_table[static_cast<std::size_t>(c)];
   // A category the table no longer holds has no value index to remove the entry from.
-  if (d.empty()) system_error(s, kValueKeyNotDeleted, rm.cur_object);
-  const int type = def_type(d);
+  if (d.empty()) system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
+  const int type = thoughts::def_type(d);
 
   rm.select_file(type);
-  rm.key_text = value_entry(c, value_key_of_slot(rm, type, slot_value), t);
+  rm.key_text = thoughts::value_entry(c, thoughts::value_key_of_slot(rm, type, slot_value), t);
   rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, kValueKeyNotDeleted, rm.cur_object);
+  if (rm.rec_no < 1) system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
 
-  give_up_use(s, rm, d, kCategoryNotDeleted);
+  thoughts::give_up_use(s, rm, d, module_err::kCategoryNotDeleted);
 }
 
 // Bytes 1-2 of record r become 1, 0; the rest stays as it is on disk.
 void mark_abandoned(engine::RecordManager& rm, int r) {
   Text rec = rm.read_raw(r);
-  set_byte(rec, 1, layout::kAbandonedMark);
-  set_byte(rec, 2, 0);
+  set_byte(rec, layout::kObjectPos, layout::kAbandonedMark);
+  set_byte(rec, layout::kMarkPos, 0);
   rm.write_raw(r, rec);
 }
 
@@ -47,7 +47,7 @@ void abandon_records(Session& s, engine::RecordManager& rm, int t, int link) {
     // A damaged link must not abandon a record of another structure, nor walk a loop for ever.
     if (!seen.insert(link).second) system_error(s, engine::err::kTextLoop, rm.cur_object);
     const Text rec = rm.read_raw(link);
-    if (byte_at(rec, 1) != 0) system_error(s, engine::err::kNotContinuation, rm.cur_object);
+    if (byte_at(rec, layout::kObjectPos) != 0) system_error(s, engine::err::kNotContinuation, rm.cur_object);
     const int next = int_at(rec, layout::kContinuationLinkPos);
     mark_abandoned(rm, link);
     link = next;
@@ -56,7 +56,7 @@ void abandon_records(Session& s, engine::RecordManager& rm, int t, int link) {
 
 // The first entry t of a list (not the marker of an active list) becomes a tombstone.
 void bury(Text& list, const Text& t) {
-  if (list == kMarker) return;
+  if (list == thoughts::kMarker) return;
   for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
     if (list.compare(i, 2, t) == 0) {
       list[i] = list[i + 1] = '\0';
@@ -82,7 +82,7 @@ void erase_thought(Session& s, engine::RecordManager& rm, const Text& thought) {
   rm.select_file(layout::kDateIndex);
   rm.key_text = int_hi_text(rec.date) + int_text(t);
   rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, kDateKeyNotDeleted, rm.cur_object);
+  if (rm.rec_no < 1) system_error(s, module_err::kDateKeyNotDeleted, rm.cur_object);
 
   // Every list that names the thought, the active one included; with no list active the parked
   // selection must not keep it either.

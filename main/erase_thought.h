@@ -18,13 +18,10 @@
 
 #include "engine/record_manager.h"
 #include "base/bytes.h"
+#include "kernel/module_codes.h"
 #include "kernel/session.h"
 
 namespace zarn::main {
-
-inline constexpr int kValueKeyNotDeleted = 16045;
-inline constexpr int kCategoryNotDeleted = 16065;
-inline constexpr int kDateKeyNotDeleted = 16200;
 
 // Deletes the thought whose first record (bytes 1-2 its record number, as read) is `thought`.
 void erase_thought(Session& s, engine::RecordManager& rm, const Text& thought);

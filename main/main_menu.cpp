@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "main/categorize.h"
 #include "main/new_thought.h"
 #include "main/review.h"
@@ -68,7 +69,7 @@ void show_whole_menu(Zarnm& m) {
   screen::Screen& scr = m.scr;
   scr.screen_label = "    MENU";
   screen::draw_title_rows(scr);
-  b.prompt_index = 19;
+  b.prompt_index = line::kLastPromptPair;
   screen::draw_form(scr, screen::form_name("MENU1-" + b.display_mode));
   if (auto bytes = screen::free_disk_space(m.session(), app_drive(b.app_name))) {
     scr.locate(1, 25);
@@ -110,7 +111,7 @@ void conversing(Zarnm& m) {
   screen::Screen& scr = m.scr;
   scr.help_context = "CONVERSING";
   scr.cursor_off();
-  draw_line_at(m, m.block().message_lines[4], 23);
+  draw_line_at(m, m.block().message_lines[line::kConversing], 23);
   scr.cursor_off();
   scr.set_color(0, 7);
 }
@@ -151,16 +152,16 @@ Text wait_for_key(Zarnm& m) {
 
 void run_function_key(Zarnm& m, int code) {
   switch (code) {
-    case 1: new_thought(m); break;
-    case 2: state_of_mind(m); break;
-    case 3: update_thought(m); break;
-    case 4:
-    case 6: thought_list_screen(m); break;
-    case 5: collect(m); break;
-    case 7: categorize(m); break;
-    case 8: to_utility(m, "  PRINT");
-    case 9: to_utility(m, "APPLICATION");
-    case 10: screen::help(m.scr); break;
+    case fn::kNewThought: new_thought(m); break;
+    case fn::kStateOfMind: state_of_mind(m); break;
+    case fn::kUpdateThought: update_thought(m); break;
+    case fn::kSelection:
+    case fn::kCollection: thought_list_screen(m); break;
+    case fn::kCollect: collect(m); break;
+    case fn::kCategorize: categorize(m); break;
+    case fn::kPrinting: to_utility(m, "  PRINT");
+    case fn::kApplicationSelection: to_utility(m, "APPLICATION");
+    case fn::kHelp: screen::help(m.scr); break;
     default: break;
   }
 }
@@ -177,19 +178,19 @@ void start_zarng(Zarnm& m) {
   start_program("ZARNG");
 }
 
-void run_alt_function_key(Zarnm& m, int position) {
-  switch (position) {
-    case 3: delete_thought(m); break;
-    case 6: to_utility(m, "IM/EXPORT");
-    case 7: start_zarng(m); break;
-    case 8: to_utility(m, "ENVIRONMENT");
-    case 9:
+void run_alt_function_key(Zarnm& m, int code) {
+  switch (code) {
+    case fn::kDeleteThought: delete_thought(m); break;
+    case fn::kImportExport: to_utility(m, "IM/EXPORT");
+    case fn::kZarng: start_zarng(m); break;
+    case fn::kPrinterEnvironment: to_utility(m, "ENVIRONMENT");
+    case fn::kClose:
       m.scr.clear_screen();
       m.scr.locate(1, 1);
       m.scr.print("Closing application and returning to DOS...");
       hand_over(ModuleKind::O);
-    case 10: screen::help(m.scr); break;
-    default: break;  // positions 0, 1, 2, 4 and 5 run nothing
+    case fn::kAltHelp: screen::help(m.scr); break;
+    default: break;  // Ctrl-F10 and Alt with F1, F2, F4 and F5 run nothing
   }
 }
 
@@ -198,8 +199,8 @@ Next handle_key(Zarnm& m, const Text& key) {
   if (key.size() == 1 || byte_at(key, 1) != 0) {
     const int c = byte_at(key, 1);
     if (c == 13 || c == 27) return Next::WholeMenu;
-    b.prompt_index += 3;
-    if (b.prompt_index > 19) b.prompt_index = 10;
+    b.prompt_index += line::kPromptPairStep;
+    if (b.prompt_index > line::kLastPromptPair) b.prompt_index = line::kFirstPromptPair;
     return Next::Prompts;
   }
   const int scan = byte_at(key, 2);
@@ -225,21 +226,21 @@ Next handle_key(Zarnm& m, const Text& key) {
     previous_thought(m);
     return Next::Prompts;
   }
-  if (b.current_thought.empty() && (code == 3 || code == 5 || code == 7 || code == 48)) {
+  if (b.current_thought.empty() && (code == fn::kUpdateThought || code == fn::kCollect || code == fn::kCategorize ||
+                                    code == fn::kDeleteThought)) {
     m.scr.error_line("NO CURRENT THOUGHT");
     return Next::Wait;
   }
-  if (code <= 10) {
+  if (code <= fn::kLastFunctionKey) {
     run_function_key(m, code);
     return Next::Prompts;
   }
-  const int position = code - 45;
-  if (position < 0) {
+  if (code < fn::kAltKeyBase) {
     refusal_tone(m);
     return Next::Wait;
   }
   m.scr.help_context = "MENU2";
-  run_alt_function_key(m, position);
+  run_alt_function_key(m, code);
   return Next::Conversing;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/layouts.h"
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/categorize.h"
 #include "thoughts/thought_lists.h"
@@ -33,10 +34,10 @@ bool room_for_text(Zarnm& m) {
   HandoverBlock& b = m.block();
   b.text_first = 1;
   // The thought record, its continuation records, and room for the nodes its keys may split.
-  if (room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'), 1 + engine::kKeyRoom)) return true;
+  if (thoughts::room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'), 1 + engine::kKeyRoom)) return true;
   Session& s = m.session();
   s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
-  s.notice_error = full_application_message(b.app_name);
+  s.notice_error = thoughts::full_application_message(b.app_name);
   s.notice_detail = kTextKept;
   return false;
 }
@@ -76,26 +77,26 @@ void new_thought(Zarnm& m) {
   const int r = m.rm.rec_no;
   store_thought_text(m, int_text(r) + chr(0) + int_text(b.today) + Text(65, '\0') + int_text(0));
 
-  if (auto label = list_switch(m.session(), "G")) scr.screen_label = *label;
+  if (auto label = thoughts::list_switch(m.session(), "G")) scr.screen_label = *label;
 
   // The key is built from the date written into the record, so that the record and its key
   // always agree (today_key holds the same two bytes).
   m.rm.select_file(kDateIndex);
   m.rm.key_text = int_hi_text(b.today) + int_text(r);
   m.rm.insert_key();
-  if (m.rm.rec_no == -1) system_error(m.session(), 11140, m.rm.cur_object);
+  if (m.rm.rec_no == -1) system_error(m.session(), module_err::kNewDateKeyNotFiled, m.rm.cur_object);
   m.rm.release();
 
-  // Categorizing (function code 1) on the thought just stored, shown from its own record.
-  b.function_code = 1;
+  // Categorizing on the thought just stored, shown from its own record.
+  b.function_code = fn::kNewThought;
   show_thought_record(m, r);
   b.collected_pos = static_cast<int>(b.collected.size()) - 1;
 }
 
 void collect(Zarnm& m) {
   HandoverBlock& b = m.block();
-  Text& list = b.kept_list == kMarker ? b.collected : b.kept_list;
-  const Text t = mid(b.current_thought, 1, 2);
+  Text& list = b.kept_list == thoughts::kMarker ? b.collected : b.kept_list;
+  const Text t = mid(b.current_thought, engine::layout::kRecordNumberPos, 2);
   Text kept;
   kept.reserve(list.size() + 2);
   for (std::size_t i = 0; i + 1 < list.size(); i += 2)

@@ -1,4 +1,5 @@
 #include "main/review.h"
+#include "kernel/module_codes.h"
 #include "thoughts/thought_title.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ constexpr const char* kUpdateKept = "The text stays as edited: F3 (Update) bring
 // The page of the line store at the top line, in the editor's layout.
 void show_review_page(Zarnm& m) {
   HandoverBlock& b = m.block();
-  b.mode_title = thought_title(b, m.rm, b.current_thought);
+  b.mode_title = thoughts::thought_title(b, m.rm, b.current_thought);
   m.ed.mode_text = kReviewMode;
   m.ed.show_header();
   m.ed.show_page();
@@ -75,7 +76,7 @@ void review_back(Zarnm& m) {
     // Back to the summary: lines 1-10 over the categorization area. They are drawn again, since
     // the screen need not show them (the menu, or an editor page scrolled by lines).
     m.ed.tone(300, 0.5);
-    b.function_code = 0;
+    b.function_code = fn::kNone;
     b.edit_top = 1;
     draw_summary_lines(m);
     show_categorization_area(m);
@@ -89,8 +90,8 @@ void review_back(Zarnm& m) {
 void previous_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   Text& list = b.collected;
-  m.scr.screen_label = list_label(b);
-  if (list == kMarker) {
+  m.scr.screen_label = thoughts::list_label(b);
+  if (list == thoughts::kMarker) {
     m.ed.beep();
     return;
   }
@@ -111,8 +112,8 @@ void previous_thought(Zarnm& m) {
 }
 
 void next_thought(Zarnm& m) {
-  m.scr.screen_label = list_label(m.block());
-  if (next_match(m.session(), m.rm) < kMatchFound) {
+  m.scr.screen_label = thoughts::list_label(m.block());
+  if (thoughts::next_match(m.session(), m.rm) < thoughts::kMatchFound) {
     m.scr.bell();
     return;
   }
@@ -123,14 +124,14 @@ void update_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   screen::Screen& scr = m.scr;
   scr.screen_label = "   UPDATE";
-  b.mode_title = thought_title(b, m.rm, b.current_thought);
+  b.mode_title = thoughts::thought_title(b, m.rm, b.current_thought);
   m.summary_shown = false;
   read_rest_of_text(m);
   b.text_first = 1;
   if (m.edit) m.edit(m);
   if (b.editor_state == 0) return;
 
-  const int t = int_at(b.current_thought, 1);
+  const int t = int_at(b.current_thought, engine::layout::kRecordNumberPos);
   scr.help_context = "CONFIRM-EDIT";
   if (screen::confirm(scr) == "N") {
     show_thought_record(m, t);
@@ -146,10 +147,10 @@ void update_thought(Zarnm& m) {
   // A longer text may need more records than the file has left: then nothing is written and the
   // text stays in the line store as edited, for the next update of the thought to start with.
   b.text_first = 1;
-  if (!room_for_thought(m.rm, b.current_thought, 0)) {
+  if (!thoughts::room_for_thought(m.rm, b.current_thought, 0)) {
     m.rm.continuation.clear();
     m.rm.release();
-    scr.error_line(full_application_message(b.app_name));
+    scr.error_line(thoughts::full_application_message(b.app_name));
     scr.locate(25, 1);
     scr.print(kUpdateKept);
     m.message_standing = true;

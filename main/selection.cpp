@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "main/categories.h"
 #include "main/conditions_summary.h"
 #include "thoughts/criteria.h"
@@ -18,6 +19,8 @@
 namespace zarn::main {
 
 namespace {
+
+namespace layout = engine::layout;
 
 constexpr int kNameCol = 35, kNameLength = 12;
 constexpr int kOperatorCol = 52, kOperatorLength = 2;
@@ -44,9 +47,10 @@ class StateOfMind {
   void run() {
     scr_.screen_label = " STATEofMIND";
     screen::draw_title_rows(scr_);
-    for (int i = 41; i <= 60; ++i) draw_line(b_.message_lines[static_cast<std::size_t>(i)], i - 38, 1);
+    for (int i = line::kStateOfMindForm; i <= line::kStateOfMindFormLast; ++i)
+      draw_line(b_.message_lines[static_cast<std::size_t>(i)], 3 + i - line::kStateOfMindForm, 1);
     show_conditions();
-    draw_line(b_.message_lines[2], 24, 1);
+    draw_line(b_.message_lines[line::kEntryPrompt], 24, 1);
     Place at{Place::Category, 1};
     for (;;) {
       switch (at.kind) {
@@ -64,7 +68,7 @@ class StateOfMind {
 
  private:
   Text& criterion(int i) { return b_.state_conditions[static_cast<std::size_t>(i)]; }
-  Criterion parsed(int i) { return Criterion::parse(criterion(i), b_); }
+  thoughts::Criterion parsed(int i) { return thoughts::Criterion::parse(criterion(i), b_); }
   Place after_criterion(int i) const { return i < kCriteria ? Place{Place::Category, i + 1} : Place{Place::From}; }
 
   void draw_line(const Text& line, int row, int col) {
@@ -80,7 +84,7 @@ class StateOfMind {
   // The conditions as they stand, before any field is entered.
   void show_conditions() {
     for (int i = 1; i <= kCriteria; ++i) {
-      const Criterion c = parsed(i);
+      const thoughts::Criterion c = parsed(i);
       if (!c.used()) continue;
       show(criterion_name(m_, c), criterion_row(i), kNameCol, kNameLength);
       show(c.op, criterion_row(i), kOperatorCol, kOperatorLength);
@@ -125,21 +129,21 @@ class StateOfMind {
         value = pick_list(m_, PickMode::Categories, f.value);
         continue;
       }
-      const int n = category_named(b_, f.value);
+      const int n = thoughts::category_named(b_, f.value);
       if (!n) {
         scr_.error_line("NOT FOUND");
         value = f.value;
         continue;
       }
       const Text& d = b_.category_table[static_cast<std::size_t>(n)];
-      show(def_name(d), row, kNameCol, kNameLength);
+      show(thoughts::def_name(d), row, kNameCol, kNameLength);
       Text& c = criterion(i);
       if (c.empty())
         c = chr(n);
-      else if (byte_at(c, 1) != n)
-        c = chr(n) + mid(c, 2, 2);
-      if (def_type(d) == 'F') {
-        c = make_criterion(b_, n, "", "");
+      else if (layout::criterion_category(c) != n)
+        c = chr(n) + layout::criterion_op(c);
+      if (thoughts::def_type(d) == 'F') {
+        c = thoughts::make_criterion(b_, n, "", "");
         return after_criterion(i);
       }
       return {Place::Operator, i};
@@ -156,13 +160,13 @@ class StateOfMind {
   Entered entered(int i, int prompt) {
     draw_line(b_.message_lines[static_cast<std::size_t>(prompt)], 24, 1);
     Text& c = criterion(i);
-    const int n = byte_at(c, 1);
-    return {criterion_row(i), c, n, def_type(b_.category_table[static_cast<std::size_t>(n)])};
+    const int n = layout::criterion_category(c);
+    return {criterion_row(i), c, n, thoughts::def_type(b_.category_table[static_cast<std::size_t>(n)])};
   }
 
   Place operator_field(int i) {
-    auto [row, c, n, type] = entered(i, 1);
-    Text value = trimmed(mid(c, 2, 2));
+    auto [row, c, n, type] = entered(i, line::kOperatorPrompt);
+    Text value = trimmed(layout::criterion_op(c));
     for (;;) {
       const screen::Field f = read(value, row, kOperatorCol, kOperatorLength, "CATopVAL");
       if (f.result == screen::kEscaped) {
@@ -175,20 +179,20 @@ class StateOfMind {
         show("", row, kValueCol, kValueLength);
         return after_criterion(i);
       }
-      const std::optional<Text> op = normalize_operator(f.value, type);
+      const std::optional<Text> op = thoughts::normalize_operator(f.value, type);
       if (!op) {
         scr_.bell();
         value = f.value;
         continue;
       }
       show(*op, row, kOperatorCol, kOperatorLength);
-      c = chr(n) + *op + mid(c, 4);
+      c = chr(n) + *op + mid(c, layout::kCriterionTypePos);
       return {Place::Value, i};
     }
   }
 
   Place value(int i) {
-    auto [row, c, n, type] = entered(i, 2);
+    auto [row, c, n, type] = entered(i, line::kEntryPrompt);
     Text value = criterion_value(m_, parsed(i));
     for (;;) {
       const screen::Field f = read(value, row, kValueCol, kValueLength, "CATopVAL");
@@ -210,7 +214,7 @@ class StateOfMind {
           continue;
         }
       }
-      c = make_criterion(b_, n, mid(c, 2, 2), encode_value(m_, type, text));
+      c = thoughts::make_criterion(b_, n, layout::criterion_op(c), encode_value(m_, type, text));
       return after_criterion(i);
     }
   }
@@ -287,10 +291,10 @@ void begin_search(Session& s) {
   };
   first_used(b.state_conditions.begin(), b.state_conditions.end());
   first_used(b.match_texts.begin(), b.match_texts.end());
-  b.select_index = scan_index(b);
+  b.select_index = thoughts::scan_index(b);
   b.select_key.clear();
   b.select_keylen = 0;
-  list_switch(s, "");
+  thoughts::list_switch(s, "");
   b.prior_list.clear();
   b.prior_pos = 1;
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "main/categories.h"
 #include "main/categorize.h"
 #include "main/conditions_summary.h"
@@ -21,9 +22,7 @@ namespace zarn::main {
 
 namespace {
 
-using engine::layout::kFirstSlotPos;
 using engine::layout::kSlotCount;
-using engine::layout::kSlotLength;
 using engine::layout::kThoughtFile;
 
 constexpr int kFirstListRow = 10;
@@ -44,8 +43,8 @@ int line_of(const Text& answer) {
 class ThoughtListScreen {
  public:
   explicit ThoughtListScreen(Zarnm& m)
-      : m_(m), b_(m.block()), scr_(m.scr), collection_(b_.function_code == 6) {
-    const std::vector<Criterion> criteria = used_criteria(b_);
+      : m_(m), b_(m.block()), scr_(m.scr), collection_(b_.function_code == fn::kCollection) {
+    const std::vector<thoughts::Criterion> criteria = thoughts::used_criteria(b_);
     shown_category_ = collection_ || criteria.empty() ? 0 : criteria.front().category;
   }
 
@@ -71,13 +70,15 @@ class ThoughtListScreen {
   }
 
   void start() {
-    if (auto label = list_switch(m_.session(), collection_ ? "G" : "I")) scr_.screen_label = *label;
+    if (auto label = thoughts::list_switch(m_.session(), collection_ ? "G" : "I")) scr_.screen_label = *label;
     scr_.help_context = help();
     screen::draw_title_rows(scr_);
     b_.mode_title = scr_.screen_label;
-    const int first = collection_ ? 86 : 81;
-    for (int i = 0; i < 4; ++i) draw_line(b_.message_lines[static_cast<std::size_t>(first + i)], 3 + i, 1);
-    for (int i = 0; i < 4; ++i) draw_line(b_.message_lines[static_cast<std::size_t>(91 + i)], 7 + i, 1);
+    const int first = collection_ ? line::kCollectionHeading : line::kSelectionHeading;
+    for (int i = 0; i < line::kHeadingLines; ++i)
+      draw_line(b_.message_lines[static_cast<std::size_t>(first + i)], 3 + i, 1);
+    for (int i = 0; i < line::kHeadingLines; ++i)
+      draw_line(b_.message_lines[static_cast<std::size_t>(line::kListColumns + i)], 7 + i, 1);
     if (!collection_) {
       const Text summary = conditions_summary(m_);
       screen::print_at(scr_.display(), summary, 5, 41 - static_cast<int>(summary.size()) / 2,
@@ -98,7 +99,7 @@ class ThoughtListScreen {
     shown_ = 0;
     found_last_ = false;
     while (shown_ < kLinesPerPage) {
-      found_last_ = next_match(m_.session(), m_.rm) == kMatchFound;
+      found_last_ = thoughts::next_match(m_.session(), m_.rm) == thoughts::kMatchFound;
       if (!found_last_) {
         if (list().size() < 2) return false;
         break;
@@ -108,7 +109,7 @@ class ThoughtListScreen {
       ++shown_;
     }
     prompt_row_ = kFirstListRow + shown_ + 1;
-    draw_line(b_.message_lines[collection_ ? 6 : 5], prompt_row_, 5);
+    draw_line(b_.message_lines[collection_ ? line::kCollectionPrompt : line::kSelectionPrompt], prompt_row_, 5);
     return true;
   }
 
@@ -119,8 +120,8 @@ class ThoughtListScreen {
     m_.rm.read_record(r);
     const Text thought = m_.rm.rec_image;
     const Text number = std::to_string(entry_number(pos));
-    const bool current = !b_.current_thought.empty() && int_at(b_.current_thought, 1) == r;
-    const Text date = decode_date(int_at(thought, 4));
+    const bool current = !b_.current_thought.empty() && int_at(b_.current_thought, engine::layout::kRecordNumberPos) == r;
+    const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));
     // Entry numbers above 99 show their last two digits.
     const Text last_two = number.size() > 2 ? number.substr(number.size() - 2) : number;
     const Text head = Text(2 - last_two.size(), ' ') + last_two + (current ? "**" : "  ") +
@@ -128,20 +129,19 @@ class ThoughtListScreen {
     screen::print_at(scr_.display(), head, row, 1, screen::kNormalAttribute);
 
     Text first;
-    for_each_line(m_.rm, thought, [&](std::string_view line) {
+    thoughts::for_each_line(m_.rm, thought, [&](std::string_view line) {
       first = line;
       return false;
     });
-    draw_line(cut_line(first, kFirstLineLength), row, kTextCol);
+    draw_line(thoughts::cut_line(first, kFirstLineLength), row, kTextCol);
 
     const int slot = shown_slot(thought);
     if (!slot) return;
-    const int at = kFirstSlotPos + kSlotLength * (slot - 1);
-    const Text& d = b_.category_table[static_cast<std::size_t>(byte_at(thought, at))];
+    const Text& d = b_.category_table[static_cast<std::size_t>(engine::layout::slot_category(thought, slot))];
     if (d.empty()) return;
-    screen::print_at(scr_.display(), def_name(d), row, kNameCol, screen::kNormalAttribute);
-    if (value_width(def_type(d)) == 0) return;
-    const Text value = decode_value(m_, def_type(d), mid(thought, at + 1, value_width(def_type(d))));
+    screen::print_at(scr_.display(), thoughts::def_name(d), row, kNameCol, screen::kNormalAttribute);
+    if (thoughts::value_width(thoughts::def_type(d)) == 0) return;
+    const Text value = decode_value(m_, thoughts::def_type(d), mid(engine::layout::slot_value(thought, slot), 1, thoughts::value_width(thoughts::def_type(d))));
     screen::print_at(scr_.display(), value, row, kValueCol, screen::kNormalAttribute);
   }
 
@@ -149,7 +149,7 @@ class ThoughtListScreen {
   // criteria, else the first with criterion 1's category; 0 for none.
   int shown_slot(const Text& thought) const {
     for (int i = 1; i <= kSlotCount; ++i) {
-      const int c = byte_at(thought, kFirstSlotPos + kSlotLength * (i - 1));
+      const int c = engine::layout::slot_category(thought, i);
       if (!c) return 0;
       if (!shown_category_ || c == shown_category_) return i;
     }
@@ -195,7 +195,7 @@ class ThoughtListScreen {
   // The removal question of the collection, on the row below the prompt.
   Answer removal() {
     const int row = prompt_row_ + 1;
-    draw_line(b_.message_lines[7], row, 5);
+    draw_line(b_.message_lines[line::kRemovalPrompt], row, 5);
     for (;;) {
       const screen::Field f = screen::one_key_answer(scr_, row, 2, "REMOVE");
       scr_.help_context = help();
@@ -222,7 +222,7 @@ class ThoughtListScreen {
   // The list position goes to the current thought when it is in the list.
   bool leave() {
     if (b_.current_thought.size() >= 2) {
-      const Text t = mid(b_.current_thought, 1, 2);
+      const Text t = mid(b_.current_thought, engine::layout::kRecordNumberPos, 2);
       for (std::size_t i = 0; i + 1 < list().size(); i += 2) {
         if (list().compare(i, 2, t) == 0) {
           b_.collected_pos = static_cast<int>(i) + 1;

@@ -1,21 +1,17 @@
 #include "main/zarnm.h"
 
+#include "kernel/module_codes.h"
 #include "main/categorize.h"
 #include "main/main_menu.h"
 #include "screen/date_entry.h"
 
 namespace zarn::main {
 
-namespace {
-// The record manager and the screen take their per-module variants from the session's module
-// kind when they are built, which is before start() records it.
-Session& as_zarnm(Session& s) {
-  s.module = ModuleKind::M;
-  return s;
-}
-}  // namespace
-
-Zarnm::Zarnm(Session& session) : Module(session, ModuleKind::M), rm(as_zarnm(session)), scr(session, rm), ed(session, scr),
+Zarnm::Zarnm(Session& session)
+    : Module(session, ModuleKind::M),
+      rm(session, module_setting(ModuleKind::M).records),
+      scr(session, rm, module_setting(ModuleKind::M).screen),
+      ed(session, scr),
       edit([](Zarnm& m) { m.ed.edit(); }) {
   rm.check_date = screen::date_check(scr);
 }
@@ -26,7 +22,7 @@ void Zarnm::body() {
   if (b.edit_mode.empty()) b.edit_mode = "W";
   if (!b.current_thought.empty()) {
     // Read again, so that current_thought holds its whole first record; nothing is shown.
-    b.function_code = 0;
+    b.function_code = fn::kNone;
     show_thought(*this);
     // None of its text is on the screen: the first PgDn shows its first page, as after a summary.
     summary_shown = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/layouts.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 
 namespace zarn::reorg {
@@ -14,16 +15,8 @@ namespace {
 
 using namespace engine::layout;
 
-// System-error codes of the rebuild: the new file refused a key it should have taken.
-constexpr int kCategoryNotFiled = 1022;
-constexpr int kDateKeyNotFiled = 1050;
-
-constexpr int kDateLowPos = 4, kDateHighPos = 5;
-constexpr int kLastSlotPos = kFirstSlotPos + (kSlotCount - 1) * kSlotLength;  // 58
-constexpr int kSlotsEnd = kFirstSlotPos + kSlotCount * kSlotLength;           // 71
-constexpr int kValueBytes = kSlotLength - 1;
-constexpr int kDefinitionLength = 20;
-constexpr int kUseCountPos = 13, kTypeCodePos = 20, kNamePos = 1, kNameLength = 12;
+constexpr int kLastSlotPos = slot_pos(kSlotCount);
+constexpr int kSlotsEnd = slot_pos(kSlotCount + 1);  // the byte after the last slot
 
 class Rebuilder {
  public:
@@ -41,7 +34,7 @@ class Rebuilder {
     drop_unusable_categories();
     for (int r = 2; r <= last_; ++r) {
       Text rec = record(r);
-      if (byte_at(rec, 1) == kThoughtFile) rebuild_thought(rec);
+      if (byte_at(rec, kObjectPos) == kThoughtFile) rebuild_thought(rec);
     }
     file_categories();
     return counts_;
@@ -60,9 +53,9 @@ class Rebuilder {
     for (int c = 1; c <= 255; ++c) {
       Text& d = definition(c);
       if (d.empty()) continue;
-      if (value_width(byte_at(d, kTypeCodePos)) < 0) {
+      if (value_width(def_type(d)) < 0) {
         d.clear();
-      } else if (!names.insert(mid(d, kNamePos, kNameLength)).second) {
+      } else if (!names.insert(def_name(d)).second) {
         d.clear();
         ++counts_.duplicates;
       }
@@ -77,7 +70,7 @@ class Rebuilder {
     const int first = byte_at(rec, kContinuationTextPos);
     const bool no_lines =
         first == kEndOfLines || (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
-    if (no_lines || byte_at(rec, 1) != 0 || byte_at(rec, 2) != kThoughtFile) return false;
+    if (no_lines || byte_at(rec, kObjectPos) != 0 || byte_at(rec, kMarkPos) != kThoughtFile) return false;
     if (!unpack_lines(mid(rec, kContinuationTextPos), kContinuationRoom).fault.empty()) return false;
     chain_of_[static_cast<std::size_t>(link)] = chain;
     return true;
@@ -107,7 +100,7 @@ class Rebuilder {
     }
     int next_new = more ? allocate() : 0;
     set_int(t, kThoughtLinkPos, next_new);
-    set_int(t, 1, n);
+    set_int(t, kRecordNumberPos, n);
     while (more) {
       c.swap(next);
       const int target = next_new;
@@ -118,10 +111,10 @@ class Rebuilder {
     }
 
     rm_.select_file(kDateIndex);
-    rm_.key_text = chr(byte_at(t, kDateHighPos)) + chr(byte_at(t, kDateLowPos)) + int_text(n);
+    rm_.key_text = DateEntry{int_at(t, kThoughtDatePos), n}.bytes();
     rm_.match_len = 0;
     rm_.insert_key();
-    if (rm_.rec_no == -1) system_error(s_, kDateKeyNotFiled, rm_.cur_object);
+    if (rm_.rec_no == -1) system_error(s_, module_err::kRebuiltDateKeyNotFiled, rm_.cur_object);
 
     rebuild_categorizations(t, n);
 
@@ -142,9 +135,9 @@ class Rebuilder {
         put(t, p, mid(t, p + kSlotLength, kSlotsEnd - p - kSlotLength) + Text(kSlotLength, '\0'));
         continue;
       }
-      const int type = byte_at(d, kTypeCodePos);
+      const int type = def_type(d);
       rm_.type_letter = static_cast<char>(type);
-      rm_.stored_value = mid(t, p + 1, kValueBytes);
+      rm_.stored_value = mid(t, p + 1, kSlotValueLength);
       rm_.decode_value();
       rm_.validate_flag = 0;
       rm_.encode_value();
@@ -178,11 +171,11 @@ class Rebuilder {
         continue;
       }
       if (static_cast<int>(d.size()) < kDefinitionLength) d.resize(kDefinitionLength, ' ');
-      set_int(d, kUseCountPos, uses);
+      set_def_uses(d, uses);
       rm_.key_text = d;
       rm_.match_len = 0;
       rm_.insert_key();
-      if (rm_.rec_no == -1) system_error(s_, kCategoryNotFiled, rm_.cur_object);
+      if (rm_.rec_no == -1) system_error(s_, module_err::kRebuiltCategoryNotFiled, rm_.cur_object);
       b_.category_count = c;
     }
     // The category index gets its root even when it stays empty, as at every opening: a file

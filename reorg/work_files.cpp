@@ -21,11 +21,11 @@ namespace {
 
 constexpr int kBatch = 100;
 constexpr int kMostRecords = 32767;
-constexpr int kDataRecordLength = 256;
 
 }  // namespace
 
-Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record) {
+Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record,
+                   std::unique_ptr<platform::FileLock> held) {
   Target t;
   if (slot_record == 0) {
     SystemRecord sys = SystemRecord::parse(read_record(kSystemRecord));
@@ -64,14 +64,17 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
   }
   try {
     // Taken before the file is read: a file another ZARN writes is neither read nor rebuilt.
-    t.lock = platform::FileLock::take(file, platform::FileLock::Kind::Exclusive);
+    if (held && fs::equivalent(held->path(), file, ec))
+      t.lock = std::move(held);
+    else
+      t.lock = platform::FileLock::take(file, platform::FileLock::Kind::Exclusive);
     if (!t.lock) {
       t.refusal = t.app_name + ".T22 is open in another ZARN (" + file.string() + "); leave it there first";
       return t;
     }
     platform::RandomFile f(file, kDataRecordLength);
     Text header = f.records() > 0 ? f.read(1) : Text();
-    if (byte_at(header, 1) != kMainDataFile) {
+    if (byte_at(header, kObjectPos) != kMainDataFile) {
       t.refusal = file.string() + " is not a ZARN data file";
     } else if (DataFileHeader::parse(header.substr(0, kRecordLength)).high_water == 0 && f.records() <= 1) {
       t.refusal = "the application " + t.app_name + " holds nothing yet";

@@ -30,8 +30,12 @@ struct Target {
 // Reads the system record and the current slot through read_record (dictionary record n, 64
 // bytes), then looks at the application's data file on dos: it must exist, be a ZARN data file,
 // have had records and be open in no other ZARN (its lock is taken first). slot_record names
-// another slot's dictionary record (6-17) instead of the current one. Never writes anything.
-Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record = 0);
+// another slot's dictionary record (6-17) instead of the current one. held is a lock the caller
+// already holds, from a look at the file of its own: the target takes it over when it is the
+// lock of that file, so that the file is never without its lock (a second lock on it would be
+// refused); any other lock held is let go. Never writes anything.
+Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record = 0,
+                   std::unique_ptr<platform::FileLock> held = nullptr);
 
 // The same from the dictionary file of an installation (ZRN20.DB in the home folder of dos),
 // for checks made before a run starts.

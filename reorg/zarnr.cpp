@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr char kDiskNotAvailable[] = "Disk Requested is Not Available Please Change ID !";
 constexpr char kWorkFile[] = "WORK.ORG";
-constexpr int kDataRecordLength = 256;
 constexpr int kBright = screen::kBrightAttribute;
 // Where the form "REORG" leaves room: the application and the work drive on row 10, the count of
 // thoughts rebuilt on row 17.
@@ -48,7 +47,10 @@ Text fitted(std::string_view t, int col) {
 }  // namespace
 
 Zarnr::Zarnr(Session& session, ZarnrSetting setting)
-    : Module(session, ModuleKind::R), setting_(std::move(setting)), rm_(session), scr_(session, rm_) {}
+    : Module(session, ModuleKind::R),
+      setting_(std::move(setting)),
+      rm_(session, module_setting(ModuleKind::R).records),
+      scr_(session, rm_, module_setting(ModuleKind::R).screen) {}
 
 void Zarnr::body() {
   start_up();
@@ -82,15 +84,16 @@ void Zarnr::start_up() {
 // The current application from the dictionary; the run ends, saying why, when there is none that
 // can be reorganized.
 void Zarnr::find_application() {
-  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot);
+  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot,
+                         std::move(setting_.held_lock));
   if (!t.refusal.empty()) end_run(1, "cannot reorganize: " + t.refusal);
   slot_ = t.slot;
   app_ = b.app_name = t.app_name;
   lock_ = std::move(t.lock);
   Text rec = engine::read_dictionary(s, slot_);
-  Text stamp = mid(rec, 63, 2);
-  if (stamp != Text(2, '\0') && stamp != "  ") {
-    put(rec, 63, Text(2, '\0'));
+  Text stamp = mid(rec, kAppStampPos, kAppStampLength);
+  if (stamp != Text(kAppStampLength, '\0') && stamp != "  ") {
+    put(rec, kAppStampPos, Text(kAppStampLength, '\0'));
     engine::write_dictionary(s, slot_, rec);
   }
 }
@@ -273,9 +276,8 @@ void Zarnr::load_category_table() {
   rm_.match_len = -1;
   rm_.find_key();
   while (rm_.rec_no == 1) {
-    const int c = byte_at(rm_.key_text, 15);
-    b.category_table[static_cast<std::size_t>(c)] =
-        byte_at(rm_.key_text, 20) == 'F' ? rm_.key_text.substr(0, 20) : rm_.key_text;
+    const int c = def_number(rm_.key_text);
+    b.category_table[static_cast<std::size_t>(c)] = table_definition(rm_.key_text);
     if (c > b.category_count) b.category_count = c;
     rm_.next_key();
   }

@@ -40,6 +40,9 @@ struct ZarnrSetting {
   int slot = 0;  // dictionary record (6-17) of the application's slot; 0 = the current one
   bool unattended = false;
   std::function<void(const RebuildCounts&)> done;
+  // The data file's lock when the caller took it already (looking at the file before the run):
+  // the run holds it on instead of locking the file again, so the file is never without it.
+  std::unique_ptr<platform::FileLock> held_lock;
 };
 
 class Zarnr : public Module {

@@ -47,7 +47,7 @@ Text date_entry(Screen& scr, const Text& typed, const Text& reference, int& resu
     return w;
   }
   result_code = 0;
-  if (scr.kind == ModuleKind::M) {
+  if (scr.setting.redraws_checked_date) {
     scr.attr = kBrightAttribute;
     scr.text = w;
     scr.draw_text();

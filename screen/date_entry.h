@@ -9,8 +9,9 @@
 // text; the first failure shows "INVALID MONTH", "INVALID DAY" or "INVALID YEAR" on the error line.
 // A year group of more than 10 digits cannot be placed and is refused as INVALID YEAR.
 //
-// In ZARNM a valid date is also drawn at the drawing position in attribute 10 (the drawing
-// attribute stays 10); ZARNO and ZARNR leave the typed text on the screen.
+// When the screen's setting redraws checked dates (ZARNM), a valid date is also drawn at the
+// drawing position in attribute 10 (the drawing attribute stays 10); otherwise the typed text
+// stays on the screen.
 #pragma once
 
 #include <functional>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "platform/keyboard.h"
 #include "screen/help.h"
 #include "screen/video.h"
@@ -16,8 +17,7 @@ namespace scan = platform::scan;
 class FieldEditor {
  public:
   FieldEditor(Screen& scr, Field& f)
-      : scr_(scr), f_(f), d_(scr.display()), zarnr_(scr.kind == ModuleKind::R),
-        zarno_(scr.kind == ModuleKind::O) {}
+      : scr_(scr), f_(f), d_(scr.display()), set_(scr.setting) {}
 
   void run() {
     Step step = Step::Begin;
@@ -37,9 +37,10 @@ class FieldEditor {
   enum class Step { Begin, Start, Draw, Key, Finish, Show };
 
   bool numeric() const { return (f_.flags & kNumeric) != 0; }
-  char fill() const { return zarnr_ && (f_.flags & kUnderscoreFill) ? '_' : ' '; }
+  char fill() const { return set_.underscore_fill && (f_.flags & kUnderscoreFill) ? '_' : ' '; }
   // The number of positions being edited.
-  int length() const { return zarnr_ ? width_ : f_.length; }
+  int length() const { return uses_width() ? width_ : f_.length; }
+  bool uses_width() const { return set_.long_value == ScreenSetting::LongValue::UsesWidth; }
   void print_here(std::string_view t, int at_col) { print_at(d_, t, f_.row, at_col, d_.print_attribute()); }
   void cursor_to_pos() { d_.locate(f_.row, f_.col + pos_ - 1); }
 
@@ -47,9 +48,9 @@ class FieldEditor {
   Step begin() {
     f_.value = trimmed(f_.value);
     if (numeric() && !f_.value.empty() && f_.value[0] == ' ') f_.value.erase(0, 1);
-    // ZARNO cuts an overlong value here already, so that the starting value the undo compares
-    // with is the value actually edited (otherwise Esc could never leave such a field).
-    if (zarno_ && static_cast<int>(f_.value.size()) > std::max(f_.length, 0))
+    // A value that is cut is cut here already, so that the starting value the undo compares with
+    // is the value actually edited (otherwise Esc could never leave such a field).
+    if (set_.long_value == ScreenSetting::LongValue::IsCut && static_cast<int>(f_.value.size()) > std::max(f_.length, 0))
       f_.value.resize(static_cast<std::size_t>(std::max(f_.length, 0)));
     start_ = f_.value;
     return Step::Start;
@@ -64,13 +65,17 @@ class FieldEditor {
     keys_ = 0;
     f_.length = std::max(f_.length, 0);
     const int vlen = static_cast<int>(f_.value.size());
-    if (zarnr_) {
-      width_ = f_.width > 0 ? f_.width : f_.length;
-      width_ = std::max(width_, vlen);
-    } else if (zarno_) {
-      if (vlen > f_.length) f_.value.resize(static_cast<std::size_t>(f_.length));
-    } else {
-      f_.length = std::max(f_.length, vlen);
+    switch (set_.long_value) {
+      case ScreenSetting::LongValue::UsesWidth:
+        width_ = f_.width > 0 ? f_.width : f_.length;
+        width_ = std::max(width_, vlen);
+        break;
+      case ScreenSetting::LongValue::IsCut:
+        if (vlen > f_.length) f_.value.resize(static_cast<std::size_t>(f_.length));
+        break;
+      case ScreenSetting::LongValue::WidensField:
+        f_.length = std::max(f_.length, vlen);
+        break;
     }
     buf_ = pad(f_.value, static_cast<std::size_t>(length()), fill());
     pos_ = 1;
@@ -92,7 +97,7 @@ class FieldEditor {
     const int code = byte_at(k, 1);
     const int ext = k.size() == 2 && code == 0 ? byte_at(k, 2) : -1;
     if (k.size() == 1 && code == 13) {
-      if (zarnr_) {
+      if (set_.underscore_fill) {
         auto u = buf_.find('_', static_cast<std::size_t>(pos_ - 1));
         if (u != Text::npos) buf_.resize(u);
       }
@@ -105,7 +110,7 @@ class FieldEditor {
     }
     if (ext == scan::kDown || ext == scan::kUp || (k.size() == 1 && code == 27)) {
       const int leave = ext == scan::kDown ? kCursorDown : ext == scan::kUp ? kCursorUp : kEscaped;
-      if (zarnr_) {
+      if (!set_.undo_on_leave) {
         f_.value = start_;
         f_.result = leave;
         return Step::Show;
@@ -147,8 +152,8 @@ class FieldEditor {
       scr_.set_color(0, 7);
       return Step::Key;
     }
-    if (ext == scan::kAltF1 + 8 && zarno_) {
-      scr_.block().function_code = 54;
+    if (ext == scan::kAltF1 + 8 && set_.alt_f9_closes) {
+      scr_.block().function_code = fn::kClose;
       scr_.set_color(10, 0);
       if (scr_.on_close_request) scr_.on_close_request();
       end_run(0);
@@ -163,7 +168,7 @@ class FieldEditor {
       scr_.bell();
       return Step::Key;
     }
-    if (keys_ == 1 && !zarnr_) {
+    if (keys_ == 1 && set_.first_key_blanks) {
       buf_.assign(static_cast<std::size_t>(length()), ' ');
       print_here(buf_, f_.col);
       d_.locate(f_.row, f_.col);
@@ -179,7 +184,7 @@ class FieldEditor {
         return Step::Key;
       }
     }
-    if (!zarnr_ && !(f_.flags & kKeepCase) && ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 32);
+    if (set_.uppercase && !(f_.flags & kKeepCase) && ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 32);
     buf_[static_cast<std::size_t>(pos_ - 1)] = static_cast<char>(ch);
     print_here(Text(1, static_cast<char>(ch)), f_.col + pos_ - 1);
     if (pos_ == length() && (f_.flags & kAutoAccept)) {
@@ -208,7 +213,7 @@ class FieldEditor {
 
   // Leaving: the value shown in 10 on 0, flags reset, cursor off.
   void show() {
-    const int len = zarnr_ ? width_ : f_.length;
+    const int len = length();
     buf_ = pad(f_.value, static_cast<std::size_t>(std::max(len, 0)));
     scr_.set_color(10, 0);
     print_here(buf_, f_.col);
@@ -222,8 +227,7 @@ class FieldEditor {
   Screen& scr_;
   Field& f_;
   platform::Display& d_;
-  const bool zarnr_;
-  const bool zarno_;
+  const ScreenSetting& set_;
   Text start_;
   Text buf_;
   int pos_ = 1;

@@ -2,13 +2,17 @@
 // position; the field's rules (numeric, entry required, full entry) are enforced with fixed
 // messages on the error line, and the result code says how the field was left.
 //
-// The module kind of the Screen selects the variant:
-//   ZARNM  a value longer than the field raises the field length (Field::length keeps it);
-//   ZARNO  a value longer than the field is cut to it; Alt-F9 leaves the system (function code 54
-//          and Screen::on_close_request, which ends the run);
-//   ZARNR  the display width and flag 32 (empty part shown as "_"); the first key does not blank
-//          the field, letters keep their case, Esc and the cursor keys leave at once, Return takes
-//          the buffer up to the first "_" at or after the cursor, and there is no Alt-F9.
+// The Screen's ScreenSetting selects the variants:
+//   long_value        WidensField: a value longer than the field raises the field length
+//                     (Field::length keeps it); IsCut: it is cut to the field; UsesWidth: the
+//                     field is edited over its display width (ZARNR);
+//   alt_f9_closes     Alt-F9 leaves the system (function code 54 and Screen::on_close_request,
+//                     which ends the run);
+//   underscore_fill   flag 32 shows the empty part as "_", and Return takes the buffer up to the
+//                     first "_" at or after the cursor;
+//   first_key_blanks, uppercase: the first key blanks the field, letters become capitals;
+//   undo_on_leave     Esc and the cursor keys on a changed field first put its value back
+//                     (otherwise they leave at once).
 // F10 shows help on Screen::help_context and comes back to the field as it was.
 //
 // On return the value is shown in print colour 10 on 0 (which stays set), flags (and the display
@@ -25,7 +29,7 @@ inline constexpr int kAutoAccept = 2;     // accept when a character is typed in
 inline constexpr int kEntryRequired = 4;  // "ENTRY REQUIRED" for an empty result
 inline constexpr int kFullEntry = 8;      // "FULL ENTRY REQUIRED" for a non-empty short result
 inline constexpr int kNumeric = 16;       // numeric characters only; one leading blank dropped
-inline constexpr int kUnderscoreFill = 32;  // ZARNR: empty part shown as "_"
+inline constexpr int kUnderscoreFill = 32;  // empty part shown as "_" (ScreenSetting::underscore_fill)
 inline constexpr int kKeepCase = 64;      // letters are not turned to upper case
 
 // Result codes.

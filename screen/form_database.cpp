@@ -4,12 +4,16 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/layouts.h"
+
 namespace zarn::screen {
 
 namespace {
 
-constexpr int kNameLength = 12;
-constexpr int kMaxLine = 248;         // the longest line a continuation record takes
+namespace layout = engine::layout;
+
+constexpr int kNameLength = layout::kStoredTextNameLength;
+constexpr int kMaxLine = layout::kContinuationRoom - 1;  // the longest line a continuation record takes
 constexpr int kMaxLines = 500;        // the line store pool(1..500) stages the lines
 constexpr int kMaxRecords = 32767;    // a chain never visits more records than a file has
 
@@ -35,9 +39,11 @@ bool form_database_open(const Session& s) {
   const int base = b.descriptor_base() + kBaseRaise;
   const int index_desc = base + kFormIndex;
   if (index_desc < 0 || index_desc > 800 || b.pool[static_cast<std::size_t>(index_desc)].empty()) return false;
-  const int file_desc = base + byte_at(b.pool[static_cast<std::size_t>(index_desc)], 16);
+  const int file_desc =
+      base + byte_at(b.pool[static_cast<std::size_t>(index_desc)], layout::description_pos::kFileId);
   if (file_desc > 800) return false;
-  const int f = byte_at(b.pool[static_cast<std::size_t>(file_desc)], 27);
+  const int f =
+      byte_at(b.pool[static_cast<std::size_t>(file_desc)], layout::description_pos::kOpenFileNumber);
   return f >= 1 && f <= 4 && b.slot_table[static_cast<std::size_t>(f)] == file_desc &&
          s.files[static_cast<std::size_t>(f)] != nullptr;
 }
@@ -54,7 +60,7 @@ std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key) 
   rm.match_len = static_cast<int>(key.size());
   rm.find_key();
   if (rm.rec_no != 1) return std::nullopt;
-  const int first = int_at(rm.key_text, 14);
+  const int first = layout::StoredTextEntry::parse(rm.key_text).record;
   if (first < 1) return std::nullopt;
   return first;
 }
@@ -62,17 +68,17 @@ std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key) 
 void read_stored_lines(engine::RecordManager& rm, int first,
                        const std::function<bool(const Text&)>& line) {
   int r = first;
-  int q = 73, link = 71;  // the first record: lines from 73, link at 71-72
+  int q = layout::kThoughtTextPos, link = layout::kThoughtLinkPos;  // the first record's lines and link
   for (int visited = 0; r >= 1 && visited < kMaxRecords; ++visited) {
     rm.cur_object = 0;  // text records are read by number, without the object check
     rm.read_record(r);
     const Text rec = rm.rec_image;
     const int size = static_cast<int>(rec.size());
-    for (int n; q <= size && (n = byte_at(rec, q)) != 255; q += n + 1)
+    for (int n; q <= size && (n = byte_at(rec, q)) != layout::kEndOfLines; q += n + 1)
       if (!line(mid(rec, q + 1, n))) return;
     r = int_at(rec, link);
-    q = 5;  // continuation records: lines from 5, link at 3-4
-    link = 3;
+    q = layout::kContinuationTextPos;
+    link = layout::kContinuationLinkPos;
   }
 }
 
@@ -125,9 +131,10 @@ void build_form_database(Session& s, engine::RecordManager& rm, const std::vecto
     rm.select_file(kTextFile);
     rm.allocate_record();
     const int r = rm.rec_no;
-    Text start(72, '\0');
-    set_int(start, 1, r);
-    start += chr(255);
+    // The first record: no date and no categorizations, its text written from the line store.
+    Text start(layout::kThoughtLinkPos + 1, '\0');
+    set_int(start, layout::kRecordNumberPos, r);
+    start += chr(layout::kEndOfLines);
     for (std::size_t k = 0; k < t.lines.size(); ++k) b.pool[k + 1] = t.lines[k];
     b.text_last = static_cast<int>(t.lines.size());
     rm.write_text_record(kTextFile, start, true);
@@ -144,7 +151,7 @@ void build_form_database(Session& s, engine::RecordManager& rm, const std::vecto
       rm.delete_key();
       if (rm.rec_no < 1) break;
     }
-    rm.key_text = name + int_text(r);
+    rm.key_text = layout::StoredTextEntry{t.kind, t.name, r}.bytes();
     rm.match_len = 0;
     rm.insert_key();
   }

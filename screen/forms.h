@@ -8,7 +8,8 @@
 // afterwards.
 //
 // The title rows: "    ZARN    " and app_name on row 1 from column 1, the screen label at column
-// 69, and the shaded bar on row 2, in attribute 4 (ZARNM's bar: 1 on a colour adapter). The
+// 69, and the shaded bar on row 2, in attribute 4 (1 on a colour adapter when the screen's
+// setting shades the title). The
 // drawing row is then 2, so a form drawn next starts on row 3.
 #pragma once
 

@@ -8,7 +8,8 @@ namespace zarn::screen {
 
 using platform::Display;
 
-Screen::Screen(Session& s, engine::RecordManager& rm) : session(s), records(rm), kind(s.module) {}
+Screen::Screen(Session& s, engine::RecordManager& rm, const ScreenSetting& variants)
+    : session(s), records(rm), setting(variants) {}
 
 void Screen::place_cursor() { display().locate(row, col); }
 

@@ -2,8 +2,8 @@
 // drawing text), the screen label and help context, and the screen primitives built on them.
 //
 // A module constructs one Screen when it starts, so the drawing state is fresh in every module. The
-// module kind (taken from session.module at construction) selects the per-module variants of the
-// routines built on it: field entry, the title bar and the date drawing. The record manager given
+// ScreenSetting it is made with holds the module's variants of the routines built on it: field
+// entry, the title bar and the date drawing. The record manager given
 // is the module's own; forms and help use it to reach the screen-form database.
 //
 // Drawing goes straight to screen memory (print_at); messages and prompts go through the display's
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "kernel/module_setting.h"
 #include "kernel/session.h"
 #include "platform/display.h"
 
@@ -32,13 +33,13 @@ inline constexpr int kReverseAttribute = 112;
 
 class Screen {
  public:
-  Screen(Session& s, engine::RecordManager& records);
+  Screen(Session& s, engine::RecordManager& records, const ScreenSetting& setting);
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
   Session& session;
   engine::RecordManager& records;
-  const ModuleKind kind;
+  const ScreenSetting setting;
 
   // ---- drawing state ----
   int row = 1;                         // drawing row

@@ -2,11 +2,7 @@
 
 #include "kernel/system_error.h"
 
-namespace zarn::main {
-
-Text new_definition(std::string_view name, int type_code) {
-  return pad(name, 12) + int_text(0) + Text(5, '\0') + chr(type_code);
-}
+namespace zarn::thoughts {
 
 int type_code_of_letter(int letter) {
   switch (letter) {
@@ -18,7 +14,7 @@ int type_code_of_letter(int letter) {
 }
 
 Text value_entry(int number, std::string_view value_key, int thought) {
-  return chr(number) + Text(value_key) + int_text(thought);
+  return engine::layout::ValueEntry{number, Text(value_key), thought}.bytes();
 }
 
 Text decode_value(engine::RecordManager& rm, int type_code, std::string_view value_key) {
@@ -43,7 +39,7 @@ Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_vie
 bool table_holds(const HandoverBlock& b, int n, std::string_view name) {
   if (n < 1 || n > kMaxCategories) return false;
   const Text& t = b.category_table[static_cast<std::size_t>(n)];
-  return !t.empty() && def_name(t) == pad(name, 12);
+  return !t.empty() && def_name(t) == pad(name, engine::layout::kCategoryNameLength);
 }
 
 int lowest_free_category(const HandoverBlock& b) {
@@ -65,7 +61,7 @@ void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int 
 
   if (new_use) {
     const int uses = def_uses(e) + 1;
-    set_int(e, 13, uses);
+    set_def_uses(e, uses);
     rm.select_file(kCategoryIndex);
     rm.key_text = e;
     if (uses == 1)
@@ -82,7 +78,7 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   const int n = def_number(d);
   Text& entry = b.category_table[static_cast<std::size_t>(n)];
   const int uses = def_uses(d) - 1;
-  set_int(d, 13, uses);
+  set_def_uses(d, uses);
   rm.select_file(kCategoryIndex);
   rm.key_text = d;
   if (uses > 0) {
@@ -95,7 +91,7 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   rm.delete_key();
   if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
   for (int i = 1; i <= 5; ++i) {
-    if (byte_at(b.state_conditions[static_cast<std::size_t>(i)], 1) != n) continue;
+    if (engine::layout::criterion_category(b.state_conditions[static_cast<std::size_t>(i)]) != n) continue;
     for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
     // A scan position in the category's value index means nothing once the criteria are gone.
     b.select_index = 0;
@@ -104,4 +100,4 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   }
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -1,11 +1,6 @@
-// Category definitions: their layout, value conversions and the index work of a category's uses,
-// shared by the main module's categorizing and the utility module's import.
-//
-// A definition is 20 bytes: name (12, upper case, blank padded), use count (int), category number
-// (byte 15; 0 while never used), which is also the first byte of the slot pattern (bytes 15-19:
-// the categories of slots 1-5 of the last thought whose first categorization was this one), and
-// the type code (byte 20: "B" date, "C" numeric, "D" alpha-numeric, "F" no value). The last value
-// key of the category follows it, in memory (the category table) and in the category index.
+// Category definitions: value conversions and the index work of a category's uses, shared by the
+// main module's categorizing and the utility module's import. The layout of a definition is in
+// engine/layouts.h.
 //
 // The value indexes (objects 66, 67, 68: the type code) hold, per categorization, the entry
 // category number + value key (2, 8 or 12 bytes) + thought record number (int).
@@ -24,24 +19,25 @@
 #include "kernel/handover.h"
 #include "kernel/session.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 inline constexpr int kCategoryIndex = engine::layout::kCategoryIndex;
-inline constexpr int kDefinitionLength = 20;
 inline constexpr int kMaxCategories = 255;
 
-// ---- the layout of a definition ----
-inline Text def_name(std::string_view d) { return mid(d, 1, 12); }
-inline int def_uses(std::string_view d) { return int_at(d, 13); }
-inline int def_number(std::string_view d) { return byte_at(d, 15); }
-inline int def_type(std::string_view d) { return byte_at(d, 20); }
-inline Text def_head(std::string_view d) { return mid(d, 1, kDefinitionLength); }
+// The definition accessors of the record layouts, for the code that keeps definitions as texts.
+using engine::layout::def_head;
+using engine::layout::def_name;
+using engine::layout::def_number;
+using engine::layout::def_pattern;
+using engine::layout::def_type;
+using engine::layout::def_uses;
+using engine::layout::def_value;
+using engine::layout::new_definition;
+using engine::layout::set_def_number;
+using engine::layout::set_def_pattern;
+using engine::layout::set_def_uses;
 // Width of a value key: 2 for "B", 8 for "C", 12 for "D", 0 otherwise.
 inline int value_width(int type_code) { return std::max(0, engine::layout::value_width(type_code)); }
-// The value key after the 20 bytes, at its type's width.
-inline Text def_value(std::string_view d) { return mid(d, kDefinitionLength + 1, value_width(def_type(d))); }
-// A definition never used: name, use count 0, five zero bytes, the type code.
-Text new_definition(std::string_view name, int type_code);
 // The type code of a content-type letter the user types: D gives B, N gives C, A gives D; 0 else.
 int type_code_of_letter(int letter);
 // The value-index entry of a categorization.
@@ -74,4 +70,4 @@ void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int 
 // an index that refuses the category entry ends the module with the caller's code `refused`.
 void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused);
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

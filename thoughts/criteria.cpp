@@ -6,15 +6,12 @@
 #include "base/dates.h"
 #include "thoughts/category_definitions.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 namespace {
 
 using engine::layout::kDateIndex;
 using engine::layout::kSlotCount;
-using engine::layout::kSlotLength;
-constexpr int kSlotsAt = engine::layout::kFirstSlotPos;
-constexpr int kSlotValueLength = kSlotLength - 1;
 
 Text without_trailing_blanks(std::string_view t) {
   std::size_t n = t.size();
@@ -119,13 +116,13 @@ void plan_criterion(ScanPlan& plan, const Criterion& c) {
 
 Criterion Criterion::parse(std::string_view stored, const HandoverBlock& b) {
   Criterion c;
-  c.category = byte_at(stored, 1);
+  c.category = engine::layout::criterion_category(stored);
   if (!c.category) return c;
-  Text op = mid(stored, 2, 2);
+  Text op = engine::layout::criterion_op(stored);
   if (op.size() == 1) op += ' ';
   if (op != "  " && !op.empty()) c.op = op;
-  c.type = stored.size() >= 4 ? byte_at(stored, 4) : def_type(b.category_table[static_cast<std::size_t>(c.category)]);
-  c.value = mid(stored, 5, value_width(c.type));
+  c.type = stored.size() >= engine::layout::kCriterionTypePos ? engine::layout::criterion_type(stored) : def_type(b.category_table[static_cast<std::size_t>(c.category)]);
+  c.value = engine::layout::criterion_value(stored, value_width(c.type));
   return c;
 }
 
@@ -187,9 +184,9 @@ bool satisfies(std::string_view op, int type, std::string_view s, std::string_vi
 
 bool thought_satisfies(const Criterion& c, std::string_view thought) {
   for (int i = 0; i < kSlotCount; ++i) {
-    const int at = kSlotsAt + kSlotLength * i;
-    if (byte_at(thought, at) != c.category) continue;
-    if (!c.compares() || satisfies(c.op, c.type, mid(thought, at + 1, kSlotValueLength), c.value)) return true;
+    if (engine::layout::slot_category(thought, i + 1) != c.category) continue;
+    if (!c.compares() || satisfies(c.op, c.type, engine::layout::slot_value(thought, i + 1), c.value))
+      return true;
   }
   return false;
 }
@@ -242,4 +239,4 @@ ScanPlan::Step ScanPlan::place(std::string_view entry, Text& to_key) const {
 
 Text ScanPlan::start_key() const { return spans.empty() ? prefix : prefix + spans.front().from; }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -21,7 +21,7 @@
 #include "base/bytes.h"
 #include "kernel/handover.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 // One criterion as stored, taken apart.
 struct Criterion {
@@ -92,4 +92,4 @@ struct ScanPlan {
 
 ScanPlan plan_scan(const HandoverBlock& b);
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

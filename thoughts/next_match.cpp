@@ -10,7 +10,7 @@
 #include "thoughts/thought_text.h"
 #include "screen/coded_line.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 namespace {
 
@@ -85,7 +85,7 @@ enum class Verdict { Accepted, Rejected, FailsFirstCriterion };
 
 Verdict examine(engine::RecordManager& rm, const HandoverBlock& b, const std::vector<Criterion>& criteria,
                 const Text& thought) {
-  const int date = int_at(thought, 4);
+  const int date = int_at(thought, engine::layout::kThoughtDatePos);
   if ((b.date_from != kNoDate && date < b.date_from) || (b.date_to != kNoDate && date > b.date_to))
     return Verdict::Rejected;
   for (std::size_t i = 0; i < criteria.size(); ++i)
@@ -162,4 +162,4 @@ int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting) {
   return result(rm, scan(s, rm, setting));
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -16,7 +16,7 @@
 #include "engine/record_manager.h"
 #include "kernel/session.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 struct MatchSetting {
   // Printing and export: Esc during a scan gives -2 instead of -1.
@@ -30,4 +30,4 @@ inline constexpr int kMatchAborted = -2; // Esc during a job's scan
 
 int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting = {});
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

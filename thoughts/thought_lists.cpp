@@ -4,7 +4,7 @@
 
 #include "kernel/system_error.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 std::optional<Text> list_switch(Session& s, std::string_view code) {
   HandoverBlock& b = s.block;
@@ -34,4 +34,4 @@ Text list_label(const HandoverBlock& b) {
   return b.prior_list == kMarker ? kSelectionLabel : kCollectionLabel;
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

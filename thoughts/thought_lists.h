@@ -6,7 +6,7 @@
 
 #include "kernel/session.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 inline constexpr const char* kMarker = "A";
 inline constexpr const char* kSelectionLabel = " IDEAprobe";
@@ -21,4 +21,4 @@ std::optional<Text> list_switch(Session& s, std::string_view code);
 // otherwise " COLLECTED".
 Text list_label(const HandoverBlock& b);
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -2,7 +2,7 @@
 
 #include "engine/layouts.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 Text full_application_message(const Text& app_name) {
   return app_name + " is full: reorganize it or start another application";
@@ -16,4 +16,4 @@ bool room_for_thought(engine::RecordManager& rm, const Text& record, int more) {
   return rm.records_left() >= rm.records_for_text() + more;
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -4,7 +4,7 @@
 #include "base/bytes.h"
 #include "engine/record_manager.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 // The message for an application whose file cannot take another thought.
 Text full_application_message(const Text& app_name);
@@ -13,4 +13,4 @@ Text full_application_message(const Text& app_name);
 // the thought record `record` (its chain reused) and `more` records besides.
 bool room_for_thought(engine::RecordManager& rm, const Text& record, int more);
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -4,7 +4,7 @@
 
 #include "engine/layouts.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 namespace layout = engine::layout;
 
@@ -37,7 +37,7 @@ void for_each_line(engine::RecordManager& rm, std::string_view thought,
   for (int hops = 0; link >= 1 && hops < 500; ++hops) {
     const Text rec = rm.read_raw(link);
     // A record that is no continuation record, or one emptied, ends the text.
-    if (byte_at(rec, 1) != 0 || byte_at(rec, layout::kContinuationTextPos) == layout::kEndOfLines) return;
+    if (byte_at(rec, layout::kObjectPos) != 0 || byte_at(rec, layout::kContinuationTextPos) == layout::kEndOfLines) return;
     if (each_of(std::string_view(rec).substr(layout::kContinuationTextPos - 1), f) != Block::Ended) return;
     link = int_at(rec, layout::kContinuationLinkPos);
   }
@@ -55,4 +55,4 @@ Text cut_line(std::string_view line, int n) {
   return cut;
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -9,7 +9,7 @@
 #include "engine/record_manager.h"
 #include "base/bytes.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 // Calls f with each stored line of the thought whose first record is `thought` (as read, from the
 // main data file the record manager has open), in order, until f returns false or the text ends.
@@ -20,4 +20,4 @@ void for_each_line(engine::RecordManager& rm, std::string_view thought, const st
 // A stored line cut to at most n characters shown; a coded line keeps its attributes.
 Text cut_line(std::string_view line, int n);
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

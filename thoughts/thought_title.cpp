@@ -4,7 +4,7 @@
 #include "engine/layouts.h"
 #include "thoughts/category_definitions.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 Text thought_title(const HandoverBlock& b, engine::RecordManager& rm, const Text& thought) {
   const auto rec = engine::layout::ThoughtRecord::parse(thought);
@@ -18,4 +18,4 @@ Text thought_title(const HandoverBlock& b, engine::RecordManager& rm, const Text
   return title;
 }
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -5,11 +5,11 @@
 #include "engine/record_manager.h"
 #include "kernel/handover.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 
 // The editor's title for a thought: "Dated " and its date (MM/DD/YYYY) when it has no
 // categorization, otherwise its first category's name and, when the value shows as something,
 // "(" value ")". The utility module titles thoughts with it too.
 Text thought_title(const HandoverBlock& b, engine::RecordManager& rm, const Text& thought);
 
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

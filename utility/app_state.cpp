@@ -6,6 +6,7 @@
 #include "engine/engine_errors.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "thoughts/thought_lists.h"
 
@@ -17,11 +18,10 @@ using engine::layout::AppStatePart1;
 using engine::layout::AppStatePart2;
 using engine::layout::kAppStateFile;
 
-constexpr std::size_t kCollectionBytes = 200;  // 100 entries
-// After the collection in part 2: the im/export options and file name once they are set, behind a
-// mark so that a record written without them (blank padded) is told apart.
-constexpr char kImExportMark = 'E';
-constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
+using engine::layout::kImExportMark;
+using engine::layout::kImExportNameBytes;
+using engine::layout::kImExportOptionsBytes;
+constexpr auto kCollectionBytes = static_cast<std::size_t>(engine::layout::kCollectionBytes);
 
 Text im_export_tail(const HandoverBlock& b) {
   if (b.ie_options.empty() && b.ie_file_name.empty()) return {};
@@ -43,12 +43,14 @@ Text new_state_text() { return Text(5, '\0') + int_text(62) + int_text(62) + Tex
 
 // Why record r of the open main data file is not a thought record; empty when it is.
 engine::ThoughtCheck thought_check(engine::RecordManager& rm) {
-  const int high_water = int_at(rm.read_raw(1), 5);
+  const int high_water = int_at(rm.read_raw(1), engine::layout::kHighWaterPos);
   return [&rm, high_water](int r) -> std::string {
     if (r < 2 || r > high_water) return "which is outside the file";
     const Text rec = rm.read_raw(r);
-    if (byte_at(rec, 1) == engine::layout::kThoughtFile) return {};
-    if (byte_at(rec, 1) == engine::layout::kAbandonedMark && byte_at(rec, 2) == 0) return "which is a deleted thought";
+    const int object = byte_at(rec, engine::layout::kObjectPos);
+    if (object == engine::layout::kThoughtFile) return {};
+    if (object == engine::layout::kAbandonedMark && byte_at(rec, engine::layout::kMarkPos) == 0)
+      return "which is a deleted thought";
     return "which is no thought";
   };
 }
@@ -100,31 +102,31 @@ void load_application_state(screen::Screen& scr) {
   for (int i = 0; i < 3; ++i) b.match_texts[static_cast<std::size_t>(i + 1)] = st.match_texts[static_cast<std::size_t>(i)];
   b.select_index = st.select_index;
   b.current_thought = st.current_thought == 0 ? Text() : int_text(st.current_thought);
-  b.print_options = pad(st.print_options, 18, '\0');
+  b.print_options = pad(st.print_options, engine::layout::kPrintOptionsLength, '\0');
 
   b.left_margin = st.editor.left_margin;
   b.right_margin = st.editor.right_margin;
   b.alt_keys = st.editor.alt_keys;
   b.tab_stops = trimmed(st.editor.tab_stops);
   if (b.alt_keys.find('\0') != Text::npos) b.alt_keys.clear();
-  if (b.alt_keys.empty()) b.alt_keys = mid(b.message_lines[3], 4);
+  if (b.alt_keys.empty()) b.alt_keys = mid(b.message_lines[line::kAltKeyDefaults], 4);
   if (b.left_margin == 0) {
     b.left_margin = 1;
     b.right_margin = 80;
     b.tab_stops = engine::default_tab_stops();
   }
 
-  b.collected = main::kMarker;
+  b.collected = thoughts::kMarker;
   b.prior_list.clear();
   b.prior_pos = -1;
   b.kept_pos = -1;
   b.kept_list = p2.collection;
   load_im_export(b, p2.tail);
-  if (auto label = main::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
+  if (auto label = thoughts::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
 
   if (b.edit_mode.empty()) b.edit_mode = "W";
   // Options never saved are all NUL; a saved first byte of 0 (option 1 off) is a real setting.
-  if (b.print_options == Text(18, '\0')) b.print_options = engine::default_print_options();
+  if (b.print_options == Text(engine::layout::kPrintOptionsLength, '\0')) b.print_options = engine::default_print_options();
   s.application_open = true;
   if (!repairs.empty()) tell_repairs(scr, repairs);
 }
@@ -134,7 +136,7 @@ void save_application_state(screen::Screen& scr) {
   HandoverBlock& b = s.block;
   engine::RecordManager& rm = scr.records;
 
-  main::list_switch(s, "");
+  thoughts::list_switch(s, "");
 
   AppStatePart1 st;
   for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[static_cast<std::size_t>(i + 1)];
@@ -146,8 +148,8 @@ void save_application_state(screen::Screen& scr) {
   st.editor.alt_keys = pad(b.alt_keys, 12, '\0');
   st.editor.tab_stops = pad(b.tab_stops, 12, '\0');
   st.select_index = b.select_index;
-  st.current_thought = b.current_thought.size() < 2 ? 0 : int_at(b.current_thought, 1);
-  st.print_options = pad(b.print_options, 18, '\0');
+  st.current_thought = b.current_thought.size() < 2 ? 0 : int_at(b.current_thought, engine::layout::kRecordNumberPos);
+  st.print_options = pad(b.print_options, engine::layout::kPrintOptionsLength, '\0');
   // The nine texts must leave room for the fixed fields; cut the longest until the record fits
   // rather than lose the print options at the end of the record.
   while (!st.fits()) {
@@ -161,13 +163,14 @@ void save_application_state(screen::Screen& scr) {
 
   rm.select_file(kAppStateFile);
   rm.read_first_record();
-  if (rm.rec_no < 1) system_error(s, 2185, rm.cur_object);
+  if (rm.rec_no < 1) system_error(s, module_err::kNoAppState, rm.cur_object);
   int p1 = rm.rec_no;
-  st.part2 = int_at(rm.rec_image, 3);
+  st.part2 = AppStatePart1::parse(rm.rec_image).part2;
   // The record linked as part 2 must be one before either part is written: a damaged link could
   // name the file header, part 1 itself or a record of another object.
   Text old2 = rm.read_raw(st.part2);
-  if (st.part2 == p1 || byte_at(old2, 1) != kAppStateFile || byte_at(old2, 2) != 2)
+  const AppStatePart2 was2 = AppStatePart2::parse(old2);
+  if (st.part2 == p1 || was2.object != kAppStateFile || was2.part != 2)
     system_error(s, engine::err::kWrongObject, kAppStateFile);
   rm.write_raw(p1, st.bytes());
 

@@ -5,6 +5,7 @@
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "utility/app_state.h"
@@ -18,15 +19,15 @@ using namespace engine::layout;
 
 constexpr int kFirstRow = 8, kLastRow = 19;      // slot k is shown on row k + 7
 constexpr int kNameCol = 3, kDriveCol = 15, kDescCol = 23;
-constexpr int kNameLen = 8, kDriveLen = 1, kDescLen = 53;
+constexpr int kNameLen = kAppNameLength;
 constexpr int kSlotAttribute = 10;
 
 struct SlotField {
   int col, length, pos;  // screen column, field length, first byte in the slot record
 };
-constexpr SlotField kName{kNameCol, kNameLen, 1};
-constexpr SlotField kDrive{kDriveCol, kDriveLen, 9};
-constexpr SlotField kDesc{kDescCol, kDescLen, 10};
+constexpr SlotField kName{kNameCol, kAppNameLength, 1};
+constexpr SlotField kDrive{kDriveCol, 1, kAppDrivePos};
+constexpr SlotField kDesc{kDescCol, kAppDescriptionLength, kAppDescriptionPos};
 
 class Menu {
  public:
@@ -93,9 +94,9 @@ class Menu {
         }
       }
       if (v != old) {
-        if (empty) slot = Text(64, '\0');  // a named empty slot keeps its NUL drive and description
+        if (empty) slot = Text(kDictionaryRecordLength, '\0');  // a named empty slot keeps its NUL drive and description
         put(slot, f.pos, pad(v, static_cast<std::size_t>(f.length)));
-        if (f.pos == kName.pos) set_int(slot, 63, 0);
+        if (f.pos == kName.pos) set_int(slot, kAppStampPos, 0);
       }
       return screen::kAccepted;
     }
@@ -171,7 +172,7 @@ void application_menu(screen::Screen& scr) {
   Session& s = scr.session;
   scr.help_context = "APPLICATION";
   if (!s.block.app_name.empty() && s.application_open) save_application_state(scr);
-  if (s.block.function_code == 54) close_and_end(scr);
+  if (s.block.function_code == fn::kClose) close_and_end(scr);
   scr.clear_screen();
   scr.row = 2;
   screen::draw_form(scr, screen::form_name("APPLICATION"));

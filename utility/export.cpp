@@ -77,17 +77,17 @@ void message(screen::Screen& scr, std::string_view text, int row = 25) {
 }
 
 ExportResult Exporter::run() {
-  const int remembered = b_.current_thought.size() >= 2 ? int_at(b_.current_thought, 1) : 0;
-  const Text active = b_.collected == main::kMarker ? Text() : b_.prior_list == main::kMarker ? Text("I") : Text("G");
+  const int remembered = b_.current_thought.size() >= 2 ? int_at(b_.current_thought, engine::layout::kRecordNumberPos) : 0;
+  const Text active = b_.collected == thoughts::kMarker ? Text() : b_.prior_list == thoughts::kMarker ? Text("I") : Text("G");
   const int position = b_.collected_pos;
-  if (opt_.what() == 'S') main::list_switch(s_, "I");
-  if (opt_.what() == 'C') main::list_switch(s_, "G");
+  if (opt_.what() == 'S') thoughts::list_switch(s_, "I");
+  if (opt_.what() == 'C') thoughts::list_switch(s_, "G");
 
   if (!open()) {
     message(scr_, "***BAD FILE NAME***");
     result_.code = 1;
   }
-  int match = main::kMatchFound;
+  int match = thoughts::kMatchFound;
   bool nothing = false;  // no thought to export: no end message
   if (out_ && opt_.what() == 'A') {
     if (remembered == 0) {
@@ -99,9 +99,9 @@ ExportResult Exporter::run() {
     }
   } else if (out_) {
     match = first_job_thought(s_, rm_, scr_);
-    nothing = match != main::kMatchFound;
-    if (match == main::kMatchNone) message(scr_, "NOTHING TO PRINT");
-    while (match == main::kMatchFound) {
+    nothing = match != thoughts::kMatchFound;
+    if (match == thoughts::kMatchNone) message(scr_, "NOTHING TO PRINT");
+    while (match == thoughts::kMatchFound) {
       if (!thought(false)) {
         result_.code = 8;
         break;
@@ -118,14 +118,14 @@ ExportResult Exporter::run() {
     }
   }
   if (out_ && result_.code == 0 && !nothing) {
-    if (match == main::kMatchAborted)
+    if (match == thoughts::kMatchAborted)
       message(scr_, "--- EXPORT JOB ABORTED ---        ");
     else
       message(scr_, "*** END OF EXPORT ***        " + number_text(result_.exported) + " thought(s) exported.         ");
   }
 
   b_.current_thought = remembered ? int_text(remembered) : Text();
-  main::list_switch(s_, active);
+  thoughts::list_switch(s_, active);
   if (!active.empty()) b_.collected_pos = position;
   rm_.release();
   return result_;
@@ -133,7 +133,7 @@ ExportResult Exporter::run() {
 
 void Exporter::progress() {
   for (int r = 22; r <= 25; ++r) screen::print_at(scr_.display(), Text(80, ' '), r, 1, screen::kNormalAttribute);
-  const Text title = main::thought_title(b_, rm_, b_.current_thought);
+  const Text title = thoughts::thought_title(b_, rm_, b_.current_thought);
   screen::print_at(scr_.display(), "EXPORTing... " + mid(title, 1, 60), 22, 7, screen::kNormalAttribute);
   scr_.row = 23;
   scr_.col = 1;
@@ -150,9 +150,9 @@ Text Exporter::header() {
     if (slot.category == 0) continue;
     const Text& d = b_.category_table[static_cast<std::size_t>(slot.category)];
     if (d.empty()) continue;
-    const int type = main::def_type(d);
-    HeaderCategorization c{main::def_name(d), type,
-                           main::decode_value(rm_, type, mid(slot.value, 1, main::value_width(type)))};
+    const int type = thoughts::def_type(d);
+    HeaderCategorization c{thoughts::def_name(d), type,
+                           thoughts::decode_value(rm_, type, mid(slot.value, 1, thoughts::value_width(type)))};
     while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
     while (!c.value.empty() && c.value.back() == ' ') c.value.pop_back();
     // Import would split such a categorization in the wrong place and lose the others with it.
@@ -224,7 +224,7 @@ bool Exporter::thought(bool included) {
     first = std::max(1, opt_[kOptionFirstLine]);
     last = std::min(last, opt_.last_line);
   }
-  const int current = int_at(b_.current_thought, 1);
+  const int current = int_at(b_.current_thought, engine::layout::kRecordNumberPos);
   for (int i = first; i <= last; ++i) {
     if (paused()) return false;
     const Text line = b_.pool[static_cast<std::size_t>(i)];

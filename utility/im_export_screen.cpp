@@ -248,7 +248,7 @@ void OptionsScreen::begin() {
     unreadable = export_thoughts(scr_).unreadable;
   }
   clear_rows(22, 24);
-  if (full) scr_.error_line(main::full_application_message(b_.app_name));
+  if (full) scr_.error_line(thoughts::full_application_message(b_.app_name));
   if (unreadable > 0)
     draw(23, 1, "NOTE:" + number_text(unreadable) + "thought(s) written without a categorization holding \";\" or \",\".",
          screen::kNormalAttribute);

@@ -7,6 +7,7 @@
 
 #include "engine/layouts.h"
 #include "base/dates.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "thoughts/category_definitions.h"
 #include "thoughts/thought_room.h"
@@ -24,7 +25,6 @@ namespace {
 using namespace engine::layout;
 using platform::DosError;
 
-constexpr int kStoreError = 602;
 constexpr char kArrow = 25;
 constexpr int kShownWidth = 80;
 constexpr std::string_view kHostTypeWarning = "WARNING: Host Content Type used.";
@@ -217,7 +217,7 @@ std::optional<HeaderError> Importer::parse(const Text& whole) {
       if (rc != 0) return HeaderError{{}, from};
       date = encode_date(checked);
     }
-    set_int(record_, 4, date);
+    set_int(record_, kThoughtDatePos, date);
     p = static_cast<int>(end) + 2;
   }
   for (int slot = 1; p <= size; ++slot)
@@ -234,14 +234,14 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
   if (at_comma == p) return HeaderError{"CATEGORY NAME NOT FOUND", p};
   if (slot > kHeaderCategorizations) return HeaderError{"MORE THAN 5 CATEGORIZATIONS", p};
   const Text name = pad(upper_case(mid(line, p, at_comma - p)), 12);
-  int type = main::type_code_of_letter(byte_at(line, at_comma + 1));
+  int type = thoughts::type_code_of_letter(byte_at(line, at_comma + 1));
   if (!type) return HeaderError{"INVALID CONTENT TYPE", at_comma + 1};
 
   int number = 0;
   for (int n = 1; n <= b_.category_count && !number; ++n)
-    if (main::table_holds(b_, n, name)) number = n;
+    if (thoughts::table_holds(b_, n, name)) number = n;
   if (number) {
-    const int own = main::def_type(b_.category_table[static_cast<std::size_t>(number)]);
+    const int own = thoughts::def_type(b_.category_table[static_cast<std::size_t>(number)]);
     if (own != type) {
       scr_.clear_message_rows();
       screen::print_at(scr_.display(), kHostTypeWarning, 24, 1, screen::kNormalAttribute);
@@ -249,10 +249,10 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
       type = own;
     }
   } else {
-    number = main::lowest_free_category(b_);
+    number = thoughts::lowest_free_category(b_);
     if (!number) return HeaderError{"MORE THAN 255 CATEGORIES NOT ALLOWED!", p};
-    Text d = main::new_definition(name, type);
-    set_byte(d, 15, number);
+    Text d = thoughts::new_definition(name, type);
+    thoughts::set_def_number(d, number);
     b_.category_table[static_cast<std::size_t>(number)] = d;
     created_.push_back(number);
     if (number > b_.category_count) b_.category_count = number;
@@ -273,8 +273,8 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
   if (type == 'D') key = upper_case(key);
 
   Text& d = b_.category_table[static_cast<std::size_t>(number)];
-  d = main::def_head(d) + key;
-  put(record_, kFirstSlotPos + kSlotLength * (slot - 1), chr(number) + pad(key, 12));
+  d = thoughts::def_head(d) + key;
+  put(record_, engine::layout::slot_pos(slot), engine::layout::slot_bytes(number, key));
   p = static_cast<int>(end) + 2;
   return std::nullopt;
 }
@@ -288,7 +288,7 @@ void Importer::forget_created() {
 bool Importer::store() {
   b_.text_first = 1;
   b_.text_last = lines_;
-  if (!main::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
+  if (!thoughts::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
     forget_created();
     for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
     lines_ = 0;
@@ -299,29 +299,28 @@ bool Importer::store() {
   rm_.select_file(kThoughtFile);
   rm_.allocate_record();
   const int r = rm_.rec_no;
-  set_int(record_, 1, r);
+  set_int(record_, kRecordNumberPos, r);
   b_.text_last = lines_;
   rm_.write_text_record(kThoughtFile, record_ + int_text(0), true);
 
-  main::list_switch(s_, "G");
+  thoughts::list_switch(s_, "G");
   b_.collected = int_text(r) + b_.collected;
   b_.collected_pos = 0;  // the next thought shown is the one just imported
 
   rm_.select_file(kDateIndex);
-  rm_.key_text = int_hi_text(int_at(record_, 4)) + int_text(r);
+  rm_.key_text = DateEntry{int_at(record_, kThoughtDatePos), r}.bytes();
   rm_.insert_key();
-  if (rm_.rec_no < 1) system_error(s_, kStoreError, rm_.cur_object);
+  if (rm_.rec_no < 1) system_error(s_, module_err::kImportNotFiled, rm_.cur_object);
   for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
   lines_ = 0;
   b_.text_last = 0;
 
   for (int k = 1; k <= kHeaderCategorizations; ++k) {
-    const int pos = kFirstSlotPos + kSlotLength * (k - 1);
-    const int n = byte_at(record_, pos);
+    const int n = engine::layout::slot_category(record_, k);
     if (!n) break;
     const Text& d = b_.category_table[static_cast<std::size_t>(n)];
-    Text e = main::def_head(d) + mid(record_, pos + 1, main::value_width(main::def_type(d)));
-    main::file_use(s_, rm_, e, true, r, kStoreError);
+    Text e = thoughts::def_head(d) + mid(engine::layout::slot_value(record_, k), 1, thoughts::value_width(thoughts::def_type(d)));
+    thoughts::file_use(s_, rm_, e, true, r, module_err::kImportNotFiled);
   }
   created_.clear();
   ++created_count_;

@@ -26,13 +26,13 @@ void read_thought_at_list_position(Session& s, engine::RecordManager& rm) {
 }
 
 int first_job_thought(Session& s, engine::RecordManager& rm, screen::Screen& scr) {
-  scr.screen_label = main::list_label(s.block);
+  scr.screen_label = thoughts::list_label(s.block);
   s.block.collected_pos = 0;
   return next_job_thought(s, rm);
 }
 
 int next_job_thought(Session& s, engine::RecordManager& rm) {
-  const int result = main::next_match(s, rm, main::MatchSetting{.job = true});
+  const int result = thoughts::next_match(s, rm, thoughts::MatchSetting{.job = true});
   if (result >= 0) read_thought_at_list_position(s, rm);
   return result;
 }

@@ -9,6 +9,7 @@
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "kernel/module.h"
+#include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "screen/field_entry.h"
 #include "screen/form_database.h"
@@ -84,7 +85,7 @@ Text unavailable_detail(Session& s, const Text& dos_name, const std::string& fai
 
 void back_to_application_menu(Session& s) {
   s.application_lock.reset();  // nothing is open
-  s.block.function_code = 9;
+  s.block.function_code = fn::kApplicationSelection;
   s.block.app_name.clear();
   hand_over(ModuleKind::O);
 }
@@ -106,8 +107,8 @@ void show_refusal(screen::Screen& scr) {
 }
 
 Text slot_app_name(const Text& slot_record) {
-  Text name = trimmed(mid(slot_record, 1, 8));
-  Text drive = trimmed(mid(slot_record, 9, 1));
+  Text name = trimmed(mid(slot_record, 1, engine::layout::kAppNameLength));
+  Text drive = trimmed(mid(slot_record, engine::layout::kAppDrivePos, 1));
   return drive.empty() ? name : drive + ":" + name;
 }
 
@@ -185,7 +186,7 @@ void new_application_check(screen::Screen& scr) {
         header = rm.read_raw(1);
       }, failure))
     refuse_application(s, kDiskNotAvailable, unavailable_detail(s, file_name, failure));
-  if (int_at(header, 5) == 0) {
+  if (int_at(header, engine::layout::kHighWaterPos) == 0) {
     for (;;) {
       scr.locate(24, 1);
       scr.print(b.app_name + " is a new application.");
@@ -213,9 +214,8 @@ void load_category_table(Session& s, engine::RecordManager& rm) {
   rm.match_len = -1;
   rm.find_key();
   while (rm.rec_no == 1) {
-    int c = byte_at(rm.key_text, 15);
-    b.category_table[static_cast<std::size_t>(c)] =
-        byte_at(rm.key_text, 20) == 'F' ? rm.key_text.substr(0, 20) : rm.key_text;
+    int c = engine::layout::def_number(rm.key_text);
+    b.category_table[static_cast<std::size_t>(c)] = engine::layout::table_definition(rm.key_text);
     if (c > b.category_count) b.category_count = c;
     rm.next_key();
   }

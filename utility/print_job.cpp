@@ -36,7 +36,7 @@ class Job {
     for (int copy = 1; copy <= copies_; ++copy) {
       fmt_.start(page_model_of(o_));
       int found = first_job_thought(s_, rm_, scr_);
-      if (found == main::kMatchAborted) return end(kJobDone);
+      if (found == thoughts::kMatchAborted) return end(kJobDone);
       if (found < 0) {
         scr_.bell();
         show(25, 1, "NOTHING TO PRINT");
@@ -46,9 +46,9 @@ class Job {
       for (bool first = true; found >= 0; first = false) {
         if (!first && !between_thoughts()) return stopped();
         if (!print_thought()) return stopped();
-        found = o_.which == 'A' ? main::kMatchNone : next_job_thought(s_, rm_);
+        found = o_.which == 'A' ? thoughts::kMatchNone : next_job_thought(s_, rm_);
       }
-      if (found == main::kMatchAborted) {
+      if (found == thoughts::kMatchAborted) {
         scr_.clear_message_rows();
         scr_.bell();
         show(25, 1, "--- PRINT JOB ABORTED ---        ");
@@ -111,7 +111,7 @@ class Job {
     return fmt_.ok();
   }
 
-  int current_record() const { return int_at(b_.current_thought, 1); }
+  int current_record() const { return int_at(b_.current_thought, engine::layout::kRecordNumberPos); }
   Text& line(int i) { return b_.pool[static_cast<std::size_t>(i)]; }
   int last_text_line() {
     int last = std::min(b_.text_last, kLineLimit);
@@ -122,7 +122,7 @@ class Job {
 
   void show_progress() {
     clear_rows(22);
-    const Text title = main::thought_title(b_, rm_, b_.current_thought);
+    const Text title = thoughts::thought_title(b_, rm_, b_.current_thought);
     show(22, 7, "Printing... " + mid(title, 1, 60));
     scr_.row = 23;
     scr_.col = 1;
@@ -159,7 +159,7 @@ class Job {
     int first = std::max(o_.first_line, 1);
     int last = top_level_last();
     if (o_.title_block) {
-      const Text title = main::thought_title(b_, rm_, b_.current_thought);
+      const Text title = thoughts::thought_title(b_, rm_, b_.current_thought);
       fmt_.print_line(Text(title.size(), '_'));
       fmt_.print_line(title);
       fmt_.print_line("");

@@ -230,21 +230,21 @@ class OptionsScreen {
   // Return at the prompt: the job on the chosen thoughts, then the user's current thought and
   // active list as they were (a list the job extended keeps its new entries).
   void print() {
-    const int thought = b_.current_thought.size() < 2 ? 0 : int_at(b_.current_thought, 1);
-    const bool selection_active = b_.prior_list == main::kMarker;
-    const bool collection_active = b_.kept_list == main::kMarker;
+    const int thought = b_.current_thought.size() < 2 ? 0 : int_at(b_.current_thought, engine::layout::kRecordNumberPos);
+    const bool selection_active = b_.prior_list == thoughts::kMarker;
+    const bool collection_active = b_.kept_list == thoughts::kMarker;
     const int pos = b_.collected_pos;
-    main::list_switch(s_, "");
-    if (o_.which == 'S') main::list_switch(s_, "I");
-    if (o_.which == 'C') main::list_switch(s_, "G");
+    thoughts::list_switch(s_, "");
+    if (o_.which == 'S') thoughts::list_switch(s_, "I");
+    if (o_.which == 'C') thoughts::list_switch(s_, "G");
     if (o_.which == 'A') b_.collected = thought ? int_text(thought) : Text();
 
     print_job(scr_, rm_, o_, copies_, env_);
 
-    if (o_.which == 'A') b_.collected = main::kMarker;
-    main::list_switch(s_, "");
-    if (selection_active) main::list_switch(s_, "I");
-    if (collection_active) main::list_switch(s_, "G");
+    if (o_.which == 'A') b_.collected = thoughts::kMarker;
+    thoughts::list_switch(s_, "");
+    if (selection_active) thoughts::list_switch(s_, "I");
+    if (collection_active) thoughts::list_switch(s_, "G");
     if (selection_active || collection_active) b_.collected_pos = pos;
     for (int i = 1; i <= b_.text_last; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
     b_.text_last = 0;

@@ -1,6 +1,7 @@
 #include "utility/zarno.h"
 
 #include "engine/record_manager.h"
+#include "kernel/module_codes.h"
 #include "screen/screen.h"
 #include "utility/application_menu.h"
 #include "utility/im_export_screen.h"
@@ -14,7 +15,10 @@ namespace {
 
 class Zarno : public Module {
  public:
-  explicit Zarno(Session& session) : Module(session, ModuleKind::O), rm_(session), scr_(session, rm_) {}
+  explicit Zarno(Session& session)
+      : Module(session, ModuleKind::O),
+        rm_(session, module_setting(ModuleKind::O).records),
+        scr_(session, rm_, module_setting(ModuleKind::O).screen) {}
 
  protected:
   void body() override {
@@ -27,18 +31,18 @@ class Zarno : public Module {
     scr_.on_close_request = [this] { close_and_end(scr_); };
 
     switch (b.function_code) {
-      case 9:
-      case 54:
+      case fn::kApplicationSelection:
+      case fn::kClose:
         application_menu(scr_);
         open_application(scr_);
         hand_over(ModuleKind::M);
-      case 8:
+      case fn::kPrinting:
         print_options_screen(scr_, rm_);
         hand_over(ModuleKind::M);
-      case 53:
+      case fn::kPrinterEnvironment:
         environment_screens(scr_);
         hand_over(ModuleKind::M);
-      case 51:
+      case fn::kImportExport:
         im_export(scr_);
         hand_over(ModuleKind::M);
       default: {

@@ -44,7 +44,9 @@ struct ViewSession {
 
 // The screen as the view should leave it, drawn straight from the coded lines.
 struct Reference {
-  Reference() : rm(ts.session), scr(ts.session, rm) {}
+  Reference()
+      : rm(ts.session, module_setting(ModuleKind::Launcher).records),
+        scr(ts.session, rm, module_setting(ModuleKind::Launcher).screen) {}
   Text memory() const { return Text(ts.pf.display.memory().begin(), ts.pf.display.memory().end()); }
   void draw(int first_row, const std::vector<Text>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {

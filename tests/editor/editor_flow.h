@@ -67,9 +67,8 @@ struct EditorHarness {
   platform::ScriptKeyboard& keys = pf.keys;
   Session session{pf.platform()};
   HandoverBlock& b = session.block;
-  bool in_zarnm = (session.module = ModuleKind::M, true);
-  engine::RecordManager records{session};
-  screen::Screen scr{session, records};
+  engine::RecordManager records{session, module_setting(ModuleKind::M).records};
+  screen::Screen scr{session, records, module_setting(ModuleKind::M).screen};
   Editor ed{session, scr};
 };
 

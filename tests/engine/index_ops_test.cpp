@@ -380,7 +380,7 @@ TEST(IndexOps, AnIndexChangedBehindTheCacheIsSeenWithoutS) {
   a.session.commit_step();
   Session other(a.pf.platform());
   test::launcher_block(other, a.app_name, false);
-  RecordManager rb(other);
+  RecordManager rb(other, a.setting().records);
   rb.select_file(kAlpha);
   rb.key_text = entry(1, 17);
   rb.insert_key();  // splits the root behind a's cache

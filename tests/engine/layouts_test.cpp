@@ -345,5 +345,52 @@ TEST(Layouts, IndexNodesAndEntries) {
   EXPECT_EQ(form.record, 12);
 }
 
+// The accessors that read and write record texts in place must agree with the parsed layouts.
+TEST(Layouts, TextAccessorsAgreeWithTheParsedLayouts) {
+  Text d = round_trips()[14].rec;
+  const auto def = CategoryDefinition::parse(d);
+  EXPECT_EQ(def_name(d), def.name);
+  EXPECT_EQ(def_uses(d), def.use_count);
+  EXPECT_EQ(def_number(d), def.number);
+  EXPECT_EQ(def_type(d), def.type_code);
+  EXPECT_EQ(def_pattern(d), chr(def.number) + def.pattern);
+  EXPECT_EQ(def_value(d), def.last_value);
+  EXPECT_EQ(def_head(d) + def_value(d), d);
+  set_def_uses(d, 300);
+  set_def_number(d, 9);
+  set_def_pattern(d, bytes_of({9, 1, 2, 3, 4}));
+  const auto changed = CategoryDefinition::parse(d);
+  EXPECT_EQ(changed.use_count, 300);
+  EXPECT_EQ(changed.number, 9);
+  EXPECT_EQ(changed.pattern, bytes_of({1, 2, 3, 4}));
+  const auto fresh = CategoryDefinition::parse(new_definition("NEW", 'F'));
+  EXPECT_EQ(fresh.bytes(), pad("NEW", 12) + Text(7, '\0') + "F");
+  EXPECT_EQ(table_definition(fresh.bytes() + chr(0)), fresh.bytes());
+  EXPECT_EQ(table_definition(d), d);
+
+  const Text t = round_trips()[7].rec;
+  const auto thought = ThoughtRecord::parse(t);
+  for (int i = 1; i <= kSlotCount; ++i) {
+    const auto& s = thought.slots[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(slot_category(t, i), s.category) << "slot " << i;
+    EXPECT_EQ(slot_value(t, i), s.value) << "slot " << i;
+    EXPECT_EQ(mid(t, slot_pos(i), kSlotLength), slot_bytes(s.category, s.value)) << "slot " << i;
+  }
+  EXPECT_EQ(int_at(t, kThoughtDatePos), thought.date);
+
+  const Text inner = round_trips()[13].rec;
+  const auto node = IndexNode::parse(inner, 4, 4);
+  for (std::size_t j = 0; j < node.entries.size(); ++j) {
+    EXPECT_EQ(IndexNode::entry_at(inner, j, node.entry_length), node.entries[j]);
+    EXPECT_EQ(IndexNode::child_of(node.entries[j], 4), int_at(node.entries[j], 5));
+  }
+
+  const Text criterion = chr(3) + "<=" + "D" + pad("SMITH", 12);
+  EXPECT_EQ(criterion_category(criterion), 3);
+  EXPECT_EQ(criterion_op(criterion), "<=");
+  EXPECT_EQ(criterion_type(criterion), 'D');
+  EXPECT_EQ(criterion_value(criterion, 12), pad("SMITH", 12));
+}
+
 }  // namespace
 }  // namespace zarn::engine::layout

@@ -36,19 +36,19 @@ TEST(ApplicationLock, ASecondInstallationIsRefusedUntilTheFirstLeaves) {
   a.choose_books();
   a.f.keys().type("\r");  // "OK to Create (Y/N)..?"
   ASSERT_EQ(a.f.run(), std::nullopt);
-  ASSERT_EQ(a.f.t.session.module, ModuleKind::M);
+  ASSERT_EQ(a.f.running, ModuleKind::M);
 
   // The application menu and back (F9, Esc on BOOKS): the run lets go of its own lock and takes
   // it again, so it opens its own application as before.
   a.f.keys().key(kF1 + 8);
   a.f.keys().type(kEsc);
   ASSERT_EQ(a.f.run_from(ModuleKind::M), std::nullopt);
-  ASSERT_EQ(a.f.t.session.module, ModuleKind::M) << a.f.t.row(24);
+  ASSERT_EQ(a.f.running, ModuleKind::M) << a.f.t.row(24);
 
   const std::string before = bytes_of(books);
   b.choose_books();
   ASSERT_EQ(b.f.run(), std::nullopt);
-  EXPECT_EQ(b.f.t.session.module, ModuleKind::O);
+  EXPECT_EQ(b.f.running, ModuleKind::O);
   EXPECT_NE(b.f.find_row("APPLICATIONS"), 0);
   EXPECT_EQ(b.f.t.row(24), "ERROR >>> C:BOOKS.T22 is open in another ZARN");
   EXPECT_EQ(b.f.t.row(25).rfind("Only one ZARN at a time can open ", 0), 0u) << b.f.t.row(25);
@@ -61,12 +61,12 @@ TEST(ApplicationLock, ASecondInstallationIsRefusedUntilTheFirstLeaves) {
   ASSERT_EQ(a.f.run_from(ModuleKind::M), 0);
   b.f.keys().type(kEsc);
   ASSERT_EQ(b.f.run_from(ModuleKind::O), std::nullopt);
-  EXPECT_EQ(b.f.t.session.module, ModuleKind::M) << b.f.t.row(24);
+  EXPECT_EQ(b.f.running, ModuleKind::M) << b.f.t.row(24);
   EXPECT_EQ(b.f.t.block().app_name, "C:BOOKS");
 
   // Now the first is the one refused.
   ASSERT_EQ(a.f.run(), std::nullopt);
-  EXPECT_EQ(a.f.t.session.module, ModuleKind::O);
+  EXPECT_EQ(a.f.running, ModuleKind::O);
   EXPECT_EQ(a.f.t.row(24), "ERROR >>> C:BOOKS.T22 is open in another ZARN");
 }
 

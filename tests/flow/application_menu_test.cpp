@@ -78,7 +78,7 @@ TEST_F(ApplicationMenu, NamingAndCreatingAnApplicationReachesTheMainMenu) {
   EXPECT_EQ(f.t.block().left_margin, 1);
   EXPECT_EQ(f.t.block().right_margin, 80);
   EXPECT_EQ(f.t.block().tab_stops, (Text{10, 20, 30, 40, 50, 60, 70}));
-  EXPECT_EQ(f.t.session.module, ModuleKind::M);
+  EXPECT_EQ(f.running, ModuleKind::M);
 }
 
 TEST_F(ApplicationMenu, ANameTypedIntoAnEmptySlotKeepsItsNulDriveAndDescription) {
@@ -99,7 +99,7 @@ TEST_F(ApplicationMenu, DecliningCreationLeavesTheEmptyFileAndComesBack) {
   int bells_before = 0;
   EXPECT_EQ(f.run(), std::nullopt);
   EXPECT_GE(f.t.pf.sound.bells(), bells_before + 1);
-  EXPECT_EQ(f.t.session.module, ModuleKind::O);
+  EXPECT_EQ(f.running, ModuleKind::O);
   EXPECT_TRUE(f.t.block().app_name.empty());
   EXPECT_TRUE(fs::exists(f.t.pf.home.path() / "BOOKS.T22"));
   platform::RandomFile data(f.t.pf.home.path() / "BOOKS.T22", 256);
@@ -150,7 +150,7 @@ TEST_F(ApplicationMenu, LeavingWritesTheMarkAndAuxFileNameAndAStartLandsInTheSam
   fs::copy(f.t.pf.home.path(), again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   EXPECT_EQ(again.run(), std::nullopt);
   EXPECT_EQ(again.t.block().app_name, "BOOKS");
-  EXPECT_EQ(again.t.session.module, ModuleKind::M);
+  EXPECT_EQ(again.running, ModuleKind::M);
 }
 
 TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePrevious) {
@@ -172,7 +172,7 @@ TEST_F(ApplicationMenu, BlankedNameEmptiesTheSlotAndEscOnAnEmptySlotReopensThePr
   EXPECT_EQ(b.app_name, "BOOKS");
   EXPECT_EQ(b.state_conditions[1], Text(1, '\1'));
   EXPECT_EQ(b.collected.size(), 200u);  // the collection as saved: its first 100 entries
-  EXPECT_EQ(f.t.session.module, ModuleKind::M);
+  EXPECT_EQ(f.running, ModuleKind::M);
 
   // Blank the name of slot 1 and leave on it: the slot is empty on disk.
   keys.key(platform::scan::kF1 + 8);
@@ -337,7 +337,7 @@ TEST_F(ApplicationMenu, AFileThatIsNoApplicationLeadsBackToTheMenuUntouched) {
   test::Flow again;
   fs::copy(f.t.pf.home.path(), again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   EXPECT_EQ(again.run(), std::nullopt);
-  EXPECT_EQ(again.t.session.module, ModuleKind::O);
+  EXPECT_EQ(again.running, ModuleKind::O);
   EXPECT_TRUE(again.t.block().app_name.empty());
   EXPECT_EQ(again.t.pf.display.cursor_row(), 8);  // the application menu
   EXPECT_EQ(byte_at(platform::RandomFile(again.t.pf.home.path() / "BOOKS.T22", 256).read(1), 1), 'x');
@@ -368,7 +368,7 @@ TEST_F(ApplicationMenu, TheScreenFormDatabaseIsNoApplication) {
   test::Flow again;
   fs::copy(home, again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   EXPECT_EQ(again.run(), std::nullopt);
-  EXPECT_EQ(again.t.session.module, ModuleKind::O);
+  EXPECT_EQ(again.running, ModuleKind::O);
   EXPECT_TRUE(again.t.block().app_name.empty());
   EXPECT_EQ(again.t.pf.display.cursor_row(), 8);  // the application menu
   EXPECT_EQ(fs::file_size(again.t.pf.home.path() / "ZARN-SCR.T22"), size);
@@ -406,7 +406,7 @@ TEST_F(MountPrompt, XGoesOnAndEscGivesUp) {
   test::Flow g;
   g.keys().type("BOOKS\rb\r\r\x1b\x1b");
   EXPECT_EQ(g.run(), std::nullopt);
-  EXPECT_EQ(g.t.session.module, ModuleKind::O);
+  EXPECT_EQ(g.running, ModuleKind::O);
   EXPECT_TRUE(g.t.block().app_name.empty());
   EXPECT_EQ(g.t.pf.display.cursor_row(), 8);  // the application menu again
 }

@@ -48,7 +48,7 @@ TEST_P(DeclinedAfterHelp, TheMenuHelpAndTheNextApplicationsThoughtsStayWhereThey
   keys.type(kEsc);  // in the description field: leave the menu on PONE
   GetParam().keys(keys);
   ASSERT_EQ(f.run(), std::nullopt);
-  ASSERT_EQ(f.t.session.module, ModuleKind::O);
+  ASSERT_EQ(f.running, ModuleKind::O);
   EXPECT_EQ(f.t.pf.display.cursor_row(), 8) << "back in the application menu";
   EXPECT_NE(f.find_row("APPLICATIONS"), 0) << "the APPLICATIONS form is drawn again";
 

@@ -118,7 +118,7 @@ struct ExportFromMenu : ::testing::Test {
       out += "NEW-THOUGHT: DATED:01/0" + std::to_string(d) + "/1990;COLOR,A,RED;\r\n" + kTexts[d - 1] + "\r\n";
     return out;
   }
-  const Text& selection() const { return s.block.prior_list == main::kMarker ? s.block.collected : s.block.prior_list; }
+  const Text& selection() const { return s.block.prior_list == thoughts::kMarker ? s.block.collected : s.block.prior_list; }
 };
 
 TEST_F(ExportFromMenu, TheSelectionIsExportedWithItsSearchCompletedAndTheMenuKeepsItsThought) {
@@ -150,7 +150,7 @@ TEST_F(ExportFromMenu, TheCollectionIsExportedAndTheSelectionStaysTheActiveList)
   EXPECT_EQ(f.run(), std::nullopt);
   EXPECT_EQ(exported(), lines_of({1, 3}));
   EXPECT_EQ(f.t.row(25), "*** END OF EXPORT ***         2  thought(s) exported.");
-  EXPECT_EQ(main::list_label(s.block), main::kSelectionLabel);
+  EXPECT_EQ(thoughts::list_label(s.block), thoughts::kSelectionLabel);
   EXPECT_EQ(s.block.collected_pos, 5);
   EXPECT_EQ(s.block.kept_list, int_text(t[0]) + int_text(t[2]));
   keys.type(kEsc);

@@ -72,13 +72,13 @@ struct PrintRun {
     auto setup = [this](Session& ss) {
       HandoverBlock& b = ss.block;
       if (!collection.empty()) {
-        main::list_switch(ss, "");
+        thoughts::list_switch(ss, "");
         b.kept_list.clear();
         for (int r : collection) b.kept_list += int_text(r);
-        main::list_switch(ss, "G");
+        thoughts::list_switch(ss, "G");
       }
       if (current) {
-        engine::RecordManager rm(ss);
+        engine::RecordManager rm(ss, module_setting(ModuleKind::Launcher).records);
         rm.select_file(engine::layout::kThoughtFile);
         rm.read_record(current);
         b.current_thought = rm.rec_image;

@@ -39,7 +39,7 @@ TEST_F(PrintFlow, TwoCopiesOfTheCollectionEachEndWithAFormFeed) {
   EXPECT_EQ(f.t.row(18).substr(35, 2), " 2");
   // The user's current thought and active list are given back.
   EXPECT_EQ(int_at(block().current_thought, 1), two);
-  EXPECT_EQ(block().kept_list, main::kMarker);
+  EXPECT_EQ(block().kept_list, thoughts::kMarker);
   EXPECT_EQ(block().collected, int_text(one) + int_text(two));
 }
 
@@ -351,7 +351,7 @@ TEST_F(PrintFlow, AFullPageOnSingleSheetsAsksTooAndEscOrAnArrowThereEndsTheJob) 
 
 // The thoughts of the IDEAprobe selection, active or parked.
 std::vector<int> selection_of(const HandoverBlock& b) {
-  const Text& l = b.prior_list == main::kMarker ? b.collected : b.prior_list;
+  const Text& l = b.prior_list == thoughts::kMarker ? b.collected : b.prior_list;
   std::vector<int> out;
   for (std::size_t i = 0; i + 1 < l.size(); i += 2) out.push_back(int_at(l, static_cast<int>(i) + 1));
   return out;
@@ -363,10 +363,10 @@ void two_found_and_the_collection_active(PrintRun& g, const std::vector<int>& th
   g.collection = {thoughts[3], thoughts[0]};
   g.current = thoughts[0];
   g.also = [](Session& ss) {
-    main::list_switch(ss, "I");
-    engine::RecordManager rm(ss);
-    for (int i = 0; i < 2; ++i) ASSERT_EQ(main::next_match(ss, rm), main::kMatchFound);
-    main::list_switch(ss, "G");
+    thoughts::list_switch(ss, "I");
+    engine::RecordManager rm(ss, module_setting(ModuleKind::Launcher).records);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(thoughts::next_match(ss, rm), thoughts::kMatchFound);
+    thoughts::list_switch(ss, "G");
     ss.block.collected_pos = 3;
   };
 }
@@ -381,7 +381,7 @@ TEST_F(PrintFlow, PrintingTheSelectionCompletesItsSearchAndGivesTheActiveListBac
   EXPECT_EQ(printer.output, all);
   EXPECT_EQ(row(25), "*** END OF PRINTING ***");
   EXPECT_EQ(selection_of(block()), t);
-  EXPECT_EQ(block().kept_list, main::kMarker);
+  EXPECT_EQ(block().kept_list, thoughts::kMarker);
   EXPECT_EQ(block().collected, int_text(t[3]) + int_text(t[0]));
   EXPECT_EQ(block().collected_pos, 3);
   EXPECT_EQ(int_at(block().current_thought, 1), t[0]);

@@ -75,7 +75,7 @@ TEST_P(Refused, TheMenuSaysWhyAndTheFileIsLeftAsItIs) {
   f.keys().type(c.keys);
   f.keys().type("X");  // typed into the name field: the message stays while the field is edited
   EXPECT_EQ(f.run(), std::nullopt);
-  EXPECT_EQ(f.t.session.module, ModuleKind::O) << c.what;
+  EXPECT_EQ(f.running, ModuleKind::O) << c.what;
   EXPECT_EQ(f.t.pf.display.cursor_row(), 8) << c.what << ": the application menu";
   EXPECT_NE(f.find_row("APPLICATIONS"), 0) << c.what;
   EXPECT_EQ(f.t.row(24), std::string("ERROR >>> ") + c.error) << c.what;
@@ -136,7 +136,7 @@ TEST(DamagedState, ValuesThatCannotBeRightAreResetAndTheUserIsToldOnce) {
 
   // Opened again: nothing more is said.
   EXPECT_EQ(f.run(), std::nullopt);
-  EXPECT_EQ(f.t.session.module, ModuleKind::M);
+  EXPECT_EQ(f.running, ModuleKind::M);
   EXPECT_EQ(f.t.row(24).find("Saved values"), std::string::npos) << f.t.row(24);
   EXPECT_EQ(f.t.block().left_margin, 1);
   EXPECT_EQ(f.t.block().collected, int_text(5));

@@ -63,7 +63,7 @@ struct SelectionFlow : ZarnmFlow {
 
   // The thoughts of the IDEAprobe selection, active or parked, in list order (0 for a tombstone).
   std::vector<int> selection() const {
-    const Text& l = b.prior_list == main::kMarker ? b.collected : b.prior_list;
+    const Text& l = b.prior_list == thoughts::kMarker ? b.collected : b.prior_list;
     std::vector<int> out;
     for (std::size_t i = 0; i + 1 < l.size(); i += 2) out.push_back(int_at(l, static_cast<int>(i) + 1));
     return out;

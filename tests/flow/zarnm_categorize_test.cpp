@@ -10,9 +10,9 @@ namespace {
 
 using engine::layout::kAlphaValueIndex;
 using engine::layout::kCategoryIndex;
-using main::def_name;
-using main::def_number;
-using main::def_uses;
+using thoughts::def_name;
+using thoughts::def_number;
+using thoughts::def_uses;
 
 struct Categorize : ZarnmFlow {
   // A categorization typed into a slot: the name, the content type when the category is new, the
@@ -62,7 +62,7 @@ TEST_F(Categorize, SameNewCategoryInTwoSlotsGetsOneNumberAndTwoUses) {
   EXPECT_EQ(def_uses(*def), 2);
   EXPECT_EQ(byte_at(*def, 20), 'D');
   EXPECT_EQ(mid(*def, 15, 5), Text("\1\1\0\0\0", 5));  // the slot pattern
-  EXPECT_EQ(main::def_head(table(1)), main::def_head(*def));
+  EXPECT_EQ(thoughts::def_head(table(1)), thoughts::def_head(*def));
   EXPECT_EQ(b.category_count, 1);
   EXPECT_EQ(b.category_choice, Text("\1\1\0\0\0", 5));
   EXPECT_EQ(entries(kAlphaValueIndex),
@@ -317,7 +317,7 @@ TEST_F(Categorize, ACategoryEntryTheIndexRefusesOnRemovalEndsTheModule) {
 
 TEST_F(Categorize, ANewCategoryBeyondTheLimitIsDroppedAndSaysSoUntilTheNextKey) {
   for (int n = 1; n <= 255; ++n)
-    b.category_table[static_cast<std::size_t>(n)] = main::new_definition("C" + std::to_string(n), 'D');
+    b.category_table[static_cast<std::size_t>(n)] = thoughts::new_definition("C" + std::to_string(n), 'D');
   // Right after a new thought, and from the menu's F7 on a thought without categorizations.
   for (bool from_menu : {false, true}) {
     SCOPED_TRACE(from_menu ? "F7" : "new thought");

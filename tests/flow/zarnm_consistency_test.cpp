@@ -43,7 +43,7 @@ TEST_F(Consistency, EveryStepOfALongWalkLeavesTheFileSound) {
   };
   auto type_of = [&](int number) {
     for (int t = 0; t < 10; ++t)
-      if (main::def_name(table(number)) == pad(names[t], 12)) return t;
+      if (thoughts::def_name(table(number)) == pad(names[t], 12)) return t;
     return 0;
   };
   for (int step = 0; step < 150; ++step) {
@@ -63,7 +63,7 @@ TEST_F(Consistency, EveryStepOfALongWalkLeavesTheFileSound) {
         log += " categorize";
       }
       std::set<std::string> known;
-      for (const Text& e : entries(kCategoryIndex)) known.insert(trimmed(main::def_name(e)));
+      for (const Text& e : entries(kCategoryIndex)) known.insert(trimmed(thoughts::def_name(e)));
       bool used = false;
       for (int k = 1; k <= 5; ++k) {
         const int a = rnd(k <= stored ? 5 : 3);

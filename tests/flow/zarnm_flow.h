@@ -124,8 +124,8 @@ struct ZarnmFlow : ::testing::Test {
     int in_index = 0;
     for (const Text& e : entries(engine::layout::kCategoryIndex)) {
       ++in_index;
-      if (main::def_head(table(main::def_number(e))) != main::def_head(e))
-        s += "table entry " + std::to_string(main::def_number(e)) + " differs from the index\n";
+      if (thoughts::def_head(table(thoughts::def_number(e))) != thoughts::def_head(e))
+        s += "table entry " + std::to_string(thoughts::def_number(e)) + " differs from the index\n";
     }
     int in_table = 0;
     for (int n = 1; n <= 255; ++n) in_table += table(n).empty() ? 0 : 1;

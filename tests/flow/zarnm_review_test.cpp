@@ -87,11 +87,11 @@ struct Review : ZarnmFlow {
   std::vector<Sound::Event> sounds() const { return es.pf.sound.events; }
   int uses_in_index(const char* name) {
     auto d = entry(kCategoryIndex, pad(name, 12));
-    return d ? main::def_uses(*d) : 0;
+    return d ? thoughts::def_uses(*d) : 0;
   }
   int number_of(const char* name) {
     auto d = entry(kCategoryIndex, pad(name, 12));
-    return d ? main::def_number(*d) : 0;
+    return d ? thoughts::def_number(*d) : 0;
   }
 };
 
@@ -346,7 +346,7 @@ TEST_F(Deleting, RemovesTheThoughtAndEverythingThatRefersToIt) {
   EXPECT_EQ(entries(kDateIndex), (std::vector<Text>{int_hi_text(kToday) + int_text(t2)}));
   // COLOR has one use left; SIZE had its last and is gone, with the criteria that named it.
   EXPECT_EQ(uses_in_index("COLOR"), 1);
-  EXPECT_EQ(main::def_uses(table(color)), 1);
+  EXPECT_EQ(thoughts::def_uses(table(color)), 1);
   EXPECT_FALSE(entry(kCategoryIndex, pad("SIZE", 12)));
   EXPECT_TRUE(table(size).empty());
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.state_conditions[static_cast<std::size_t>(i)], "");
@@ -392,9 +392,9 @@ TEST_F(Review, AKeyThatCannotBeRemovedIsASystemError) {
     int code;
   };
   const Case cases[] = {
-      {"the value entry", "K1", kAlphaValueIndex, main::kValueKeyNotDeleted},
-      {"the category entry", "K2", kCategoryIndex, main::kCategoryNotDeleted},
-      {"the date key", "K3", kDateIndex, main::kDateKeyNotDeleted},
+      {"the value entry", "K1", kAlphaValueIndex, module_err::kValueKeyNotDeleted},
+      {"the category entry", "K2", kCategoryIndex, module_err::kCategoryNotDeleted},
+      {"the date key", "K3", kDateIndex, module_err::kDateKeyNotDeleted},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

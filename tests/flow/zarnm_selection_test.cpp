@@ -222,35 +222,35 @@ TEST_F(Selection, PrintingAndExportGetMinusTwoForEscAndExamineTheEntryAgain) {
   add(date_code(1990, 1, 2), "NO");
   const int three = add(date_code(1990, 1, 3), "KEY THREE");
   b.match_texts[1] = "KEY";
-  main::list_switch(es.session, "");
+  thoughts::list_switch(es.session, "");
   b.prior_list.clear();
   b.prior_pos = -1;
-  main::list_switch(es.session, "I");
+  thoughts::list_switch(es.session, "I");
   auto rm = es.new_manager();
-  const main::MatchSetting job{.job = true};
-  EXPECT_EQ(main::next_match(es.session, *rm, job), main::kMatchFound);
+  const thoughts::MatchSetting job{.job = true};
+  EXPECT_EQ(thoughts::next_match(es.session, *rm, job), thoughts::kMatchFound);
   keys.pause();
   esc();  // on the third thought
-  EXPECT_EQ(main::next_match(es.session, *rm, job), main::kMatchAborted);
-  EXPECT_EQ(rm->rec_no, main::kMatchAborted);
+  EXPECT_EQ(thoughts::next_match(es.session, *rm, job), thoughts::kMatchAborted);
+  EXPECT_EQ(rm->rec_no, thoughts::kMatchAborted);
   // A key typed during the scan is kept for the next read.
   type("X");
-  EXPECT_EQ(main::next_match(es.session, *rm, job), main::kMatchFound);
+  EXPECT_EQ(thoughts::next_match(es.session, *rm, job), thoughts::kMatchFound);
   EXPECT_EQ(selection(), (Ids{one, three}));
   EXPECT_EQ(es.session.poll_key(), "X");
-  EXPECT_EQ(main::next_match(es.session, *rm, job), main::kMatchNone);
+  EXPECT_EQ(thoughts::next_match(es.session, *rm, job), thoughts::kMatchNone);
   // Without the job setting, Esc is the end of the request.
-  main::list_switch(es.session, "");
+  thoughts::list_switch(es.session, "");
   b.prior_list.clear();
   b.prior_pos = -1;
-  main::list_switch(es.session, "I");
+  thoughts::list_switch(es.session, "I");
   esc();
-  EXPECT_EQ(main::next_match(es.session, *rm), main::kMatchNone);
+  EXPECT_EQ(thoughts::next_match(es.session, *rm), thoughts::kMatchNone);
 }
 
 TEST_F(Selection, TheConditionsAreKeptWithTheApplication) {
   auto rm = es.new_manager();
-  screen::Screen scr(es.session, *rm);
+  screen::Screen scr(es.session, *rm, es.setting().screen);
   utility::load_application_state(scr);  // the application's state records, as a first opening makes them
   add(kToday, "A", {{"SIZE", "N", "-5"}, {"BORN", "D", "6/1/1940"}});
   f(2);
@@ -282,20 +282,20 @@ TEST_F(Selection, AScanWhoseLastEntryWasDeletedGoesOnWithTheEntryAfterIt) {
   add(date_code(1990, 1, 1), "ONE");
   const int two = add(date_code(1990, 1, 2), "TWO");
   const int three = add(date_code(1990, 1, 3), "THREE");
-  main::list_switch(es.session, "");
+  thoughts::list_switch(es.session, "");
   b.prior_list.clear();
   b.prior_pos = -1;
-  main::list_switch(es.session, "I");
+  thoughts::list_switch(es.session, "I");
   auto rm = es.new_manager();
-  ASSERT_EQ(main::next_match(es.session, *rm), main::kMatchFound);
-  ASSERT_EQ(main::next_match(es.session, *rm), main::kMatchFound);
+  ASSERT_EQ(thoughts::next_match(es.session, *rm), thoughts::kMatchFound);
+  ASSERT_EQ(thoughts::next_match(es.session, *rm), thoughts::kMatchFound);
   ASSERT_EQ(b.select_key, int_hi_text(date_code(1990, 1, 2)) + int_text(two));
   // The thought the scan stopped at goes from the date index, as deleting it takes its key.
   rm->select_file(engine::layout::kDateIndex);
   rm->key_text = b.select_key;
   rm->delete_key();
   ASSERT_GT(rm->rec_no, 0);
-  EXPECT_EQ(main::next_match(es.session, *rm), main::kMatchFound);
+  EXPECT_EQ(thoughts::next_match(es.session, *rm), thoughts::kMatchFound);
   EXPECT_EQ(selection().back(), three);
 }
 

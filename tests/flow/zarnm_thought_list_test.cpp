@@ -21,7 +21,7 @@ struct ThoughtList : SelectionFlow {
   }
   // The collection holds these thoughts, in this order, and is the active list.
   void collection(const std::vector<int>& t) {
-    main::list_switch(es.session, "G");
+    thoughts::list_switch(es.session, "G");
     b.collected.clear();
     for (int r : t) b.collected += int_text(r);
     b.collected_pos = -1;
@@ -170,7 +170,7 @@ TEST_F(ThoughtList, RemovingEntryThreeClosesTheGapAndAEmptiesTheCollection) {
   f(6);
   type("RA");
   run();
-  EXPECT_EQ(b.kept_list == main::kMarker ? b.collected : b.kept_list, "");
+  EXPECT_EQ(b.kept_list == thoughts::kMarker ? b.collected : b.kept_list, "");
   EXPECT_EQ(row(24).substr(0, 6), "PROMPT");
 }
 
@@ -195,7 +195,7 @@ TEST_F(ThoughtList, TheSummaryOfLongConditionsIsCutWithDots) {
   b.date_to = date_code(1990, 12, 31);
   b.match_texts[1] = "tax";
   b.match_texts[2] = "RETURN";
-  main::list_switch(es.session, "");
+  thoughts::list_switch(es.session, "");
   f(4);
   run();
   const Text full = "COLOR ^ RE   SIZE <= -2.5   SIZE   From 03/01/83   To 12/31/90   Scan 'tax' or 'RETURN'";

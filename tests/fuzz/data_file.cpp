@@ -59,14 +59,14 @@ void read_application(fuzz::Services& pf, Session& s) {
     fuzz::run_to_an_end([&] {
       b.function_code = 2;  // shown with its categorization area, not categorized
       main::show_thought_record(m, r);
-      (void)main::thought_title(b, m.rm, b.current_thought);
-      main::for_each_line(m.rm, b.current_thought, [](std::string_view line) {
+      (void)thoughts::thought_title(b, m.rm, b.current_thought);
+      thoughts::for_each_line(m.rm, b.current_thought, [](std::string_view line) {
         (void)screen::coded_line_characters(line);
         return true;
       });
     });
   }
-  for (int n = 0; n < kMostMatches && main::next_match(s, m.rm) == main::kMatchFound; ++n) {
+  for (int n = 0; n < kMostMatches && thoughts::next_match(s, m.rm) == thoughts::kMatchFound; ++n) {
   }
 }
 

@@ -26,6 +26,7 @@ void ReorgFlow::run() {
   app.reset();
   s.close_all_files();
   auto make = [this](Session& ss, ModuleKind k) -> std::unique_ptr<Module> {
+    f.running = k;
     if (k == ModuleKind::R) {
       auto z = std::make_unique<reorg::Zarnr>(ss);
       z->before_step = before_step;

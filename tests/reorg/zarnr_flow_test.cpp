@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/layouts.h"
+#include "apps/modules.h"
 #include "base/dates.h"
 #include "kernel/system_error.h"
 #include "platform/keyboard.h"
+#include "reorg/work_files.h"
 #include "tests/reorg/reorg_flow.h"
 
 namespace zarn {
@@ -97,6 +99,39 @@ TEST_F(Reorganize, NoOtherZarnOpensTheFileWhileItIsRebuiltNorAfterItIsReplaced) 
       << "the new file in place is locked as the old one was";
   EXPECT_NE(platform::FileLock::take(data_file(), platform::FileLock::Kind::Exclusive), nullptr)
       << "the run let go of it";
+}
+
+// A caller that looked at the file first (the shell command) hands its lock over: the run holds
+// that lock on, so the file has no moment without it, and could not lock the file a second time.
+TEST_F(Reorganize, TakesOverTheLockOfALookAtTheFileSoThatItIsNeverUnlocked) {
+  make_used_application();
+  app->close();
+  app.reset();
+  s.close_all_files();
+  reorg::Target look = reorg::find_target(f.t.pf.dos);
+  ASSERT_EQ(look.refusal, "");
+  ASSERT_NE(look.lock, nullptr);
+  reorg::ZarnrSetting setting;
+  setting.unattended = true;
+  setting.held_lock = std::move(look.lock);
+  std::optional<reorg::RebuildCounts> counts;
+  setting.done = [&](const reorg::RebuildCounts& c) { counts = c; };
+  std::vector<FileStep> unlocked;
+  auto make = [&](Session& ss, ModuleKind k) -> std::unique_ptr<Module> {
+    if (k != ModuleKind::R) return std::make_unique<test::LauncherProbe>(ss, launcher_starts);
+    auto z = std::make_unique<reorg::Zarnr>(ss, std::move(setting));
+    z->before_step = [&](FileStep step) {
+      if (platform::FileLock::take(data_file(), platform::FileLock::Kind::Shared)) unlocked.push_back(step);
+    };
+    return z;
+  };
+  EXPECT_EQ(app::run_reorganizer(s, make), 0) << s.end_message;
+  ASSERT_TRUE(counts.has_value());
+  EXPECT_EQ(counts->thoughts, 4);
+  EXPECT_EQ(unlocked, std::vector<FileStep>{});
+  EXPECT_TRUE(check().sound()) << check().summary();
+  EXPECT_NE(platform::FileLock::take(data_file(), platform::FileLock::Kind::Exclusive), nullptr)
+      << "the run let go of it at its end";
 }
 
 TEST_F(Reorganize, AFileAnotherZarnHoldsOpenIsLeftAsItIs) {
@@ -330,7 +365,7 @@ TEST_F(Reorganize, GoesOnIntoTheLauncherWhichGivesTheApplicationFreshState) {
   rebuild_on("C");
   run();
   EXPECT_EQ(status, std::nullopt);  // the main menu waits for a key
-  EXPECT_EQ(s.module, ModuleKind::M);
+  EXPECT_EQ(f.running, ModuleKind::M);
   EXPECT_TRUE(f.row_has(1, "BOOKS")) << row(1);
   EXPECT_TRUE(f.find_row("MAIN MENU")) << row(3);
   s.close_all_files();

@@ -26,7 +26,7 @@ class FormDbTest : public ::testing::Test, protected SessionHelpers {
   }
   void make() {
     scr.reset();
-    scr = std::make_unique<Screen>(es.session, es.rm());
+    scr = std::make_unique<Screen>(es.session, es.rm(), es.setting().screen);
   }
 
   HandoverBlock& block() { return es.block(); }

@@ -91,7 +91,7 @@ TEST_F(Forms, TitleRows) {
       {ModuleKind::O, 0xB800, 4}, {ModuleKind::R, 0xB800, 4},
   };
   for (auto& c : cases) {
-    es.session.module = c.kind;
+    es.module = c.kind;
     block().video_segment = c.segment;
     make();
     scr->screen_label = "APPLICATION";
@@ -110,7 +110,7 @@ TEST_F(Forms, TitleRows) {
 // Without the screen-form database open, forms ring the bell and never reach the application.
 TEST(FormsWithoutDatabase, RingTheBell) {
   zarn::test::EngineSession es(ModuleKind::M, "BOOKS");
-  Screen scr(es.session, es.rm());
+  Screen scr(es.session, es.rm(), es.setting().screen);
   scr.row = 2;
   draw_form(scr, form_name("TEST"));
   EXPECT_EQ(es.pf.sound.bells(), 1);

@@ -37,10 +37,9 @@ class ScreenTest : public ::testing::Test, protected SessionHelpers {
  protected:
   ScreenTest() { bind(ts); }
   void make(ModuleKind kind) {
-    ts.session.module = kind;
     scr.reset();
-    rm = std::make_unique<engine::RecordManager>(ts.session);
-    scr = std::make_unique<Screen>(ts.session, *rm);
+    rm = std::make_unique<engine::RecordManager>(ts.session, module_setting(kind).records);
+    scr = std::make_unique<Screen>(ts.session, *rm, module_setting(kind).screen);
   }
   void SetUp() override { make(ModuleKind::M); }
 

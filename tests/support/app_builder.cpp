@@ -48,7 +48,8 @@ void open_installation(Session& s, const Text& app_name) {
   b.app_name = app_name;
 }
 
-AppBuilder::AppBuilder(Session& s) : s_(s), b_(s.block), rm_(std::make_unique<engine::RecordManager>(s)) {
+AppBuilder::AppBuilder(Session& s, ModuleKind module)
+    : s_(s), b_(s.block), rm_(std::make_unique<engine::RecordManager>(s, module_setting(module).records)) {
   // The category table as an opening loads it.
   for (auto& d : b_.category_table) d.clear();
   b_.category_count = 0;

@@ -30,7 +30,8 @@ struct Categorization {
 class AppBuilder {
  public:
   // Works on the application the session's app_name names (dictionary open on file number 1).
-  explicit AppBuilder(Session& s);
+  // Its record manager has the variants of the module given.
+  explicit AppBuilder(Session& s, ModuleKind module = ModuleKind::M);
   ~AppBuilder();
 
   // A new thought dated `date` with its text and categorizations; its record number.

@@ -23,13 +23,12 @@ void launcher_block(Session& s, const Text& app_name, bool write_dictionary) {
   b.field_buffer[1] = Text(engine::layout::kDictionaryRecordLength, '\0');
 }
 
-EngineSession::EngineSession(ModuleKind module, Text app) : app_name(std::move(app)) {
-  session.module = module;
+EngineSession::EngineSession(ModuleKind kind, Text app) : module(kind), app_name(std::move(app)) {
   launcher_block(session, app_name);
 }
 
 std::unique_ptr<engine::RecordManager> EngineSession::new_manager() {
-  return std::make_unique<engine::RecordManager>(session);
+  return std::make_unique<engine::RecordManager>(session, setting().records);
 }
 
 engine::RecordManager& EngineSession::rm() {
@@ -38,7 +37,7 @@ engine::RecordManager& EngineSession::rm() {
 }
 
 engine::RecordManager& EngineSession::handover(ModuleKind next) {
-  session.module = next;
+  module = next;
   rm_ = new_manager();
   return *rm_;
 }

@@ -21,6 +21,10 @@ void launcher_block(Session& s, const Text& app_name, bool write_dictionary = tr
 struct EngineSession : TestSession {
   explicit EngineSession(ModuleKind module = ModuleKind::M, Text app_name = "TEST");
 
+  // The module whose row of settings the record managers made here take.
+  ModuleKind module;
+  const ModuleSetting& setting() const { return module_setting(module); }
+
   // A record manager on this session, as a fresh module builds it (path state empty).
   std::unique_ptr<engine::RecordManager> new_manager();
   // The session's current manager (made on first use); handover() replaces it with a fresh one,

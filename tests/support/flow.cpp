@@ -6,9 +6,16 @@
 
 namespace zarn::test {
 
+ModuleFactory Flow::modules() {
+  return [this, make = app::module_factory()](Session& s, ModuleKind k) {
+    running = k;
+    return make(s, k);
+  };
+}
+
 std::optional<int> Flow::run() {
   try {
-    return app::run_zarn(t.session);
+    return app::run_zarn(t.session, modules());
   } catch (const platform::ScriptExhausted&) {
     return std::nullopt;
   }
@@ -16,7 +23,7 @@ std::optional<int> Flow::run() {
 
 std::optional<int> Flow::run_from(ModuleKind k) {
   try {
-    return run_modules(t.session, k, app::module_factory());
+    return run_modules(t.session, k, modules());
   } catch (const platform::ScriptExhausted&) {
     return std::nullopt;
   }

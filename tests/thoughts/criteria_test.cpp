@@ -11,7 +11,7 @@
 #include "base/dates.h"
 #include "thoughts/thought_text.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 namespace {
 
 using engine::encode_number;
@@ -176,4 +176,4 @@ TEST(ThoughtText, CharactersOfStoredLines) {
 }
 
 }  // namespace
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

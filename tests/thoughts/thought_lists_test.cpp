@@ -4,7 +4,7 @@
 
 #include "tests/support/test_platform.h"
 
-namespace zarn::main {
+namespace zarn::thoughts {
 namespace {
 
 struct ThoughtLists : ::testing::Test {
@@ -56,4 +56,4 @@ TEST_F(ThoughtLists, MarkerLostIsSystemError560) {
 }
 
 }  // namespace
-}  // namespace zarn::main
+}  // namespace zarn::thoughts

@@ -27,7 +27,7 @@ struct Exchange : ::testing::Test {
   test::EngineSession es{ModuleKind::O, "BOOKS"};
   HandoverBlock& b = es.block();
   std::unique_ptr<engine::RecordManager> rm = es.new_manager();
-  screen::Screen scr{es.session, *rm};
+  screen::Screen scr{es.session, *rm, es.setting().screen};
   platform::ScriptKeyboard& keys = es.pf.keys;
 
   Exchange() {
@@ -64,15 +64,15 @@ struct Exchange : ::testing::Test {
     for (const auto& slot : thought(r).slots) {
       if (!slot.category) continue;
       const Text& d = b.category_table[static_cast<std::size_t>(slot.category)];
-      const int type = main::def_type(d);
-      out.push_back(trimmed(main::def_name(d)) + "=" +
-                    trimmed(main::decode_value(*rm, type, mid(slot.value, 1, main::value_width(type)))));
+      const int type = thoughts::def_type(d);
+      out.push_back(trimmed(thoughts::def_name(d)) + "=" +
+                    trimmed(thoughts::decode_value(*rm, type, mid(slot.value, 1, thoughts::value_width(type)))));
     }
     return out;
   }
   const Text* definition(const Text& name) const {
     for (int n = 1; n <= b.category_count; ++n)
-      if (main::table_holds(b, n, name)) return &b.category_table[static_cast<std::size_t>(n)];
+      if (thoughts::table_holds(b, n, name)) return &b.category_table[static_cast<std::size_t>(n)];
     return nullptr;
   }
   void sound() {
@@ -92,7 +92,7 @@ struct Exchange : ::testing::Test {
   }
   // Exports the collection of thoughts (made first) to OUT.TXT; the file's lines.
   std::vector<std::string> export_lines(const std::vector<int>& thoughts, ExportResult* result = nullptr) {
-    main::list_switch(es.session, "");
+    thoughts::list_switch(es.session, "");
     b.kept_list.clear();
     for (int t : thoughts) b.kept_list += int_text(t);
     b.ie_file_name = "OUT.TXT";
@@ -116,7 +116,7 @@ TEST_F(Exchange, AFileWithoutHeadersIsOneThoughtOfTodayWithoutCategorizations) {
   EXPECT_EQ(lines(r), (std::vector<Text>{"first line", "", "third line"}));
   EXPECT_EQ(thought(r).date, kToday);
   EXPECT_TRUE(categorizations(r).empty());
-  EXPECT_EQ(main::list_label(b), main::kCollectionLabel);
+  EXPECT_EQ(thoughts::list_label(b), thoughts::kCollectionLabel);
   sound();
 }
 
@@ -201,9 +201,9 @@ TEST_F(Exchange, NamesAndAlphaValuesAreUpperCaseAndValuesKeepTwelveCharacters) {
   EXPECT_EQ(categorizations(r), (std::vector<Text>{"COLOR=RED", "NOTE=ABCDEFGHIJKL", "SIZE=12.5", "WHEN=01/02/2003"}));
   EXPECT_EQ(thought(r).date, date_code(1999, 12, 1));
   ASSERT_NE(definition("COLOR"), nullptr);
-  EXPECT_EQ(main::def_type(*definition("COLOR")), 'D');
-  EXPECT_EQ(main::def_type(*definition("WHEN")), 'B');
-  EXPECT_EQ(main::def_uses(*definition("COLOR")), 1);
+  EXPECT_EQ(thoughts::def_type(*definition("COLOR")), 'D');
+  EXPECT_EQ(thoughts::def_type(*definition("WHEN")), 'B');
+  EXPECT_EQ(thoughts::def_uses(*definition("COLOR")), 1);
   sound();
 }
 
@@ -214,21 +214,21 @@ TEST_F(Exchange, AnExistingNumericCategoryImportedWithAKeepsItsTypeWithTheWarnin
   }
   import({"NEW-THOUGHT: SIZE,A,12;", "new"});
   EXPECT_EQ(es.row(24), "WARNING: Host Content Type used.");
-  EXPECT_EQ(main::def_type(*definition("SIZE")), 'C');
+  EXPECT_EQ(thoughts::def_type(*definition("SIZE")), 'C');
   EXPECT_EQ(categorizations(listed()[0]), (std::vector<Text>{"SIZE=12"}));
-  EXPECT_EQ(main::def_uses(*definition("SIZE")), 2);
+  EXPECT_EQ(thoughts::def_uses(*definition("SIZE")), 2);
   sound();
 }
 
 TEST_F(Exchange, TwoImportsOfAFileCreateEveryThoughtTwiceAndShareTheCategories) {
   const std::vector<std::string> file{"NEW-THOUGHT: COLOR,A,RED;SHAPE,A,ROUND", "one", "NEW-THOUGHT: COLOR,A,BLUE", "two"};
   EXPECT_EQ(import(file), 2);
-  const int number = main::def_number(*definition("COLOR"));
+  const int number = thoughts::def_number(*definition("COLOR"));
   EXPECT_EQ(import(file), 2);
   EXPECT_EQ(listed().size(), 4u);
-  EXPECT_EQ(main::def_number(*definition("COLOR")), number);
-  EXPECT_EQ(main::def_uses(*definition("COLOR")), 4);
-  EXPECT_EQ(main::def_uses(*definition("SHAPE")), 2);
+  EXPECT_EQ(thoughts::def_number(*definition("COLOR")), number);
+  EXPECT_EQ(thoughts::def_uses(*definition("COLOR")), 4);
+  EXPECT_EQ(thoughts::def_uses(*definition("SHAPE")), 2);
   EXPECT_EQ(b.category_count, 2);
   sound();
 }
@@ -330,14 +330,14 @@ TEST_F(Exchange, ExportGivesBackTheCurrentThoughtAndTheActiveListAndPosition) {
   const int two = app.add_thought(kToday, {"two"});
   app.close();
   b.prior_list = int_text(two) + int_text(one);
-  main::list_switch(es.session, "I");
+  thoughts::list_switch(es.session, "I");
   b.collected_pos = 3;
   b.kept_list = int_text(one) + int_text(two);
   b.current_thought = int_text(one);
   options({});
   b.ie_file_name = "OUT.TXT";
   EXPECT_EQ(export_thoughts(scr).exported, 2);
-  EXPECT_EQ(main::list_label(b), main::kSelectionLabel);
+  EXPECT_EQ(thoughts::list_label(b), thoughts::kSelectionLabel);
   EXPECT_EQ(b.collected_pos, 3);
   EXPECT_EQ(b.current_thought, int_text(one));
 }

@@ -18,25 +18,25 @@ TEST(JobThoughts, TheCollectionIsReadThoughtByThoughtWithItsLinesPastTombstones)
   const int first = app.add_thought(5000, {"one", "two"});
   const int second = app.add_thought(5001, long_text);
   HandoverBlock& b = es.block();
-  main::list_switch(es.session, "G");
+  thoughts::list_switch(es.session, "G");
   b.collected = int_text(first) + int_text(0) + int_text(second);
   b.pool[3] = "left over";
-  screen::Screen scr(es.session, app.rm());
+  screen::Screen scr(es.session, app.rm(), es.setting().screen);
 
-  ASSERT_EQ(first_job_thought(es.session, app.rm(), scr), main::kMatchFound);
-  EXPECT_EQ(scr.screen_label, main::kCollectionLabel);
+  ASSERT_EQ(first_job_thought(es.session, app.rm(), scr), thoughts::kMatchFound);
+  EXPECT_EQ(scr.screen_label, thoughts::kCollectionLabel);
   EXPECT_EQ(int_at(b.current_thought, 1), first);
   EXPECT_EQ(b.text_last, 2);
   EXPECT_EQ(b.pool[2], "two");
   EXPECT_EQ(b.pool[3], "");
 
-  ASSERT_EQ(next_job_thought(es.session, app.rm()), main::kMatchFound);
+  ASSERT_EQ(next_job_thought(es.session, app.rm()), thoughts::kMatchFound);
   EXPECT_EQ(int_at(b.current_thought, 1), second);
   EXPECT_EQ(b.text_last, 30);
   EXPECT_EQ(b.pool[30], "line 30");
   EXPECT_EQ(b.collected, int_text(first) + int_text(second));  // the tombstone cut out
 
-  EXPECT_EQ(next_job_thought(es.session, app.rm()), main::kMatchNone);
+  EXPECT_EQ(next_job_thought(es.session, app.rm()), thoughts::kMatchNone);
 }
 
 }  // namespace

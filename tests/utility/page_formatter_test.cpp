@@ -26,7 +26,7 @@ Text coded(std::initializer_list<std::pair<int, Text>> runs) {
 
 struct Formatter : ::testing::Test {
   test::EngineSession es{ModuleKind::O};
-  screen::Screen scr{es.session, es.rm()};
+  screen::Screen scr{es.session, es.rm(), es.setting().screen};
   platform::RecordingPrinter& printer = es.pf.printer;
   PrinterEnvironment env = PrinterEnvironment::zero();
   PageSetup setup;
