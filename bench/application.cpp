@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_session.h"
+#include "bench/sqlite_calls.h"
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
 #include "base/dates.h"
@@ -297,20 +298,8 @@ class SqliteApplication {
   }
 
  private:
-  void exec(const std::string& sql) {
-    char* msg = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
-      std::string m = msg ? msg : "?";
-      sqlite3_free(msg);
-      throw std::runtime_error("sqlite: " + sql + ": " + m);
-    }
-  }
-  sqlite3_stmt* prepare(const std::string& sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error("sqlite: cannot prepare " + sql + ": " + sqlite3_errmsg(db_));
-    return st;
-  }
+  void exec(const std::string& sql) { sql_exec(db_, sql); }
+  sqlite3_stmt* prepare(const std::string& sql) { return sql_prepare(db_, sql); }
   void insert_row(sqlite3_stmt* t, sqlite3_stmt* c, const Row& r, int id) {
     Text text;
     for (const Text& l : r.lines) text += l + "\n";
@@ -328,10 +317,7 @@ class SqliteApplication {
       step_done(c);
     }
   }
-  void step_done(sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
-    sqlite3_reset(st);
-  }
+  void step_done(sqlite3_stmt* st) { sql_step_done(db_, st); }
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* store_thought_ = nullptr;
@@ -345,15 +331,14 @@ class SqliteApplication {
 
 sqlite3* open_application_database(const fs::path& file) {
   fs::remove(file);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
+  sqlite3* db = sql_open(file);
   for (const char* sql : {"PRAGMA synchronous=OFF", "CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date INTEGER, text TEXT)",
                           "CREATE INDEX thoughts_by_date ON thoughts(date, id)",
                           "CREATE TABLE categorizations(thought INTEGER, slot INTEGER, category INTEGER, value,"
                           " PRIMARY KEY(thought, slot)) WITHOUT ROWID",
                           "CREATE INDEX by_category_value ON categorizations(category, value, thought)",
                           "CREATE TABLE categories(number INTEGER PRIMARY KEY, name TEXT, uses INTEGER)"})
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(std::string("sqlite: ") + sql);
+    sql_exec(db, sql);
   return db;
 }
 

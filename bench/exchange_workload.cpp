@@ -11,6 +11,7 @@
 
 #include "bench/application.h"
 #include "bench/bench_session.h"
+#include "bench/sqlite_calls.h"
 #include "base/dates.h"
 #include "thoughts/thought_lists.h"
 #include "screen/screen.h"
@@ -118,19 +119,9 @@ class SqliteImport {
   }
 
  private:
-  void exec(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
-  }
-  sqlite3_stmt* prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error("sqlite: cannot prepare");
-    return st;
-  }
-  void step_done(sqlite3_stmt* st) {
-    if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db_));
-    sqlite3_reset(st);
-  }
+  void exec(const char* sql) { sql_exec(db_, sql); }
+  sqlite3_stmt* prepare(const char* sql) { return sql_prepare(db_, sql); }
+  void step_done(sqlite3_stmt* st) { sql_step_done(db_, st); }
   sqlite3* db_ = nullptr;
   sqlite3_stmt* thought_ = nullptr;
   sqlite3_stmt* categorization_ = nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "bench/sqlite_calls.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/folder_platform.h"
 
@@ -56,27 +57,15 @@ void make_application(const fs::path& home, const std::vector<Row>& data) {
   s.close_all_files();
 }
 
-void exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string m = err ? err : "sqlite error";
-    sqlite3_free(err);
-    throw std::runtime_error(m);
-  }
-}
-
 void make_sqlite(const fs::path& file, const std::vector<Row>& data) {
   fs::remove(file);
-  sqlite3* db = nullptr;
-  sqlite3_open(file.c_str(), &db);
-  exec(db,
-       "CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date TEXT, line TEXT);"
-       "CREATE TABLE cats(thought INTEGER, category TEXT, value, PRIMARY KEY(category, value, thought)) WITHOUT ROWID;"
-       "BEGIN;");
-  sqlite3_stmt* t = nullptr;
-  sqlite3_stmt* c = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO thoughts VALUES(?,?,?)", -1, &t, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO cats VALUES(?,?,?)", -1, &c, nullptr);
+  sqlite3* db = sql_open(file);
+  sql_exec(db,
+           "CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date TEXT, line TEXT);"
+           "CREATE TABLE cats(thought INTEGER, category TEXT, value, PRIMARY KEY(category, value, thought)) WITHOUT ROWID;"
+           "BEGIN;");
+  sqlite3_stmt* t = sql_prepare(db, "INSERT INTO thoughts VALUES(?,?,?)");
+  sqlite3_stmt* c = sql_prepare(db, "INSERT INTO cats VALUES(?,?,?)");
   int id = 0;
   for (const Row& r : data) {
     ++id;
@@ -84,20 +73,18 @@ void make_sqlite(const fs::path& file, const std::vector<Row>& data) {
     sqlite3_bind_int(t, 1, id);
     sqlite3_bind_text(t, 2, date.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(t, 3, r.line.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(t);
-    sqlite3_reset(t);
+    sql_step_done(db, t);
     for (int k = 0; k < 2; ++k) {
       sqlite3_bind_int(c, 1, id);
       sqlite3_bind_text(c, 2, k == 0 ? "AUTHOR" : "PAGES", -1, SQLITE_STATIC);
       if (k == 0) sqlite3_bind_text(c, 3, r.author.c_str(), -1, SQLITE_TRANSIENT);
       else sqlite3_bind_int(c, 3, r.pages);
-      sqlite3_step(c);
-      sqlite3_reset(c);
+      sql_step_done(db, c);
     }
   }
   sqlite3_finalize(t);
   sqlite3_finalize(c);
-  exec(db, "COMMIT;");
+  sql_exec(db, "COMMIT;");
   sqlite3_close(db);
 }
 

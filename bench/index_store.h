@@ -36,19 +36,4 @@ class IndexStore {
   virtual void close() = 0;
 };
 
-// A fresh temporary folder on disk, removed with its contents when the object goes (unless
-// ZARN_BENCH_KEEP is set in the environment).
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  bool keep_;
-  std::filesystem::path path_;
-};
-
 }  // namespace zarn::bench

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "bench/index_store.h"
 #include "bench/reorganize_workload.h"
 #include "bench/workloads.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -74,7 +76,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  zarn::bench::TempFolder folder;
+  // ZARN_BENCH_KEEP set: the folder stays after the run (its files can be compared between builds).
+  const zarn::test::TempDir folder("zarn-bench", std::getenv("ZARN_BENCH_KEEP") != nullptr);
   zarn::bench::register_workloads(folder.path());
   zarn::bench::register_reorganize_workload(folder.path());
   zarn::bench::register_exchange_workloads(folder.path());

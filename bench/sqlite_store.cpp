@@ -4,18 +4,13 @@
 
 #include <stdexcept>
 
+#include "bench/sqlite_calls.h"
+
 namespace zarn::bench {
 
 namespace fs = std::filesystem;
 
-void SqliteStore::exec(const char* sql) {
-  char* msg = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-    std::string m = msg ? msg : "?";
-    sqlite3_free(msg);
-    throw std::runtime_error(std::string("sqlite: ") + sql + ": " + m);
-  }
-}
+void SqliteStore::exec(const char* sql) { sql_exec(db_, sql); }
 
 void SqliteStore::create(const fs::path& folder) {
   close();
@@ -24,7 +19,7 @@ void SqliteStore::create(const fs::path& folder) {
   fs::remove(folder / "bench.sqlite-journal");
   fs::remove(folder / "bench.sqlite-wal");
   fs::remove(folder / "bench.sqlite-shm");
-  if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("sqlite: cannot open");
+  db_ = sql_open(file);
   if (mode_ == Mode::PerInsertWalNormal) {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
@@ -32,13 +27,9 @@ void SqliteStore::create(const fs::path& folder) {
     exec("PRAGMA synchronous=OFF");
   }
   exec("CREATE TABLE k(key BLOB PRIMARY KEY) WITHOUT ROWID");
-  auto prepare = [&](const char* sql, sqlite3_stmt** st) {
-    if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("sqlite: cannot prepare ") + sql);
-  };
-  prepare("INSERT INTO k(key) VALUES(?)", &insert_);
-  prepare("SELECT key FROM k WHERE key = ?", &find_);
-  prepare("SELECT key FROM k ORDER BY key", &scan_);
+  insert_ = sql_prepare(db_, "INSERT INTO k(key) VALUES(?)");
+  find_ = sql_prepare(db_, "SELECT key FROM k WHERE key = ?");
+  scan_ = sql_prepare(db_, "SELECT key FROM k ORDER BY key");
 }
 
 void SqliteStore::insert(const Key& key) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/index_calls.h"
 #include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/zarnm.h"
@@ -52,20 +53,10 @@ int ask_content_type(Zarnm& m) {
   }
 }
 
-// Select the index of an object and look a key up; the entry when found.
-std::optional<Text> find(Zarnm& m, int object, const Text& key, int match_len) {
-  m.rm.select_file(object);
-  m.rm.key_text = key;
-  m.rm.match_len = match_len;
-  m.rm.find_key();
-  if (m.rm.rec_no != 1) return std::nullopt;
-  return m.rm.key_text;
-}
-
 }  // namespace
 
 bool resolve_category(Zarnm& m, std::string_view name, int k) {
-  auto found = find(m, thoughts::kCategoryIndex, Text(name), 0);
+  auto found = engine::find_entry(m.rm, thoughts::kCategoryIndex, Text(name), 0);
   // A category already chosen for an earlier slot of this thought (perhaps a new one not yet in
   // the index) is taken from that slot. The whole name must match: a shorter name typed later is a
   // category of its own.
@@ -302,7 +293,7 @@ Text PickList::run() {
   }
 
   if (!key.empty()) {
-    pending_ = find(m_, object_, key, match_);
+    pending_ = engine::find_entry(m_.rm, object_, key, match_);
     if (!pending_) return no_choice();
     // Exactly one entry matches: it is the answer, without a list.
     last_ = *pending_;
@@ -310,7 +301,7 @@ Text PickList::run() {
     if (!next_entry(false))
       return mode_ == PickMode::Categories ? thoughts::def_name(first) : decode(ValueEntry::parse(first, thoughts::value_width(type_)).value);
     // Back to the first entry for the list.
-    pending_ = find(m_, object_, key, match_);
+    pending_ = engine::find_entry(m_.rm, object_, key, match_);
     last_ = pending_.value_or(Text());
   }
 
@@ -341,7 +332,7 @@ Text PickList::run() {
   bool none_defined = false;
   if (key.empty()) {
     // A lone "/": the whole category index from its first entry.
-    pending_ = find(m_, thoughts::kCategoryIndex, Text(), -1);
+    pending_ = engine::find_entry(m_.rm, thoughts::kCategoryIndex, Text(), -1);
     match_ = -1;
     if (pending_) last_ = *pending_;
     none_defined = !pending_;

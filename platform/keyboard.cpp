@@ -6,8 +6,26 @@ void ScriptKeyboard::type(std::string_view s) {
   for (char c : s) push(Text(1, c));
 }
 
+void ScriptKeyboard::ctrl(Text report) {
+  push_modifiers({.known = true, .ctrl = true});
+  push(std::move(report));
+  push_modifiers({});
+}
+
+void ScriptKeyboard::alt(int scan_code) {
+  push_modifiers({.known = true, .alt = true});
+  key(scan_code);
+  push_modifiers({});
+}
+
 std::optional<Text> ScriptKeyboard::next(bool blocking) {
   while (!script_.empty()) {
+    if (auto* c = std::get_if<Check>(&script_.front())) {
+      const Check check = std::move(*c);
+      script_.pop_front();
+      check();
+      continue;
+    }
     if (auto* m = std::get_if<Modifiers>(&script_.front())) {
       mods_ = *m;
       script_.pop_front();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -77,10 +78,15 @@ class ScriptKeyboard : public Keyboard {
   struct EndSignal {
     int signal;
   };
-  using Step = std::variant<Text, Modifiers, EndSignal>;
+  using Check = std::function<void()>;
+  using Step = std::variant<Text, Modifiers, EndSignal, Check>;
 
   void push(Text report) { script_.emplace_back(std::move(report)); }
   void push_modifiers(Modifiers m) { script_.emplace_back(m); }
+  // A key pressed with Ctrl (or Alt), as a terminal reports a key whose sequence names its
+  // modifiers: known with that key, unknown again after it.
+  void ctrl(Text report);
+  void alt(int scan_code);
   // Types each byte of s as its own key report.
   void type(std::string_view s);
   void key(int scan_code) { push(ext_key(scan_code)); }
@@ -90,6 +96,8 @@ class ScriptKeyboard : public Keyboard {
   void pause() { script_.emplace_back(Text()); }
   // The next wait throws EndRequested with this signal (polls pass it by).
   void end_request(int signal) { script_.emplace_back(EndSignal{signal}); }
+  // Runs when the program next looks for a key, on the screen as it then is.
+  void check(Check c) { script_.emplace_back(std::move(c)); }
 
   std::optional<Text> poll() override;
   std::optional<Text> wait(int timeout_ms) override;

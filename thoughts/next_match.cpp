@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "base/dates.h"
 #include "thoughts/criteria.h"
@@ -103,16 +104,8 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
   const std::vector<Criterion> criteria = used_criteria(b);
 
   // The first entry of the scanned index not below the key (find), or the entry after it (next).
-  auto index_entry = [&](const Text& key, void (engine::RecordManager::*op)()) -> std::optional<Text> {
-    rm.select_file(plan.index);
-    rm.key_text = key;
-    rm.match_len = -1;
-    (rm.*op)();
-    if (rm.rec_no != 1) return std::nullopt;
-    return rm.key_text;
-  };
-  auto find_from = [&](const Text& key) { return index_entry(key, &engine::RecordManager::find_key); };
-  auto next_after = [&](const Text& e) { return index_entry(e, &engine::RecordManager::next_key); };
+  auto find_from = [&](const Text& key) { return engine::find_entry(rm, plan.index, key, -1); };
+  auto next_after = [&](const Text& e) { return engine::next_entry(rm, plan.index, e); };
 
   std::optional<Text> entry;
   const bool resuming = b.collected_pos > 0 && b.collected_pos < static_cast<int>(list.size());

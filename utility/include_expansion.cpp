@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 
 namespace zarn::utility {
@@ -54,12 +55,9 @@ IncludeLookup look_up_include(Session& s, engine::RecordManager& rm, std::string
   const auto definition = engine::layout::CategoryDefinition::parse(b.category_table[static_cast<std::size_t>(number)]);
   if (definition.type_code != kAlphaType) return failed(kIncludeNotAlpha);
 
-  rm.select_file(engine::layout::kAlphaValueIndex);
-  rm.key_text = chr(number) + Text(value);
-  rm.match_len = -1;
-  rm.find_key();
-  if (rm.rec_no != 1) return failed(kIncludeNoThought);
-  const auto entry = engine::layout::ValueEntry::parse(rm.key_text, engine::layout::value_width(kAlphaType));
+  const auto found = engine::find_entry(rm, engine::layout::kAlphaValueIndex, chr(number) + Text(value), -1);
+  if (!found) return failed(kIncludeNoThought);
+  const auto entry = engine::layout::ValueEntry::parse(*found, engine::layout::value_width(kAlphaType));
   // The entry must be of this category too: the first entry not below the key may be another's.
   if (entry.category != number || without_trailing_blanks(entry.value) != value) return failed(kIncludeNoThought);
   if (stack.full()) return failed(kIncludeTooMany);

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "apps/run_lock.h"
 #include "engine/checker.h"
@@ -30,13 +29,6 @@ namespace zarn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // An installation whose current application BOOKS holds four thoughts (and deleted ones).
 struct Books {
@@ -81,7 +73,7 @@ struct Books {
 
 TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
   Books books;
-  const std::string before = contents(books.data());
+  const std::string before = test::file_contents(books.data());
   const std::string never = (books.home() / "never.txt").string();
   struct Case {
     std::vector<std::string> args;
@@ -140,7 +132,7 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_EQ(contents(books.data()), before);
+  EXPECT_EQ(test::file_contents(books.data()), before);
   EXPECT_FALSE(fs::exists(never));
 }
 
@@ -164,7 +156,7 @@ TEST(ShellCommands, EachCommandTellsItsUsageWithoutTouchingTheHome) {
 
 TEST(ShellCommands, FindGivesTheSelectionsThoughtsInItsOrder) {
   Books books;
-  const std::string before = contents(books.data());
+  const std::string before = test::file_contents(books.data());
   auto line = [](const char* date, const char* title, const char* first) {
     return std::string(date) + "\t" + title + "\t" + first + "\n";
   };
@@ -200,7 +192,7 @@ TEST(ShellCommands, FindGivesTheSelectionsThoughtsInItsOrder) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.out.empty() ? 1 : 0) << r.err;
   }
-  EXPECT_EQ(contents(books.data()), before);
+  EXPECT_EQ(test::file_contents(books.data()), before);
 }
 
 // The JSON read back by Python, each thought brought to one line of its fields.
@@ -418,7 +410,7 @@ TEST(ShellCommands, ExportThenImportIntoAnEmptyApplicationGivesTheSameThoughts) 
   const test::ProcessResult out = books.zarn({"export", "--backslash-lines", "-o", file.string()});
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, "4 thought(s) exported to " + file.string() + "\n");
-  const std::string exported = contents(file);
+  const std::string exported = test::file_contents(file);
   EXPECT_EQ(books.zarn({"export", "--backslash-lines"}).out, exported);  // the standard output the same
   EXPECT_NE(exported.find("NEW-THOUGHT: DATED:03/01/2020;AUTHOR,A,HERBERT;PAGES,N,412;READ,D,01/15/2021;\r\n"),
             std::string::npos) << exported;

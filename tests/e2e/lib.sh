@@ -226,6 +226,15 @@ zt_new_application() {
   zt_wait_for "MAIN MENU"
 }
 
+# zarn --check FILE passes and its report matches the extended regular expression ERE; WHEN
+# ends the message of a failing check, WANT is the message of a report without the match.
+#   zt_check_file FILE ERE WHEN WANT
+zt_check_file() {
+  local report
+  report=$("$ZT_BIN" --check "$1") || zt_fail "zarn --check fails $3: $report"
+  echo "$report" | grep -Eq -- "$2" || zt_fail "$4: $report"
+}
+
 zt_cursor_is() { [ "$(zt_format '#{cursor_y},#{cursor_x}')" = "$(($1 - 1)),$(($2 - 1))" ]; }
 
 zt_wait_cursor() {

@@ -50,10 +50,8 @@ zt_leave_categorizing
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
 
-two=$("$ZT_BIN" --check "$ZARN_HOME/PTWO.T22") || zt_fail "zarn --check fails on PTWO.T22: $two"
-echo "$two" | grep -q "1 thought," || zt_fail "PTWO.T22 does not hold the thought: $two"
-one=$("$ZT_BIN" --check "$ZARN_HOME/PONE.T22") || zt_fail "zarn --check fails on PONE.T22: $one"
-echo "$one" | grep -q "1 record, 0 thoughts" || zt_fail "PONE.T22 is not an empty application: $one"
+zt_check_file "$ZARN_HOME/PTWO.T22" "1 thought," "on PTWO.T22" "PTWO.T22 does not hold the thought"
+zt_check_file "$ZARN_HOME/PONE.T22" "1 record, 0 thoughts" "on PONE.T22" "PONE.T22 is not an empty application"
 "$ZT_BIN" --check "$ZARN_HOME/ZARN-SCR.T22" >/dev/null || zt_fail "zarn --check fails on ZARN-SCR.T22"
 
 # ---- a new start: PTWO opens at once, its thought current ----

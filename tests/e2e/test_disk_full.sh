@@ -25,8 +25,7 @@ zt_wait_for "Its text is kept: F1 (New Thought) brings it back into the editor."
 zt_wait_for "Press a function key"
 # ZARN holds the file while it runs: a copy of it is checked.
 cp "$ZARN_HOME/BOOKS.T22" "$ZT_TMP/COPY.T22"
-check=$("$ZT_BIN" --check "$ZT_TMP/COPY.T22") || zt_fail "zarn --check fails after the failed step: $check"
-echo "$check" | grep -q "0 thoughts" || zt_fail "the failed step left a thought: $check"
+zt_check_file "$ZT_TMP/COPY.T22" "0 thoughts" "after the failed step" "the failed step left a thought"
 
 # The disk has room again (the fault was the first write only): the text comes back and is stored.
 zt_send F1
@@ -35,6 +34,5 @@ zt_store_text
 zt_leave_categorizing
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
-check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails at the end: $check"
-echo "$check" | grep -q "1 thought" || zt_fail "the thought stored after the failure is missing: $check"
+zt_check_file "$ZARN_HOME/BOOKS.T22" "1 thought" "at the end" "the thought stored after the failure is missing"
 echo "disk full: ok"

@@ -319,6 +319,5 @@ wait_menu
 # ---- leave; the file is sound ----
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
-check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails on BOOKS.T22: $check"
-echo "$check" | grep -q "3 thoughts" || zt_fail "zarn --check does not count three thoughts: $check"
+zt_check_file "$ZARN_HOME/BOOKS.T22" "3 thoughts" "on BOOKS.T22" "zarn --check does not count three thoughts"
 echo "finding: ok"

@@ -106,8 +106,7 @@ zt_send F5
 zt_wait_for ">>>>> THOUGHT COLLECTED <<<<<"
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
-check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails on BOOKS.T22: $check"
-echo "$check" | grep -q "1 thought" || zt_fail "zarn --check does not count one thought: $check"
+zt_check_file "$ZARN_HOME/BOOKS.T22" "1 thought" "on BOOKS.T22" "zarn --check does not count one thought"
 
 # ---- a new start: the thought is still the current thought ----
 zt_tmux kill-server

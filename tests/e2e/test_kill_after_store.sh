@@ -25,22 +25,19 @@ zt_start
 zt_new_application
 store_and_kill "A thought stored just before a kill"
 
-check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails after the kill: $check"
-echo "$check" | grep -Eq "(0 thoughts|1 thought)" || zt_fail "zarn --check counts neither 0 nor 1 thought: $check"
+zt_check_file "$ZARN_HOME/BOOKS.T22" "(0 thoughts|1 thought)" "after the kill" "zarn --check counts neither 0 nor 1 thought"
 [ ! -e "$ZARN_HOME/BOOKS.T22J" ] || zt_fail "the journal is still there after zarn --check"
 
 # A journal left behind is replayed by --check, which says so.
 restart
 store_and_kill "Another one"
 if [ -e "$ZARN_HOME/BOOKS.T22J" ]; then
-  check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails on the journal: $check"
-  echo "$check" | grep -q "from the journal" || zt_fail "zarn --check does not say it replayed the journal: $check"
+  zt_check_file "$ZARN_HOME/BOOKS.T22" "from the journal" "on the journal" "zarn --check does not say it replayed the journal"
 fi
 
 # The next start opens the application; the file stays sound.
 restart
 zt_send S-F9
 zt_wait_for "ZT-EXIT 0"
-check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails after the new start: $check"
-echo "$check" | grep -Eq "(1 thought|2 thoughts)" || zt_fail "zarn --check counts neither 1 nor 2 thoughts: $check"
+zt_check_file "$ZARN_HOME/BOOKS.T22" "(1 thought|2 thoughts)" "after the new start" "zarn --check counts neither 1 nor 2 thoughts"
 echo "kill after store: ok"

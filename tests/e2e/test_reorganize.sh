@@ -59,7 +59,6 @@ zt_wait_for "ZT-EXIT 0"
 
 size_after=$(stat -c %s "$ZARN_HOME/BOOKS.T22")
 [ "$size_after" -lt "$size_before" ] || zt_fail "BOOKS.T22 did not get smaller: $size_before -> $size_after bytes"
-check=$("$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22") || zt_fail "zarn --check fails after reorganizing: $check"
-echo "$check" | grep -q " $kept thoughts, 0 deleted" || zt_fail "zarn --check does not find $kept thoughts and none deleted: $check"
+zt_check_file "$ZARN_HOME/BOOKS.T22" " $kept thoughts, 0 deleted" "after reorganizing" "zarn --check does not find $kept thoughts and none deleted"
 ls "$ZARN_HOME" | grep -q "DRAFT" && zt_fail "a draft is left in ZARN_HOME: $(ls "$ZARN_HOME")"
 echo "reorganize: ok ($size_before -> $size_after bytes)"

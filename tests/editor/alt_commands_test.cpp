@@ -142,12 +142,12 @@ TEST_F(EditorFlow, AlternateKeySetThroughTheChart) {
   });
   keys.type("\r");
   // The new value is on row 25 while Alt is held, and Alt-3 types it in the current attribute.
-  keys.mods({.known = true, .alt = true});
+  keys.push_modifiers({.known = true, .alt = true});
   keys.pause();
   keys.check([&] { EXPECT_EQ(pf.display.char_at(25, 30), 196); });
   keys.key(kAltU);
   keys.key(scan::kAlt1 + 2);
-  keys.mods({});
+  keys.push_modifiers({});
   run();
   EXPECT_EQ(b.alt_keys, "AB\xc4" "DEFGHIJKL");
   EXPECT_EQ(b.pool[1], seg(1, "\xc4"));

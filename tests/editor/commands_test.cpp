@@ -281,13 +281,13 @@ TEST_F(EditorFlow, CtrlPgUpAndCtrlPgDnJumpToTheEnds) {
 enum class CtrlReports { PressAndRelease, WithTheKey, None };
 
 struct CtrlKeyboard {
-  FlowKeyboard& keys;
+  platform::ScriptKeyboard& keys;
   CtrlReports reports;
   // Ctrl with a letter; with press and release reports Ctrl stays held after it.
   void press(char letter) {
     switch (reports) {
       case CtrlReports::PressAndRelease:
-        keys.mods({.known = true, .ctrl = true});
+        keys.push_modifiers({.known = true, .ctrl = true});
         keys.push(ctrl_letter(letter));
         break;
       case CtrlReports::WithTheKey: keys.ctrl(ctrl_letter(letter)); break;
@@ -295,7 +295,7 @@ struct CtrlKeyboard {
     }
   }
   void release() {
-    if (reports == CtrlReports::PressAndRelease) keys.mods({.known = true});
+    if (reports == CtrlReports::PressAndRelease) keys.push_modifiers({.known = true});
   }
 };
 
@@ -346,26 +346,26 @@ TEST(CtrlMessages, StayUntilTheNextKeyOnEveryKeyboard) {
 TEST_F(EditorFlow, CtrlHelpCoversAMessageOnlyWhileCtrlIsHeld) {
   pf.memory.set_free_bytes(30000);
   const Modifiers none{.known = true}, ctrl{.known = true, .ctrl = true};
-  keys.mods(ctrl);
+  keys.push_modifiers(ctrl);
   keys.push(ctrl_letter('F'));
-  keys.mods(none);
+  keys.push_modifiers(none);
   keys.pause();
-  keys.mods(ctrl);
+  keys.push_modifiers(ctrl);
   keys.pause();
   keys.check([&] {
     EXPECT_EQ(row(24), "Ctrl: first help line");
     EXPECT_EQ(row(25), "Ctrl: second help line");
   });
-  keys.mods(none);
+  keys.push_modifiers(none);
   keys.pause();
   keys.check([&] {
     EXPECT_EQ(row(24), " 30000 bytes available.");
     EXPECT_EQ(row(25), "");
   });
-  keys.mods(ctrl);
+  keys.push_modifiers(ctrl);
   keys.push(ctrl_letter('K'));
   keys.check([&] { EXPECT_EQ(row(24), "Ctrl: first help line"); });
-  keys.mods(none);
+  keys.push_modifiers(none);
   keys.pause();
   keys.check([&] {
     EXPECT_EQ(row(24), "");

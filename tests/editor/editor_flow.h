@@ -1,13 +1,9 @@
-// A fixture for flow tests of the editor: a key script that can also change the modifier state and
-// run checks on the screen at the moment the editor waits for its next key, an editor on the
-// in-memory display, and helpers for coded lines and rows.
+// A fixture for flow tests of the editor: an editor on the in-memory display, driven by the test
+// platform's key script (whose check steps look at the screen at the moment the editor waits for
+// its next key), and helpers for coded lines and rows.
 #pragma once
 
 #include <gtest/gtest.h>
-
-#include <deque>
-#include <functional>
-#include <variant>
 
 #include "editor/editor.h"
 #include "engine/record_manager.h"
@@ -16,59 +12,6 @@
 #include "tests/support/test_platform.h"
 
 namespace zarn::editor::test {
-
-class FlowKeyboard : public platform::Keyboard {
- public:
-  using Check = std::function<void()>;
-  void push(Text report) { script_.emplace_back(std::move(report)); }
-  void type(std::string_view s) {
-    for (char c : s) push(Text(1, c));
-  }
-  void key(int scan_code) { push(platform::ext_key(scan_code)); }
-  void mods(platform::Modifiers m) { script_.emplace_back(m); }
-  // A key pressed with Ctrl (or Alt), as a terminal reports a key whose sequence names its
-  // modifiers: known with that key, unknown again after it.
-  void ctrl(Text report) {
-    mods({.known = true, .ctrl = true});
-    push(std::move(report));
-    mods({});
-  }
-  void alt(int scan_code) {
-    mods({.known = true, .alt = true});
-    key(scan_code);
-    mods({});
-  }
-  // A wait that finds no key.
-  void pause() { script_.emplace_back(Text()); }
-  // Runs when the editor next waits for a key, on the screen as it then is.
-  void check(Check c) { script_.emplace_back(std::move(c)); }
-
-  std::optional<Text> poll() override { return next(false); }
-  std::optional<Text> wait(int) override { return next(true); }
-  platform::Modifiers modifiers() const override { return mods_; }
-
- private:
-  std::optional<Text> next(bool blocking) {
-    while (!script_.empty()) {
-      auto step = std::move(script_.front());
-      script_.pop_front();
-      if (auto* m = std::get_if<platform::Modifiers>(&step)) {
-        mods_ = *m;
-      } else if (auto* c = std::get_if<Check>(&step)) {
-        (*c)();
-      } else {
-        Text report = std::get<Text>(step);
-        if (report.empty()) return std::nullopt;
-        return report;
-      }
-    }
-    if (blocking) throw platform::ScriptExhausted();
-    return std::nullopt;
-  }
-
-  std::deque<std::variant<Text, platform::Modifiers, Check>> script_;
-  platform::Modifiers mods_;
-};
 
 // A segmented coded line of one segment.
 inline Text seg(int attr, std::string_view chars) {
@@ -99,14 +42,8 @@ struct EditorHarness {
     keys.push(chr(27));
     ed.edit();
   }
-  // Row r as text, NUL cells as blanks, trailing blanks removed.
-  std::string row(int r) const {
-    std::string t = pf.display.row_text(r);
-    for (char& c : t)
-      if (c == '\0') c = ' ';
-    auto last = t.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : t.substr(0, last + 1);
-  }
+  zarn::test::ScreenProbe screen() const { return zarn::test::ScreenProbe(pf.display); }
+  std::string row(int r) const { return screen().row(r); }
   int cursor_row() const { return pf.display.cursor_row(); }
   int cursor_col() const { return pf.display.cursor_col(); }
   void set_lines(int from, int to) {
@@ -127,8 +64,8 @@ struct EditorHarness {
   }
 
   zarn::test::TestPlatform pf;
-  FlowKeyboard keys;
-  Session session{platform::Platform{pf.display, keys, pf.dos, pf.sound, pf.clock, pf.memory, pf.printer}};
+  platform::ScriptKeyboard& keys = pf.keys;
+  Session session{pf.platform()};
   HandoverBlock& b = session.block;
   engine::RecordManager records{session, module_setting(ModuleKind::M).records};
   screen::Screen scr{session, records, module_setting(ModuleKind::M).screen};

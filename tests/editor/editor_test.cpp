@@ -321,7 +321,7 @@ TEST_F(EditorFlow, DelPullsTheRowLeft) {
 TEST_F(EditorFlow, CursorKeys) {
   set_lines(1, 3);
   b.left_margin = 5;
-  keys.mods({.known = true});  // characters 10 and 11 without Ctrl: line down and up
+  keys.push_modifiers({.known = true});  // characters 10 and 11 without Ctrl: line down and up
   struct Case {
     Text key;
     int row, col;
@@ -380,22 +380,22 @@ TEST_F(EditorFlow, MemoryWarningAfterAStore) {
 
 TEST_F(EditorFlow, HelpLinesShowWhileCtrlOrAltIsHeld) {
   const Modifiers none{.known = true};
-  keys.mods(none);
+  keys.push_modifiers(none);
   keys.pause();
-  keys.mods({.known = true, .ctrl = true});
+  keys.push_modifiers({.known = true, .ctrl = true});
   keys.pause();
   keys.check([&] {
     EXPECT_EQ(row(24), "Ctrl: first help line");
     EXPECT_EQ(row(25), "Ctrl: second help line");
     EXPECT_EQ(cursor_row(), 3);
   });
-  keys.mods(none);
+  keys.push_modifiers(none);
   keys.pause();
   keys.check([&] {
     EXPECT_EQ(row(24), "");
     EXPECT_EQ(row(25), "");
   });
-  keys.mods({.known = true, .alt = true});
+  keys.push_modifiers({.known = true, .alt = true});
   keys.pause();
   keys.check([&] {
     EXPECT_EQ(row(24), "Alt: first help line");
@@ -407,17 +407,17 @@ TEST_F(EditorFlow, HelpLinesShowWhileCtrlOrAltIsHeld) {
   // A key typed while Alt is held is an Alt command, not text; the help stays.
   keys.type("q");
   keys.check([&] { EXPECT_EQ(row(24), "Alt: first help line"); });
-  keys.mods(none);
+  keys.push_modifiers(none);
   keys.type("q");  // the help goes at the next key without the modifier, which is then typed
   keys.check([&] {
     EXPECT_EQ(row(24), "");
     EXPECT_EQ(row(3), "q");
   });
   // Shift or Caps Lock alone shows the mode letter in capitals.
-  keys.mods({.known = true, .caps_lock = true});
+  keys.push_modifiers({.known = true, .caps_lock = true});
   keys.pause();
   keys.check([&] { EXPECT_EQ(pf.display.char_at(1, 80), 'W'); });
-  keys.mods({.known = true, .shift = true, .caps_lock = true});
+  keys.push_modifiers({.known = true, .shift = true, .caps_lock = true});
   keys.pause();
   keys.check([&] { EXPECT_EQ(pf.display.char_at(1, 80), 'w'); });
   run();
@@ -464,15 +464,15 @@ TEST_F(EditorFlow, HelpLinesByKeyWhereModifiersAreNotReported) {
 }
 
 TEST_F(EditorFlow, UnknownCtrlAndAltKeysGiveTheirTones) {
-  keys.mods({.known = true, .ctrl = true});
+  keys.push_modifiers({.known = true, .ctrl = true});
   keys.push(chr(17));              // Ctrl-Q
   keys.key(scan::kCtrlF1);         // Ctrl-F1
   keys.push(chr(27));              // Esc under Ctrl leaves the editor
   ed.edit();
-  keys.mods({.known = true, .alt = true});
+  keys.push_modifiers({.known = true, .alt = true});
   keys.push(chr('x'));
   keys.key(scan::kAltF1);
-  keys.mods({});
+  keys.push_modifiers({});
   run();
   std::vector<Sound::Event> want = {{400, 0.5}, {400, 0.5}, {500, 0.5}, {500, 0.5}};
   EXPECT_EQ(tones(), want);
@@ -481,9 +481,9 @@ TEST_F(EditorFlow, UnknownCtrlAndAltKeysGiveTheirTones) {
 
 TEST_F(EditorFlow, EscStoresTheRowAndLeavesTheCursorOff) {
   keys.type("hi");
-  keys.mods({.known = true, .ctrl = true});
+  keys.push_modifiers({.known = true, .ctrl = true});
   keys.pause();
-  keys.mods({.known = true});
+  keys.push_modifiers({.known = true});
   run();
   EXPECT_EQ(b.pool[1], seg(3, "hi"));
   EXPECT_EQ(b.editor_state, 2);

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/layouts.h"
 #include "tests/editor/editor_flow.h"
@@ -53,10 +52,7 @@ struct SavedTexts : ::testing::Test, EditorHarness {
   void escape() { keys.push(chr(27)); }
 
   fs::path path(std::string_view name) const { return pf.dos.resolve(name); }
-  std::string bytes_of(std::string_view name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes_of(std::string_view name) const { return zarn::test::file_contents(path(name)); }
   void write_bytes(std::string_view name, std::string_view bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }

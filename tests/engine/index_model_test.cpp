@@ -319,7 +319,7 @@ TEST_P(IndexModelTest, AgreesWithAMap) {
 INSTANTIATE_TEST_SUITE_P(Configs, IndexModelTest,
                          ::testing::Values(Config{"Wide", false, false}, Config{"WideTrusted", false, true},
                                            Config{"Small", true, false}, Config{"SmallTrusted", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace zarn::engine

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/engine_errors.h"
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/record_manager.h"
@@ -183,6 +184,34 @@ TEST(IndexOps, NextKeyWithPrefixStopsAtTheNextCategory) {
     if (std::any_of(l.entries.begin(), l.entries.end(), [](const Text& e) { return e[0] == 2; }))
       ++leaves_of_2;
   EXPECT_LE(es.rm().records_read() - reads, static_cast<long>(leaves_of_2));
+}
+
+// The one-step index calls: an exact, prefix or first-not-lower find; the entry after the one found,
+// across leaves; every entry in order; nothing where the operation finds nothing.
+TEST(IndexCalls, FindNextAndEveryEntryInOneStep) {
+  EngineSession es;
+  Index ix{es, kAlpha};
+  std::vector<Text> all;
+  for (int n = 1; n <= 40; ++n) {
+    const int category = n < 20 ? 1 : 2;
+    ASSERT_GT(ix.insert(entry(category, n)), 0);
+    all.push_back(entry(category, n));
+  }
+  std::sort(all.begin(), all.end());
+  RecordManager& rm = es.rm();
+  EXPECT_EQ(find_entry(rm, kAlpha, entry(1, 7), 0), entry(1, 7));
+  EXPECT_EQ(find_entry(rm, kAlpha, entry(1, 7).substr(0, 12) + "X", 0), std::nullopt);
+  EXPECT_EQ(find_entry(rm, kAlpha, chr(2), 1), entry(2, 20));
+  EXPECT_EQ(find_entry(rm, kAlpha, chr(3), 1), std::nullopt);
+  EXPECT_EQ(find_entry(rm, kAlpha, Text(), -1), all.front());
+  EXPECT_EQ(find_entry(rm, kAlpha, entry(1, 16), 0), entry(1, 16));
+  EXPECT_EQ(next_entry(rm, kAlpha, entry(1, 16)), entry(1, 17));  // the next leaf
+  EXPECT_EQ(find_entry(rm, kAlpha, entry(1, 19), 0), entry(1, 19));
+  EXPECT_EQ(next_entry(rm, kAlpha, entry(1, 19)), entry(2, 20));
+  EXPECT_EQ(find_entry(rm, kAlpha, all.back(), 0), all.back());
+  EXPECT_EQ(next_entry(rm, kAlpha, all.back()), std::nullopt);
+  EXPECT_EQ(index_entries(rm, kAlpha), all);
+  EXPECT_EQ(index_entries(rm, layout::kDateIndex), std::vector<Text>{});
 }
 
 TEST(IndexOps, DeletingALeafsLastEntryUpdatesTheSeparator) {

@@ -30,6 +30,13 @@ int new_thought(RecordManager& rm, const Text& text) {
   return r;
 }
 
+// An engine session that trusts its record cache (the "S" option), and its record manager.
+struct RecordCache : ::testing::Test {
+  EngineSession es;
+  bool trusted = (es.trust_cache(true), true);
+  RecordManager& rm = es.rm();
+};
+
 Text read_through(RecordManager& rm, int r) {
   rm.select_file(kThought);
   rm.read_record(r);
@@ -44,10 +51,7 @@ Text on_disk(EngineSession& es, int r) {
   return f.read(r);
 }
 
-TEST(RecordCache, WritesReachTheFileAtTheStepsEndAndReadsSeeThem) {
-  EngineSession es;
-  es.trust_cache(true);
-  auto& rm = es.rm();
+TEST_F(RecordCache, WritesReachTheFileAtTheStepsEndAndReadsSeeThem) {
   int r = new_thought(rm, "first");
   EXPECT_EQ(on_disk(es, r).substr(72, 5), "first");
   EXPECT_EQ(read_through(rm, r).substr(72, 5), "first");
@@ -67,10 +71,7 @@ TEST(RecordCache, WritesReachTheFileAtTheStepsEndAndReadsSeeThem) {
   EXPECT_EQ(read_through(rm, r).substr(2), on_disk(es, r).substr(2, 253));
 }
 
-TEST(RecordCache, FileChangedBehindTheEngineIsSeen) {
-  EngineSession es;
-  es.trust_cache(true);
-  auto& rm = es.rm();
+TEST_F(RecordCache, FileChangedBehindTheEngineIsSeen) {
   int r = new_thought(rm, "cached");
   ASSERT_EQ(read_through(rm, r).substr(72, 6), "cached");
   // Closing and opening the file again lets go of what was cached.
@@ -86,10 +87,7 @@ TEST(RecordCache, FileChangedBehindTheEngineIsSeen) {
   EXPECT_EQ(read_through(rm, r).substr(72, 6), "again!");
 }
 
-TEST(RecordCache, AReleasedFileStaysOpenWhileItIsTheSameFile) {
-  EngineSession es;
-  es.trust_cache(true);
-  auto& rm = es.rm();
+TEST_F(RecordCache, AReleasedFileStaysOpenWhileItIsTheSameFile) {
   const int r = new_thought(rm, "kept");
   const platform::RandomFile* open = es.session.files[static_cast<std::size_t>(es.block().current_slot)].get();
   rm.release();
@@ -151,7 +149,7 @@ std::pair<long, Text> read_after_release(Between between) {
   return {rm.records_read_from_file() - before, text};
 }
 
-TEST(RecordCache, AReleasedFileKeepsItsRecordsWhileTheRunHoldsItsLock) {
+TEST_F(RecordCache, AReleasedFileKeepsItsRecordsWhileTheRunHoldsItsLock) {
   const struct {
     Between between;
     bool from_cache;
@@ -164,11 +162,8 @@ TEST(RecordCache, AReleasedFileKeepsItsRecordsWhileTheRunHoldsItsLock) {
   }
 }
 
-TEST(RecordCache, ARecordChangedBehindAReleaseWithoutTheLockIsSeen) {
+TEST_F(RecordCache, ARecordChangedBehindAReleaseWithoutTheLockIsSeen) {
   // Nobody but the lock's holder writes the file; without the lock a write behind it is read.
-  EngineSession es;
-  es.trust_cache(true);
-  auto& rm = es.rm();
   const int r = new_thought(rm, "kept");
   read_through(rm, r);
   rm.release();
@@ -176,11 +171,8 @@ TEST(RecordCache, ARecordChangedBehindAReleaseWithoutTheLockIsSeen) {
   EXPECT_EQ(read_through(rm, r).substr(72, 4), "seen");
 }
 
-TEST(RecordCache, StaysRightPastItsBound) {
+TEST_F(RecordCache, StaysRightPastItsBound) {
   // More records than the cache keeps (a few MB): what it lets go is read from the file again.
-  EngineSession es;
-  es.trust_cache(true);
-  auto& rm = es.rm();
   std::vector<int> recs;
   for (int i = 0; i < 18000; ++i) recs.push_back(new_thought(rm, "n" + std::to_string(i) + "."));
   for (int pass = 0; pass < 2; ++pass)
@@ -229,7 +221,7 @@ std::string random_work(bool trust) {
   return es.file_bytes(es.main_file());
 }
 
-TEST(RecordCache, LeavesTheSameBytesAsReadingTheFile) {
+TEST_F(RecordCache, LeavesTheSameBytesAsReadingTheFile) {
   std::string plain = random_work(false);
   ASSERT_GT(plain.size(), 256u * 20);
   EXPECT_TRUE(random_work(true) == plain);

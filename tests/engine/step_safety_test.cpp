@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 
 #include "engine/checker.h"
 #include "engine/dictionary.h"
@@ -30,10 +29,7 @@ struct StepSafety : ::testing::Test {
   std::string base;  // the file with three thoughts stored
 
   fs::path file() const { return pf.dos.resolve("BOOKS.T22"); }
-  std::string bytes() const {
-    std::ifstream in(file(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes() const { return test::file_contents(file()); }
 
   void SetUp() override {
     Session s(pf.platform());

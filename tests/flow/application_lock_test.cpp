@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/keyboard.h"
 #include "tests/support/flow.h"
@@ -18,10 +17,7 @@ using platform::scan::kF1;
 
 constexpr char kEsc[] = "\x1b";
 
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string bytes_of(const fs::path& p) { return test::file_contents(p); }
 
 // An installation of its own whose drive C is the shared folder.
 struct Installation {

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "engine/checker.h"
-#include "engine/object_descriptions.h"
 #include "platform/keyboard.h"
 #include "tests/support/flow.h"
 
@@ -21,10 +20,7 @@ using platform::scan::kF1;
 constexpr char kEsc[] = "\x1b";
 
 engine::CheckReport check(const fs::path& file) {
-  engine::Descriptions d;
-  for (const auto& [n, record] : engine::standard_descriptions())
-    d.add(engine::layout::ObjectDescription::from_dictionary(n, record));
-  return engine::check_data_file(file, d);
+  return engine::check_data_file(file, engine::standard_description_set());
 }
 
 // What the user does at "OK to Create (Y/N)..?" before declining: each way through help ends
@@ -88,7 +84,7 @@ TEST_P(DeclinedAfterHelp, TheMenuHelpAndTheNextApplicationsThoughtsStayWhereThey
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DeclinedAfterHelp, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return test::case_name(info.param.name); });
+                         [](const auto& i) { return test::case_name(i.param.name); });
 
 }  // namespace
 }  // namespace zarn

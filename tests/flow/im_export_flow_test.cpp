@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "base/dates.h"
 #include "thoughts/thought_lists.h"
@@ -111,10 +110,7 @@ struct ExportFromMenu : ::testing::Test {
     for (int i = 0; i < 50; ++i) keys.pause();
   }
   // The exchange file's bytes.
-  std::string exported() const {
-    std::ifstream in(f.t.pf.home.path() / "OUT.TXT", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string exported() const { return test::file_contents(f.t.pf.home.path() / "OUT.TXT"); }
   // The bytes export writes for the thoughts of these days of January, with the default options.
   std::string lines_of(std::initializer_list<int> days) const {
     std::string out;

@@ -25,8 +25,8 @@ namespace zarn::test {
 // to ZARNO with the function code; a later start (ZARNO handing back) ends the run.
 class MenuProbe : public Module {
  public:
-  MenuProbe(Session& s, std::function<void(Session&)> setup, int& starts)
-      : Module(s, ModuleKind::M), setup_(std::move(setup)), starts_(starts) {}
+  MenuProbe(Session& session, std::function<void(Session&)> setup, int& starts)
+      : Module(session, ModuleKind::M), setup_(std::move(setup)), starts_(starts) {}
   void body() override {
     if (++starts_ > 1) end_run(0);
     setup_(s);

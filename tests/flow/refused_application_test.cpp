@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 
@@ -17,10 +16,7 @@ namespace {
 using namespace engine::layout;
 namespace fs = std::filesystem;
 
-std::string bytes_of(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string bytes_of(const fs::path& p) { return test::file_contents(p); }
 
 struct Case {
   const char* what;
@@ -92,7 +88,7 @@ TEST_P(Refused, TheMenuSaysWhyAndTheFileIsLeftAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Applications, Refused, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return test::case_name(info.param.what); });
+                         [](const auto& i) { return test::case_name(i.param.what); });
 
 }  // namespace
 }  // namespace zarn

@@ -33,6 +33,16 @@ struct Categorize : ZarnmFlow {
   }
   Text value_key(int number, const char* value, int r) const { return chr(number) + pad(value, 12) + int_text(r); }
   std::optional<Text> category(const char* name) { return entry(kCategoryIndex, pad(name, 12)); }
+  // A new thought categorized slot by slot (name, content type, value) and confirmed with Y.
+  struct Slot {
+    const char *name, *type, *value;
+  };
+  void categorized(std::vector<Text> lines, std::initializer_list<Slot> typed) {
+    new_thought(std::move(lines));
+    for (const Slot& s : typed) slot(s.name, s.type, s.value);
+    esc();
+    type("Y");
+  }
 };
 
 using Slots = std::vector<std::pair<int, Text>>;
@@ -65,10 +75,7 @@ TEST_F(Categorize, SameNewCategoryInTwoSlotsGetsOneNumberAndTwoUses) {
 }
 
 TEST_F(Categorize, FromTheMenuTheThoughtIsShownUnderItsOwnLabel) {
-  new_thought({"A NOVEL", "BY JOYCE"});
-  slot("BOOK", "A", "ULYSSES");
-  esc();
-  type("Y");
+  categorized({"A NOVEL", "BY JOYCE"}, {{"BOOK", "A", "ULYSSES"}});
   f(7);
   run();  // waits in the first category field
   EXPECT_EQ(screen_text(1, 69, 11), " CATEGORIZE");
@@ -82,10 +89,7 @@ TEST_F(Categorize, FromTheMenuTheThoughtIsShownUnderItsOwnLabel) {
 }
 
 TEST_F(Categorize, ChangingOnlyTheValueKeepsTheUseCount) {
-  new_thought({"A NOVEL"});
-  slot("BOOK", "A", "ULYSSES");
-  esc();
-  type("Y");
+  categorized({"A NOVEL"}, {{"BOOK", "A", "ULYSSES"}});
   run();
   const int t = thought_number();
   f(7);
@@ -101,11 +105,7 @@ TEST_F(Categorize, ChangingOnlyTheValueKeepsTheUseCount) {
 }
 
 TEST_F(Categorize, RemovingTheLastUseFreesTheNumber) {
-  new_thought({"A NOVEL"});
-  slot("BOOK", "A", "ULYSSES");
-  slot("AUTHOR", "A", "JOYCE");
-  esc();
-  type("Y");
+  categorized({"A NOVEL"}, {{"BOOK", "A", "ULYSSES"}, {"AUTHOR", "A", "JOYCE"}});
   run();
   const int t = thought_number();
   b.state_conditions[1] = chr(2) + "= D" + pad("JOYCE", 12);
@@ -131,21 +131,13 @@ TEST_F(Categorize, RemovingTheLastUseFreesTheNumber) {
   EXPECT_EQ(b.select_key, "");
 
   // The next new category takes the lowest free number.
-  new_thought({"ANOTHER"});
-  slot("MOOD", "A", "HAPPY");
-  esc();
-  type("Y");
+  categorized({"ANOTHER"}, {{"MOOD", "A", "HAPPY"}});
   run();
   EXPECT_EQ(def_number(*category("MOOD")), 1);
 }
 
 TEST_F(Categorize, ProposalsComeFromTheSlotPatternOfTheLastFirstCategory) {
-  new_thought({"ONE"});
-  slot("A", "A", "VA");
-  slot("B", "A", "VB");
-  slot("C", "A", "VC");
-  esc();
-  type("Y");
+  categorized({"ONE"}, {{"A", "A", "VA"}, {"B", "A", "VB"}, {"C", "A", "VC"}});
   // A second thought takes the proposals as they are: A, B, C with their last values.
   new_thought({"TWO"});
   type("\r\r\r\r\r\r");
@@ -172,11 +164,7 @@ TEST_F(Categorize, ProposalsComeFromTheSlotPatternOfTheLastFirstCategory) {
 }
 
 TEST_F(Categorize, DuplicateCategorizationsAreRefused) {
-  new_thought({"ONE"});
-  slot("A", "A", "X");
-  slot("B", "A", "Y");
-  esc();
-  type("Y");
+  categorized({"ONE"}, {{"A", "A", "X"}, {"B", "A", "Y"}});
   run();
   const int t = thought_number();
 
@@ -220,10 +208,7 @@ TEST_F(Categorize, UpInTheValueFieldGoesBackToThisSlotsName) {
 }
 
 TEST_F(Categorize, EscInTheFirstSlotAsksNothingAndADeclinedOneStoresNothing) {
-  new_thought({"ONE"});
-  slot("BOOK", "A", "ULYSSES");
-  esc();
-  type("Y");
+  categorized({"ONE"}, {{"BOOK", "A", "ULYSSES"}});
   run();
   const int t = thought_number();
   const std::string file = es.file_bytes(es.main_file());
@@ -271,10 +256,7 @@ TEST_F(Categorize, DownArrowMarksALongThoughtOnDisplayOnly) {
 }
 
 TEST_F(Categorize, IndexFailuresEndTheModuleWithTheirCodes) {
-  new_thought({"A NOVEL"});
-  slot("BOOK", "A", "ULYSSES");
-  esc();
-  type("Y");
+  categorized({"A NOVEL"}, {{"BOOK", "A", "ULYSSES"}});
   run();
   const int t = thought_number();
 
@@ -386,12 +368,7 @@ TEST_F(Categorize, NumericAndDateValues) {
 }
 
 TEST_F(Categorize, PickListOfCategories) {
-  new_thought({"ONE"});
-  slot("APPLE", "A", "X");
-  slot("BANANA", "A", "Y");
-  slot("CHERRY", "A", "Z");
-  esc();
-  type("Y");
+  categorized({"ONE"}, {{"APPLE", "A", "X"}, {"BANANA", "A", "Y"}, {"CHERRY", "A", "Z"}});
   new_thought({"TWO"});
   type("/\r");
   run();  // the list waits for a choice
@@ -429,11 +406,8 @@ TEST_F(Categorize, PickListOfCategories) {
 TEST_F(Categorize, PickListOfValuesCountsEachValueOnce) {
   const char* type_letter = "A";  // asked for the first use only
   for (const char* v : {"ULYSSES", "DUBLINERS", "ULYSSES"}) {
-    new_thought({v});
-    slot("BOOK", type_letter, v);
+    categorized({v}, {{"BOOK", type_letter, v}});
     type_letter = "";
-    esc();
-    type("Y");
   }
   new_thought({"FOUR"});
   type("BOOK\r");
@@ -460,11 +434,8 @@ TEST_F(Categorize, ALoneSlashListsEveryDateOfACategory) {
   // Early dates have codes below that of "no date" (62); the whole list still starts with them.
   const char* type_letter = "D";
   for (const char* v : {"1/15/1950", "1/2/1990"}) {
-    new_thought({v});
-    slot("BORN", type_letter, v);
+    categorized({v}, {{"BORN", type_letter, v}});
     type_letter = "";
-    esc();
-    type("Y");
   }
   new_thought({"THREE"});
   type("BORN\r");

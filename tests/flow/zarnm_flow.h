@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/checker.h"
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "base/dates.h"
 #include "main/categories.h"
@@ -23,7 +24,7 @@ namespace zarn::test {
 // ZARNO as far as these flows need it: records the function code it was handed and ends the run.
 class UtilityProbe : public Module {
  public:
-  UtilityProbe(Session& s, std::vector<int>& codes) : Module(s, ModuleKind::O), codes_(codes) {}
+  UtilityProbe(Session& session, std::vector<int>& codes) : Module(session, ModuleKind::O), codes_(codes) {}
   void body() override {
     codes_.push_back(b.function_code);
     end_run(0);
@@ -103,41 +104,16 @@ struct ZarnmFlow : ::testing::Test {
   }
 
   // ---- what the run left ----
-  // Row r with trailing blanks and NULs (empty cells) removed.
-  std::string row(int r) const {
-    std::string t = es.pf.display.row_text(r);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
-    return t;
-  }
-  Text screen_text(int r, int c, int len) const { return mid(es.pf.display.row_text(r), c, len); }
+  std::string row(int r) const { return es.row(r); }
+  Text screen_text(int r, int c, int len) const { return es.screen().cells(r, c, len); }
   int thought_number() const { return int_at(b.current_thought, 1); }
   engine::layout::ThoughtRecord thought(int r) const {
     return engine::layout::ThoughtRecord::parse(es.disk_record(es.main_file(), r).substr(0, 255));
   }
   // The index entry with this key (exact), or nothing.
-  std::optional<Text> entry(int object, const Text& key) {
-    auto rm = es.new_manager();
-    rm->select_file(object);
-    rm->key_text = key;
-    rm->find_key();
-    if (rm->rec_no != 1) return std::nullopt;
-    return rm->key_text;
-  }
+  std::optional<Text> entry(int object, const Text& key) { return engine::find_entry(*es.new_manager(), object, key, 0); }
   // Every entry of an index, in key order.
-  std::vector<Text> entries(int object) {
-    std::vector<Text> all;
-    auto rm = es.new_manager();
-    rm->select_file(object);
-    rm->key_text.clear();
-    rm->match_len = -1;
-    rm->find_key();
-    while (rm->rec_no == 1) {
-      all.push_back(rm->key_text);
-      rm->match_len = -1;
-      rm->next_key();
-    }
-    return all;
-  }
+  std::vector<Text> entries(int object) { return engine::index_entries(*es.new_manager(), object); }
   const Text& table(int n) const { return b.category_table[static_cast<std::size_t>(n)]; }
   // The checker's faults in the application file and any disagreement of the category table with
   // the category index; empty when everything is sound.

@@ -399,11 +399,11 @@ TEST_F(Review, AKeyThatCannotBeRemovedIsASystemError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int t = make_thought({c.what}, {{c.category, "A", "V"}});
-    const Text keys[] = {chr(number_of(c.category)) + pad("V", 12) + int_text(t), pad(c.category, 12),
+    const Text entry_keys[] = {chr(number_of(c.category)) + pad("V", 12) + int_text(t), pad(c.category, 12),
                          int_hi_text(kToday) + int_text(t)};
     auto rm = es.new_manager();
     rm->select_file(c.object);
-    rm->key_text = keys[c.object == kAlphaValueIndex ? 0 : c.object == kCategoryIndex ? 1 : 2];
+    rm->key_text = entry_keys[c.object == kAlphaValueIndex ? 0 : c.object == kCategoryIndex ? 1 : 2];
     rm->delete_key();
     ASSERT_GT(rm->rec_no, 0);
     delete_current();

@@ -1,11 +1,11 @@
 #include "tests/fuzz/fuzz_support.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "kernel/transfer.h"
+#include "tests/support/temp_dir.h"
 
 namespace zarn::fuzz {
 
@@ -13,24 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path made_home;
-
-void remove_home() {
-  std::error_code ec;
-  if (!made_home.empty()) fs::remove_all(made_home, ec);
-}
+// The process's home folder with its drive folder C.
+struct Home : test::TempDir {
+  Home() : TempDir("zarn-fuzz") { fs::create_directory(path() / "C"); }
+};
 
 }  // namespace
 
 const fs::path& home() {
-  if (made_home.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "zarn-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the fuzz run");
-    made_home = pattern;
-    fs::create_directory(made_home / "C");
-    std::atexit(remove_home);
-  }
-  return made_home;
+  static const Home made;  // removed when the process ends
+  return made.path();
 }
 
 void write_file(const fs::path& file, std::string_view bytes) {

@@ -11,7 +11,7 @@ namespace {
 // A module that runs the common start-up and records whether it went on.
 class ProbeModule : public Module {
  public:
-  ProbeModule(Session& s, ModuleKind k, int* ran) : Module(s, k), ran_(ran) {}
+  ProbeModule(Session& session, ModuleKind k, int* ran) : Module(session, k), ran_(ran) {}
   void body() override {
     if (!common_startup()) end_run(1);
     ++*ran_;
@@ -118,7 +118,7 @@ TEST(Protect, CatchesPlatformFailuresOnly) {
 // there, then every file is closed and the run ends with 128 + the signal.
 TEST(DriverLoop, EndRequestedRunsTheHandlerWhileTheModuleLives) {
   struct Waiting : Module {
-    Waiting(Session& s, bool* alive) : Module(s, ModuleKind::M), alive_(alive) { *alive_ = true; }
+    Waiting(Session& session, bool* alive) : Module(session, ModuleKind::M), alive_(alive) { *alive_ = true; }
     ~Waiting() override { *alive_ = false; }
     void body() override {
       s.store_edit = [] {};

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/dos.h"
 #include "platform/file_layer.h"
@@ -26,10 +25,7 @@ struct DosTextFiles : ::testing::Test {
   void write_bytes(std::string_view name, std::string_view bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
-  std::string bytes_of(std::string_view name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes_of(std::string_view name) const { return test::file_contents(path(name)); }
   // Files in the folder other than the ones named: drafts left behind.
   std::vector<std::string> others(std::initializer_list<std::string_view> names) const {
     std::vector<std::string> found;

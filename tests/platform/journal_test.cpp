@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "platform/dos.h"
@@ -55,10 +54,7 @@ struct JournalTest : ::testing::Test {
 
   void TearDown() override { file_layer::disarm(); }
 
-  std::string bytes(const fs::path& p) const {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes(const fs::path& p) const { return test::file_contents(p); }
   void put(const fs::path& p, std::string_view b) const { std::ofstream(p, std::ios::binary) << b; }
   // Four records "aaaa...", "bbbb...", ... as the file before every unit.
   std::string base() const { return rec('a') + rec('b') + rec('c') + rec('d'); }

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/test_platform.h"
 
@@ -13,13 +12,6 @@ namespace zarn::platform {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string contents(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(SinkPrinter, AFileIsAppendedToByteForByte) {
   test::TempDir dir;
@@ -32,7 +24,7 @@ TEST(SinkPrinter, AFileIsAppendedToByteForByte) {
   EXPECT_TRUE(p.close());
   EXPECT_TRUE(p.write("two"));
   EXPECT_TRUE(p.close());
-  EXPECT_EQ(contents(file), std::string("before|one\r\n\f\0two", 17));
+  EXPECT_EQ(test::file_contents(file), std::string("before|one\r\n\f\0two", 17));
 }
 
 TEST(SinkPrinter, AFileThatCannotBeWrittenIsNotAvailable) {
@@ -49,7 +41,7 @@ TEST(SinkPrinter, ACommandIsFedThroughAPipeAndItsExitStatusCounts) {
   SinkPrinter ok("|cat > '" + out.string() + "'");
   EXPECT_TRUE(ok.write("through the pipe\f"));
   EXPECT_TRUE(ok.close());
-  EXPECT_EQ(contents(out), "through the pipe\f");
+  EXPECT_EQ(test::file_contents(out), "through the pipe\f");
 
   SinkPrinter failing("|cat > /dev/null; exit 3");
   EXPECT_TRUE(failing.write("x"));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace zarn::platform {
 namespace {
 
@@ -21,6 +24,28 @@ TEST(ScriptKeyboard, PlaysReportsPausesAndModifiersInOrder) {
   EXPECT_EQ(k.wait(-1), "\x0c");      // the modifier step applies on the way
   EXPECT_TRUE(k.modifiers().ctrl);
   EXPECT_TRUE(k.empty());
+}
+
+// A check runs when the program next looks for a key, after the keys before it were taken and
+// before the ones after it; a Ctrl or Alt key names its modifier for that key only.
+TEST(ScriptKeyboard, ChecksRunBetweenKeysAndModifiedKeysNameTheirModifier) {
+  ScriptKeyboard k;
+  std::vector<std::string> seen;
+  k.type("a");
+  k.check([&] { seen.push_back("check 1"); });
+  k.ctrl("\x0c");
+  k.check([&] { seen.push_back(k.modifiers().ctrl ? "ctrl held" : "ctrl released"); });
+  k.alt(scan::kF1);
+  EXPECT_EQ(k.poll(), "a");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(k.wait(-1), "\x0c");
+  EXPECT_TRUE(k.modifiers().known && k.modifiers().ctrl);
+  EXPECT_EQ(seen, std::vector<std::string>{"check 1"});
+  EXPECT_EQ(k.poll(), ext_key(scan::kF1));
+  EXPECT_TRUE(k.modifiers().alt && !k.modifiers().ctrl);
+  EXPECT_EQ(seen, (std::vector<std::string>{"check 1", "ctrl released"}));
+  EXPECT_THROW(k.wait(-1), ScriptExhausted);
+  EXPECT_EQ(k.modifiers(), Modifiers{});
 }
 
 TEST(ScriptKeyboard, ExhaustedScriptEndsTheTest) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "tests/support/test_platform.h"
 
 namespace zarn::platform {
 namespace {
@@ -25,13 +26,7 @@ struct PipeDisplay {
     ::close(fd[0]);
     ::close(fd[1]);
   }
-  std::string sent() {
-    std::string s;
-    char buf[8192];
-    ssize_t n;
-    while ((n = ::read(fd[0], buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
-    return s;
-  }
+  std::string sent() { return test::waiting_bytes(fd[0]); }
   int fd[2] = {-1, -1};
   bool keys_waiting = false;
   std::unique_ptr<TerminalDisplay> d;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/support/test_platform.h"
+
 namespace zarn::platform {
 namespace {
 
@@ -25,13 +27,7 @@ struct PipeTerminal {
     ASSERT_EQ(::write(in[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   // Everything the keyboard has written so far.
-  std::string sent() const {
-    std::string s;
-    char buf[256];
-    ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
-    return s;
-  }
+  std::string sent() const { return test::waiting_bytes(out[0]); }
   int in[2] = {-1, -1};
   int out[2] = {-1, -1};
 };

@@ -1,12 +1,10 @@
 #include "tests/reorg/reorg_flow.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "apps/modules.h"
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
-#include "engine/object_descriptions.h"
 #include "base/dates.h"
 #include "tests/support/engine_fixture.h"
 
@@ -58,16 +56,10 @@ AppBuilder& ReorgFlow::reopen() {
   return *app;
 }
 
-std::string ReorgFlow::bytes_of(const std::filesystem::path& p) const {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReorgFlow::bytes_of(const std::filesystem::path& p) const { return file_contents(p); }
 
 engine::CheckReport ReorgFlow::check() const {
-  engine::Descriptions d;
-  for (const auto& [n, record] : engine::standard_descriptions())
-    d.add(ObjectDescription::from_dictionary(n, record));
-  return engine::check_data_file(data_file(), d);
+  return engine::check_data_file(data_file(), engine::standard_description_set());
 }
 
 std::vector<std::string> ReorgFlow::catalogue() {
@@ -95,19 +87,7 @@ std::vector<std::string> ReorgFlow::catalogue() {
   return out;
 }
 
-std::vector<Text> ReorgFlow::entries(int object) {
-  engine::RecordManager& rm = reopen().rm();
-  std::vector<Text> out;
-  rm.select_file(object);
-  rm.key_text.clear();
-  rm.match_len = -1;
-  rm.find_key();
-  while (rm.rec_no == 1) {
-    out.push_back(rm.key_text);
-    rm.next_key();
-  }
-  return out;
-}
+std::vector<Text> ReorgFlow::entries(int object) { return engine::index_entries(reopen().rm(), object); }
 
 int ReorgFlow::records_of(int object) const {
   platform::RandomFile file(data_file(), 256);

@@ -22,7 +22,7 @@ namespace zarn::test {
 // The launcher as far as these flows need it: it notes that it was started and ends the run.
 class LauncherProbe : public Module {
  public:
-  LauncherProbe(Session& s, int& starts) : Module(s, ModuleKind::Launcher), starts_(starts) {}
+  LauncherProbe(Session& session, int& starts) : Module(session, ModuleKind::Launcher), starts_(starts) {}
   void body() override {
     ++starts_;
     end_run(0);

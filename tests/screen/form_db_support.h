@@ -15,7 +15,7 @@
 
 namespace zarn::screen::test {
 
-class FormDbTest : public ::testing::Test {
+class FormDbTest : public ::testing::Test, protected SessionHelpers {
  protected:
   explicit FormDbTest(ModuleKind kind = ModuleKind::M) : es(kind, "BOOKS") {}
 
@@ -29,31 +29,10 @@ class FormDbTest : public ::testing::Test {
     scr = std::make_unique<Screen>(es.session, es.rm(), es.setting().screen);
   }
 
-  platform::Display& d() { return es.pf.display; }
-  void keys(std::initializer_list<Text> ks) {
-    for (const auto& k : ks) es.pf.keys.push(k);
-  }
-  int bells() const { return es.pf.sound.bells(); }
-  Text cells(int r, int c, int n) const {
-    Text t;
-    for (int i = 0; i < n; ++i) t += static_cast<char>(es.pf.display.char_at(r, c + i));
-    return t;
-  }
-  bool attrs(int r, int c, int n, int a) const {
-    for (int i = 0; i < n; ++i)
-      if (es.pf.display.attr_at(r, c + i) != a) return false;
-    return true;
-  }
-  // Row r as it looks: NUL cells shown as blanks, trailing blanks removed.
-  std::string row(int r) const {
-    std::string t = es.pf.display.row_text(r);
-    for (auto& ch : t)
-      if (ch == '\0') ch = ' ';
-    return t.substr(0, t.find_last_not_of(' ') + 1);
-  }
   HandoverBlock& block() { return es.block(); }
 
   zarn::test::EngineSession es;
+  bool bound_ = (bind(es), true);  // the helpers read es
   std::unique_ptr<Screen> scr;
 };
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/dictionary.h"
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 
 namespace zarn::test {
@@ -52,15 +53,10 @@ AppBuilder::AppBuilder(Session& s, ModuleKind module)
   // The category table as an opening loads it.
   for (auto& d : b_.category_table) d.clear();
   b_.category_count = 0;
-  rm_->select_file(kCategoryIndex);
-  rm_->key_text.clear();
-  rm_->match_len = -1;
-  rm_->find_key();
-  while (rm_->rec_no == 1) {
-    const int c = byte_at(rm_->key_text, 15);
-    table(b_, c) = rm_->key_text;
+  for (const Text& e : engine::index_entries(*rm_, kCategoryIndex)) {
+    const int c = byte_at(e, 15);
+    table(b_, c) = e;
     if (c > b_.category_count) b_.category_count = c;
-    rm_->next_key();
   }
 }
 

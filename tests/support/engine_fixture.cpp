@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "engine/object_descriptions.h"
 #include "kernel/system_error.h"
@@ -59,8 +58,7 @@ void EngineSession::end_step() const { const_cast<Session&>(session).commit_step
 
 std::string EngineSession::file_bytes(std::string_view dos_name) const {
   end_step();
-  std::ifstream in(path(dos_name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return file_contents(path(dos_name));
 }
 
 std::string EngineSession::disk_record(std::string_view dos_name, int r, int reclen) const {

@@ -36,10 +36,4 @@ std::string case_name(std::string_view description) {
   return n;
 }
 
-int Flow::find_row(std::string_view text) const {
-  for (int r = 1; r <= 25; ++r)
-    if (row_has(r, text)) return r;
-  return 0;
-}
-
 }  // namespace zarn::test

@@ -27,9 +27,9 @@ struct Flow {
   // The module started last by run() or run_from().
   ModuleKind running = ModuleKind::Launcher;
   // True when the text appears on screen row r.
-  bool row_has(int r, std::string_view text) const { return t.row(r).find(text) != std::string::npos; }
+  bool row_has(int r, std::string_view text) const { return t.screen().row_has(r, text); }
   // The first row (1-25) containing the text, or 0.
-  int find_row(std::string_view text) const;
+  int find_row(std::string_view text) const { return t.screen().find_row(text); }
 };
 
 }  // namespace zarn::test

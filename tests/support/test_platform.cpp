@@ -2,25 +2,12 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 namespace zarn::test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "zarn-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
 
 TestPlatform::TestPlatform() : dos(home.path()) {
   for (const char* d : {"A", "B", "C"}) fs::create_directories(home.path() / d);
@@ -28,10 +15,12 @@ TestPlatform::TestPlatform() : dos(home.path()) {
 
 fs::path fixture(std::string_view name) { return fs::path(ZARN_FIXTURES) / std::string(name); }
 
-std::string TestSession::row(int r) const {
-  std::string t = pf.display.row_text(r);
-  auto last = t.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : t.substr(0, last + 1);
+std::string waiting_bytes(int fd) {
+  std::string s;
+  char buf[8192];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<std::size_t>(n));
+  return s;
 }
 
 std::string file_contents(const std::filesystem::path& p) {

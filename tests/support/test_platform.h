@@ -10,21 +10,10 @@
 #include "kernel/session.h"
 #include "platform/platform.h"
 #include "tests/support/offline_services.h"
+#include "tests/support/screen_probe.h"
+#include "tests/support/temp_dir.h"
 
 namespace zarn::test {
-
-// A fresh temporary folder, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct TestPlatform : OfflineServices {
   TestPlatform();
@@ -39,14 +28,18 @@ std::filesystem::path fixture(std::string_view name);
 // Every byte of a host file ("" when it cannot be read).
 std::string file_contents(const std::filesystem::path& p);
 
+// Every byte waiting on a non-blocking descriptor (a pipe's reading end), without waiting for more.
+std::string waiting_bytes(int fd);
+
 // A session on a test platform.
 struct TestSession {
   TestSession() : session(pf.platform()) {}
   TestPlatform pf;
   Session session;
   HandoverBlock& block() { return session.block; }
-  // Row r of the screen, trailing blanks removed.
-  std::string row(int r) const;
+  ScreenProbe screen() const { return ScreenProbe(pf.display); }
+  // Row r of the screen as it looks (see ScreenProbe).
+  std::string row(int r) const { return screen().row(r); }
 };
 
 }  // namespace zarn::test

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/test_platform.h"
@@ -15,17 +14,6 @@
 extern char** environ;
 
 namespace zarn::test {
-
-namespace {
-
-std::string contents(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
 
 ProcessResult run_zarn_process(const std::vector<std::string>& args,
                                const std::vector<std::pair<std::string, std::string>>& env,
@@ -66,8 +54,8 @@ ProcessResult run_zarn_process(const std::vector<std::string>& args,
   }
   ProcessResult r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  r.out = contents(out);
-  r.err = contents(err);
+  r.out = file_contents(out);
+  r.err = file_contents(err);
   return r;
 }
 
