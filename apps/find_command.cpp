@@ -145,7 +145,7 @@ void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
   bool first = true;
   for (const CategorizationSlot& slot : rec.slots) {
     if (slot.category == 0) break;
-    const Text& d = b.category_table[static_cast<std::size_t>(slot.category)];
+    const Text& d = b.category_table[slot.category];
     if (d.empty()) continue;
     const int type = thoughts::def_type(d);
     out << (first ? "" : ", ") << "{\"category\": ";

@@ -44,7 +44,7 @@ std::string write_recovery_text(Session& s) {
   HandoverBlock& b = s.block;
   const int first = std::max(1, b.text_first);
   int last = std::min(kLineLimit, b.text_last);
-  while (last >= first && screen::coded_line_characters(b.pool[static_cast<std::size_t>(last)]).find_first_not_of(' ') == Text::npos) --last;
+  while (last >= first && screen::coded_line_characters(b.pool[last]).find_first_not_of(' ') == Text::npos) --last;
   if (last < first) return {};
   platform::Dos& dos = s.dos();
   for (int n = 1; n <= 999; ++n) {
@@ -52,7 +52,7 @@ std::string write_recovery_text(Session& s) {
     std::snprintf(name, sizeof name, "RECOV%03d.TXT", n);
     if (dos.exists(name)) continue;
     auto out = dos.open_output(name);
-    for (int i = first; i <= last; ++i) out->write_line(platform::encode_line(screen::coded_line_characters(b.pool[static_cast<std::size_t>(i)]), platform::TextEncoding::Utf8));
+    for (int i = first; i <= last; ++i) out->write_line(platform::encode_line(screen::coded_line_characters(b.pool[i]), platform::TextEncoding::Utf8));
     out->close();
     dos.open_output(kRecoveryNote, true)->write_line(name);
     return name;

@@ -93,7 +93,7 @@ void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, cons
     const std::string at = "--where '" + w.argument + "': ";
     const int n = thoughts::category_named(b, w.category);
     if (!n) a.fail(at + "category " + terminal_text(w.category) + " NOT FOUND");
-    const int type = thoughts::def_type(b.category_table[static_cast<std::size_t>(n)]);
+    const int type = thoughts::def_type(b.category_table[n]);
     Text op, key;
     if (!w.op.empty() && type != 'F') {
       const std::optional<Text> normal = thoughts::normalize_operator(w.op, type);

@@ -121,7 +121,7 @@ class EngineApplication {
         bytes += line.size();
         return false;
       });
-      const Text& d = b_.category_table[static_cast<std::size_t>(byte_at(thought, layout::kFirstSlotPos))];
+      const Text& d = b_.category_table[byte_at(thought, layout::kFirstSlotPos)];
       bytes += thoughts::decode_value(m_, thoughts::def_type(d), mid(thought, layout::kFirstSlotPos + 1, 12)).size();
     }
     benchmark::DoNotOptimize(bytes);
@@ -160,7 +160,7 @@ class EngineApplication {
  private:
   int number(const char* name) {
     for (int n = 1; n <= b_.category_count; ++n)
-      if (thoughts::def_name(b_.category_table[static_cast<std::size_t>(n)]) == pad(name, 12)) return n;
+      if (thoughts::def_name(b_.category_table[n]) == pad(name, 12)) return n;
     return 0;
   }
 
@@ -192,7 +192,7 @@ class EngineApplication {
     for (const auto& c : cats) {
       if (k == row.categorized) break;
       const int n = number(c.name);
-      Text e = (n ? thoughts::def_head(b_.category_table[static_cast<std::size_t>(n)]) : thoughts::new_definition(c.name, c.type)) +
+      Text e = (n ? thoughts::def_head(b_.category_table[n]) : thoughts::new_definition(c.name, c.type)) +
                c.key;
       main::add_use(m_, e, ++k, "", r);
       slots += chr(thoughts::def_number(e)) + pad(c.key, 12);

@@ -128,7 +128,7 @@ std::size_t read_thoughts(EngineSession& es, const std::vector<int>& recs) {
     b.text_limit = 500;
     rm.read_text_lines();
     lines += static_cast<std::size_t>(b.text_last - b.text_first + 1);
-    for (int l = b.text_first; l <= b.text_last; ++l) b.pool[static_cast<std::size_t>(l)].clear();
+    for (int l = b.text_first; l <= b.text_last; ++l) b.pool[l].clear();
   }
   return lines;
 }

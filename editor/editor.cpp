@@ -534,7 +534,7 @@ void Editor::store_row_at(int r) {
       coded += chr(a) + chr(static_cast<int>(chars.size())) + chars;
     }
   }
-  b.pool[static_cast<std::size_t>(line)] = std::move(coded);
+  b.pool[line] = std::move(coded);
   memory_check();
 }
 
@@ -557,7 +557,7 @@ void Editor::draw_line(int r, int line) {
   scr.row = r;
   scr.col = 1;
   const bool in_store = line >= 1 && line <= line_bound();
-  screen::draw_coded_line(scr, in_store ? std::string_view(b.pool[static_cast<std::size_t>(line)]) : std::string_view());
+  screen::draw_coded_line(scr, in_store ? std::string_view(b.pool[line]) : std::string_view());
 }
 
 void Editor::redisplay_from(int r) {
@@ -658,9 +658,9 @@ void Editor::place_cursor() {
 void Editor::draw_help_lines(int first, int second) {
   scr.row = 24;
   scr.col = 1;
-  screen::draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(first)]);
+  screen::draw_coded_line(scr, b.message_lines[first]);
   scr.row = 25;
-  screen::draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(second)]);
+  screen::draw_coded_line(scr, b.message_lines[second]);
 }
 
 void Editor::show_ctrl_help() {

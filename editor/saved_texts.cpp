@@ -77,7 +77,7 @@ class BorrowedRecordManager {
   State saved_;
 };
 
-Text& line(HandoverBlock& b, int i) { return b.pool[static_cast<std::size_t>(i)]; }
+Text& line(HandoverBlock& b, int i) { return b.pool[i]; }
 
 bool ends_in_sav(std::string_view name) { return name.size() >= 4 && name.substr(name.size() - 4) == ".SAV"; }
 
@@ -132,7 +132,7 @@ std::optional<Text> open_saved_text(Editor& ed) {
   } catch (const DosError& e) {
     // A file opened before its header could be written has no file number of its own yet.
     for (int f = 2; f <= 4; ++f)
-      if (ed.b.slot_table[static_cast<std::size_t>(f)] == 0) ed.s.close_file(f);
+      if (ed.b.slot_table[f] == 0) ed.s.close_file(f);
     return platform::dos_error_words(e);
   }
 }
@@ -187,7 +187,7 @@ void file_error(Editor& ed, std::string_view verb, const Text& name, const Text&
 // no more than there are lines from c to 500.
 int room_at(const HandoverBlock& b, int c) {
   int empty = 0;
-  while (empty < kLineLimit && b.pool[static_cast<std::size_t>(kLineLimit - empty)].empty()) ++empty;
+  while (empty < kLineLimit && b.pool[kLineLimit - empty].empty()) ++empty;
   return std::min(empty, kLineLimit - c + 1);
 }
 

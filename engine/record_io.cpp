@@ -174,7 +174,7 @@ void RecordIo::write(int f, int r, std::string_view data, char fill) {
 
 const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char fill) {
   auto& rf = file(f);
-  Text& buf = s_.block.field_buffer[static_cast<std::size_t>(f)];
+  Text& buf = s_.block.field_buffer[f];
   int reclen = rf.record_length();
   auto len = static_cast<std::size_t>(reclen == 256 ? 255 : reclen);
   auto& k = cache_->at(f, rf);

@@ -46,19 +46,19 @@ int RecordManager::slot() const { return b_.current_slot; }
 
 Text& RecordManager::desc() {
   if (impl_->desc_index < 1 || impl_->desc_index > kLastPoolIndex) fail(err::kBadDescription);
-  return b_.pool[static_cast<std::size_t>(impl_->desc_index)];
+  return b_.pool[impl_->desc_index];
 }
 
 Text& RecordManager::file_desc() {
   int i = impl_->base + file_id;
   if (file_id < 1 || i < 1 || i > kLastPoolIndex) fail(err::kBadDescription);
-  return b_.pool[static_cast<std::size_t>(i)];
+  return b_.pool[i];
 }
 
 Text& RecordManager::node_cache(int entry) {
   int i = byte_at(desc(), pos::kNodeCacheOffset) + b_.pool_bounds[kNodeCacheBase] + entry;
   if (i < 1 || i > kLastPoolIndex) fail(err::kCacheFull);
-  return b_.pool[static_cast<std::size_t>(i)];
+  return b_.pool[i];
 }
 
 // ---- descriptions ----
@@ -85,16 +85,16 @@ void RecordManager::load_description(int n, bool reserve) {
       fail(err::kCacheFull);
     b_.pool_bounds[kNodeCacheAlloc] = ptr + levels + 1;
     set_byte(d, pos::kNodeCacheOffset, offset);
-    for (int e = 0; e <= levels; ++e) b_.pool[static_cast<std::size_t>(first + e)].clear();
+    for (int e = 0; e <= levels; ++e) b_.pool[first + e].clear();
   } else {
     set_byte(d, pos::kOpenFileNumber, 0);
   }
-  b_.pool[static_cast<std::size_t>(idx)] = std::move(d);
+  b_.pool[idx] = std::move(d);
 }
 
 void RecordManager::preload_description(int object, bool with_node_cache) {
   int idx = b_.descriptor_base() + object;
-  if (idx >= 1 && idx <= kLastPoolIndex && !b_.pool[static_cast<std::size_t>(idx)].empty()) return;
+  if (idx >= 1 && idx <= kLastPoolIndex && !b_.pool[idx].empty()) return;
   load_description(object, with_node_cache);
 }
 
@@ -102,12 +102,12 @@ void RecordManager::select_file(int object) {
   int base = b_.descriptor_base();
   int idx = base + object;
   if (object < 0 || object > 255 || idx < 1 || idx > kLastPoolIndex) fail(err::kBadDescription);
-  if (b_.pool[static_cast<std::size_t>(idx)].empty()) load_description(object, true);
+  if (b_.pool[idx].empty()) load_description(object, true);
   cur_object = object;
   impl_->selected = object;
   impl_->base = base;
   impl_->desc_index = idx;
-  file_id = byte_at(b_.pool[static_cast<std::size_t>(idx)], pos::kFileId);
+  file_id = byte_at(b_.pool[idx], pos::kFileId);
   open_file();
 }
 
@@ -123,28 +123,28 @@ void RecordManager::ensure_open() {
   int didx = impl_->base + i;
   if (i < 1 || i > 255 || didx < 1 || didx > kLastPoolIndex) fail(err::kBadDescription);
   auto& files = s_.files;
-  if (b_.pool[static_cast<std::size_t>(didx)].empty()) {
+  if (b_.pool[didx].empty()) {
     int saved = b_.pool_bounds[kDescriptorBase];
     b_.pool_bounds[kDescriptorBase] = impl_->base;  // load into the zone this object lives in
     load_description(i, false);
     b_.pool_bounds[kDescriptorBase] = saved;
   }
-  Text& d = b_.pool[static_cast<std::size_t>(didx)];
+  Text& d = b_.pool[didx];
   int f = byte_at(d, pos::kOpenFileNumber);
   if (f != 0) {
     if (f >= 2 && f <= 4 && files[static_cast<std::size_t>(f)] &&
-        b_.slot_table[static_cast<std::size_t>(f)] == didx) {
+        b_.slot_table[f] == didx) {
       b_.current_slot = f;
       return;
     }
     // The file was closed behind the record manager: forget the stale number.
-    if (f >= 1 && f <= 4 && b_.slot_table[static_cast<std::size_t>(f)] == didx)
-      b_.slot_table[static_cast<std::size_t>(f)] = 0;
+    if (f >= 1 && f <= 4 && b_.slot_table[f] == didx)
+      b_.slot_table[f] = 0;
     set_byte(d, pos::kOpenFileNumber, 0);
   }
   f = 0;
   for (int k = 1; k <= 4 && f == 0; ++k)
-    if (b_.slot_table[static_cast<std::size_t>(k)] == 0 && !files[static_cast<std::size_t>(k)]) f = k;
+    if (b_.slot_table[k] == 0 && !files[static_cast<std::size_t>(k)]) f = k;
   if (f == 0) fail(err::kNoFileNumber);
 
   int reclen = int_at(d, pos::kRecordLength);
@@ -172,7 +172,7 @@ void RecordManager::ensure_open() {
     impl_->io.write(f, 1, chr(i), '\0');
   }
   set_byte(d, pos::kOpenFileNumber, f);
-  b_.slot_table[static_cast<std::size_t>(f)] = didx;
+  b_.slot_table[f] = didx;
   b_.current_slot = f;
 }
 
@@ -187,7 +187,7 @@ void RecordManager::release() {
   if (f == 0) return;
   if (f > 4) fail(err::kCloseNumber);
   if (f < 2) return;  // the dictionary is never released
-  if (b_.slot_table[static_cast<std::size_t>(f)] != didx) {
+  if (b_.slot_table[f] != didx) {
     // The file was closed behind the record manager: only the stale number goes.
     set_byte(d, pos::kOpenFileNumber, 0);
     return;
@@ -201,19 +201,19 @@ void RecordManager::release() {
     for (int n = 64; n <= 164; ++n) {
       int idx = impl_->base + n;
       if (idx > kLastPoolIndex) break;
-      Text& o = b_.pool[static_cast<std::size_t>(idx)];
+      Text& o = b_.pool[idx];
       if (o.empty() || byte_at(o, pos::kFileId) != id) continue;
       set_int(o, pos::kRoot, 0);
       set_byte(o, pos::kHeight, 0);
       if (setting_.release == RecordSetting::Release::ForgetRootsAndNodeCaches) {
         int first = byte_at(o, pos::kNodeCacheOffset) + b_.pool_bounds[kNodeCacheBase];
         for (int e = 0; e <= byte_at(o, pos::kMaxLevels) && first + e <= kLastPoolIndex; ++e)
-          b_.pool[static_cast<std::size_t>(first + e)].clear();
+          b_.pool[first + e].clear();
       }
     }
   }
   set_byte(d, pos::kOpenFileNumber, 0);
-  b_.slot_table[static_cast<std::size_t>(f)] = 0;
+  b_.slot_table[f] = 0;
 }
 
 RecordManager::CallState RecordManager::call_state() const {
@@ -269,7 +269,7 @@ bool RecordManager::names_data_file(std::string_view name, int id) const {
 int RecordManager::write_slot() {
   const int f = slot();
   const int didx = impl_->base + file_id;
-  if (f < 2 || f > 4 || file_id < 1 || b_.slot_table[static_cast<std::size_t>(f)] != didx ||
+  if (f < 2 || f > 4 || file_id < 1 || b_.slot_table[f] != didx ||
       !s_.files[static_cast<std::size_t>(f)] ||
       !names_data_file(s_.file_names[static_cast<std::size_t>(f)], file_id))
     fail(err::kForeignFile);
@@ -410,7 +410,7 @@ int RecordManager::records_left() {
 int RecordManager::records_for_text() {
   const int first = std::max(b_.text_first, 1), last = std::min(b_.text_last, kLastPoolIndex);
   std::vector<Text> lines;
-  for (int i = first; i <= last; ++i) lines.push_back(b_.pool[static_cast<std::size_t>(i)]);
+  for (int i = first; i <= last; ++i) lines.push_back(b_.pool[i]);
   // The start record's own area first, then one continuation record per block of lines.
   std::size_t i = text_pos == link_pos + 2 ? layout::lines_fitting(lines, 0, layout::kRecordLength - text_pos) : 0;
   int needed = 0;
@@ -504,7 +504,7 @@ void RecordManager::read_lines(int q, int p) {
       impl_->resume_line = b_.text_last;
       return;
     }
-    b_.pool[static_cast<std::size_t>(b_.text_last)].assign(w, static_cast<std::size_t>(q),
+    b_.pool[b_.text_last].assign(w, static_cast<std::size_t>(q),
                                                            static_cast<std::size_t>(n));
     q += 1 + n;
   }
@@ -560,8 +560,8 @@ void RecordManager::write_text_lines() {
     for (;;) {
       if (!pending) {
         if (first > last) return false;
-        line = b_.pool[static_cast<std::size_t>(first)];
-        if (release_flag) b_.pool[static_cast<std::size_t>(first)].clear();
+        line = b_.pool[first];
+        if (release_flag) b_.pool[first].clear();
         pending = true;
       }
       if (static_cast<int>(line.size() + block.size()) >= room) return true;

@@ -29,7 +29,7 @@ Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value) {
 
 namespace {
 
-Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
+Text& table_entry(Zarnm& m, int n) { return m.block().category_table[n]; }
 
 Text set_uses(Text d, int uses) {
   set_def_uses(d, uses);
@@ -275,7 +275,7 @@ Text PickList::run() {
     match_ = static_cast<int>(p.size());
   } else {
     if (number_ < 1 || number_ > thoughts::kMaxCategories) return no_choice();
-    type_ = thoughts::def_type(b.category_table[static_cast<std::size_t>(number_)]);
+    type_ = thoughts::def_type(b.category_table[number_]);
     if (thoughts::value_width(type_) == 0) return no_choice();  // a new category has no values yet
     object_ = type_;
     Text text = p;
@@ -323,10 +323,10 @@ Text PickList::run() {
   for (int i = line::kListBoxFrame; i <= line::kListBoxFrameLast; ++i) {
     scr.row = 6 + i - line::kListBoxFrame;
     scr.col = 12;
-    draw_coded_line(scr, b.message_lines[static_cast<std::size_t>(i)]);
+    draw_coded_line(scr, b.message_lines[i]);
   }
   if (mode_ == PickMode::Values)
-    screen::print_at(scr.display(), thoughts::def_name(b.category_table[static_cast<std::size_t>(number_)]), 7, 21,
+    screen::print_at(scr.display(), thoughts::def_name(b.category_table[number_]), 7, 21,
                      screen::kNormalAttribute);
 
   bool none_defined = false;

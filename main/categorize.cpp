@@ -27,7 +27,7 @@ constexpr int kLinesShown = 10;
 
 int slot_column(int i) { return 6 + 15 * (i - 1); }
 
-Text& table_entry(Zarnm& m, int n) { return m.block().category_table[static_cast<std::size_t>(n)]; }
+Text& table_entry(Zarnm& m, int n) { return m.block().category_table[n]; }
 
 // The stored name of a category number: the first 12 bytes of its definition (empty for none).
 Text name_of(Zarnm& m, int n) { return n ? thoughts::def_name(table_entry(m, n)) : Text(); }
@@ -300,7 +300,7 @@ void show_thought_record(Zarnm& m, int r) {
   m.rm.read_record(r);
   b.current_thought = m.rm.rec_image;
 
-  for (int i = 1; i <= 500; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 1; i <= 500; ++i) b.pool[i].clear();
   m.rm.start_text = b.current_thought;
   m.rm.link_pos = engine::layout::kThoughtLinkPos;
   m.rm.text_pos = engine::layout::kThoughtTextPos;
@@ -311,7 +311,7 @@ void show_thought_record(Zarnm& m, int r) {
 
   if (b.function_code > fn::kNone) {
     screen::draw_title_rows(m.scr);
-    for (int i = 1; i <= kLinesShown; ++i) draw_line(m, b.pool[static_cast<std::size_t>(i)], 2 + i);
+    for (int i = 1; i <= kLinesShown; ++i) draw_line(m, b.pool[i], 2 + i);
   }
   for (int i = 1; i <= 5; ++i) {
     const int c = slot_category(b.current_thought, i);
@@ -327,7 +327,7 @@ void show_categorization_area(Zarnm& m) {
   HandoverBlock& b = m.block();
   const Text& thought = b.current_thought;
   for (int i = line::kCategorizationFrame; i <= line::kCategorizationFrameLast; ++i)
-    draw_line(m, b.message_lines[static_cast<std::size_t>(i)], 13 + i - line::kCategorizationFrame);
+    draw_line(m, b.message_lines[i], 13 + i - line::kCategorizationFrame);
   int col = 6;
   for (int i = 1; i <= 5; ++i) {
     const int c = slot_category(thought, i);
@@ -352,7 +352,7 @@ void draw_summary_lines(Zarnm& m) {
   HandoverBlock& b = m.block();
   for (int i = 0; i < kLinesShown; ++i) {
     const int line = b.edit_top + i;
-    draw_line(m, line >= 0 && line <= 500 ? b.pool[static_cast<std::size_t>(line)] : Text(), 3 + i);
+    draw_line(m, line >= 0 && line <= 500 ? b.pool[line] : Text(), 3 + i);
   }
 }
 

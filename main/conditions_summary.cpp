@@ -19,7 +19,7 @@ Text short_date(int code) {
 }  // namespace
 
 Text criterion_name(Zarnm& m, const thoughts::Criterion& c) {
-  return thoughts::def_name(m.block().category_table[static_cast<std::size_t>(c.category)]);
+  return thoughts::def_name(m.block().category_table[c.category]);
 }
 
 Text criterion_value(Zarnm& m, const thoughts::Criterion& c) {
@@ -38,7 +38,7 @@ Text conditions_summary(Zarnm& m) {
   if (b.date_to != kNoDate) s += "   To " + short_date(b.date_to);
   bool first = true;
   for (int i = 1; i <= 3; ++i) {
-    const Text& t = b.match_texts[static_cast<std::size_t>(i)];
+    const Text& t = b.match_texts[i];
     if (t.empty()) continue;
     s += (first ? "   Scan '" : " or '") + t + "'";
     first = false;

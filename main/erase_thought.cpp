@@ -17,7 +17,7 @@ namespace layout = engine::layout;
 // The use of category c with the stored slot value, in thought t, goes: its value-index entry, one
 // count, and the category itself with its last use.
 void remove_categorization(Session& s, engine::RecordManager& rm, int c, const Text& slot_value, int t) {
-  const Text& d = s.block.category_table[static_cast<std::size_t>(c)];
+  const Text& d = s.block.category_table[c];
   // A category the table no longer holds has no value index to remove the entry from.
   if (d.empty()) system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
   const int type = thoughts::def_type(d);

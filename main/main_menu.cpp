@@ -120,8 +120,8 @@ void prompt_pair(Zarnm& m) {
   HandoverBlock& b = m.block();
   const int i = b.prompt_index;
   if (i < 0 || i + 1 >= static_cast<int>(b.message_lines.size())) return;
-  draw_line_at(m, b.message_lines[static_cast<std::size_t>(i)], 24);
-  draw_line_at(m, b.message_lines[static_cast<std::size_t>(i + 1)], 25);
+  draw_line_at(m, b.message_lines[i], 24);
+  draw_line_at(m, b.message_lines[i + 1], 25);
 }
 
 // The waiting loop: the running date and time on row 23, redrawn at every wake-up.

@@ -22,7 +22,7 @@ using engine::layout::kThoughtFile;
 void drop_trailing_empty_lines(Zarnm& m) {
   HandoverBlock& b = m.block();
   b.text_last = std::clamp(b.text_last, 0, kLineLimit);
-  while (b.text_last > 0 && b.pool[static_cast<std::size_t>(b.text_last)].empty()) --b.text_last;
+  while (b.text_last > 0 && b.pool[b.text_last].empty()) --b.text_last;
 }
 
 void store_thought_text(Zarnm& m, const Text& record) {
@@ -49,7 +49,7 @@ void new_thought(Zarnm& m) {
   b.mode_title = "NEW-THOUGHT";
   b.text_first = b.text_last = b.edit_top = 1;
   b.text_limit = kLineLimit;
-  for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 1; i <= kLineLimit; ++i) b.pool[i].clear();
   // The text of a thought that could not be stored comes back for another try.
   Session& s = m.session();
   const bool kept = !s.kept_text.empty();  // stored even when not edited again

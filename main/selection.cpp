@@ -48,7 +48,7 @@ class StateOfMind {
     scr_.screen_label = " STATEofMIND";
     screen::draw_title_rows(scr_);
     for (int i = line::kStateOfMindForm; i <= line::kStateOfMindFormLast; ++i)
-      draw_line(b_.message_lines[static_cast<std::size_t>(i)], 3 + i - line::kStateOfMindForm, 1);
+      draw_line(b_.message_lines[i], 3 + i - line::kStateOfMindForm, 1);
     show_conditions();
     draw_line(b_.message_lines[line::kEntryPrompt], 24, 1);
     Place at{Place::Category, 1};
@@ -67,7 +67,7 @@ class StateOfMind {
   }
 
  private:
-  Text& criterion(int i) { return b_.state_conditions[static_cast<std::size_t>(i)]; }
+  Text& criterion(int i) { return b_.state_conditions[i]; }
   thoughts::Criterion parsed(int i) { return thoughts::Criterion::parse(criterion(i), b_); }
   Place after_criterion(int i) const { return i < kCriteria ? Place{Place::Category, i + 1} : Place{Place::From}; }
 
@@ -92,7 +92,7 @@ class StateOfMind {
     }
     show(date_text(b_.date_from), kDateRow, kFromCol, kDateLength);
     show(date_text(b_.date_to), kDateRow, kToCol, kDateLength);
-    for (int j = 1; j <= 3; ++j) show(b_.match_texts[static_cast<std::size_t>(j)], kTextRow, kTextCols[j - 1], kTextLength);
+    for (int j = 1; j <= 3; ++j) show(b_.match_texts[j], kTextRow, kTextCols[j - 1], kTextLength);
   }
 
   screen::Field read(const Text& value, int row, int col, int length, const char* help, int flags = 0) {
@@ -135,7 +135,7 @@ class StateOfMind {
         value = f.value;
         continue;
       }
-      const Text& d = b_.category_table[static_cast<std::size_t>(n)];
+      const Text& d = b_.category_table[n];
       show(thoughts::def_name(d), row, kNameCol, kNameLength);
       Text& c = criterion(i);
       if (c.empty())
@@ -158,10 +158,10 @@ class StateOfMind {
     int type;
   };
   Entered entered(int i, int prompt) {
-    draw_line(b_.message_lines[static_cast<std::size_t>(prompt)], 24, 1);
+    draw_line(b_.message_lines[prompt], 24, 1);
     Text& c = criterion(i);
     const int n = layout::criterion_category(c);
-    return {criterion_row(i), c, n, thoughts::def_type(b_.category_table[static_cast<std::size_t>(n)])};
+    return {criterion_row(i), c, n, thoughts::def_type(b_.category_table[n])};
   }
 
   Place operator_field(int i) {
@@ -262,7 +262,7 @@ class StateOfMind {
   }
 
   Place match_text(int j) {
-    Text& t = b_.match_texts[static_cast<std::size_t>(j)];
+    Text& t = b_.match_texts[j];
     const screen::Field f = read(t, kTextRow, kTextCols[j - 1], kTextLength, "MatchingText", screen::kKeepCase);
     if (f.result == screen::kEscaped || f.result == screen::kCursorDown) return {Place::Finish};
     if (f.result == screen::kCursorUp) return j == 1 ? Place{Place::From} : Place{Place::MatchText, j - 1};

@@ -76,9 +76,9 @@ class ThoughtListScreen {
     b_.mode_title = scr_.screen_label;
     const int first = collection_ ? line::kCollectionHeading : line::kSelectionHeading;
     for (int i = 0; i < line::kHeadingLines; ++i)
-      draw_line(b_.message_lines[static_cast<std::size_t>(first + i)], 3 + i, 1);
+      draw_line(b_.message_lines[first + i], 3 + i, 1);
     for (int i = 0; i < line::kHeadingLines; ++i)
-      draw_line(b_.message_lines[static_cast<std::size_t>(line::kListColumns + i)], 7 + i, 1);
+      draw_line(b_.message_lines[line::kListColumns + i], 7 + i, 1);
     if (!collection_) {
       const Text summary = conditions_summary(m_);
       screen::print_at(scr_.display(), summary, 5, 41 - static_cast<int>(summary.size()) / 2,
@@ -137,7 +137,7 @@ class ThoughtListScreen {
 
     const int slot = shown_slot(thought);
     if (!slot) return;
-    const Text& d = b_.category_table[static_cast<std::size_t>(engine::layout::slot_category(thought, slot))];
+    const Text& d = b_.category_table[engine::layout::slot_category(thought, slot)];
     if (d.empty()) return;
     screen::print_at(scr_.display(), thoughts::def_name(d), row, kNameCol, screen::kNormalAttribute);
     if (thoughts::value_width(thoughts::def_type(d)) == 0) return;

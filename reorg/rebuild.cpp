@@ -43,7 +43,7 @@ class Rebuilder {
  private:
   Text record(int r) const { return work_.read(r).substr(0, kRecordLength); }
 
-  Text& definition(int c) { return b_.category_table[static_cast<std::size_t>(c)]; }
+  Text& definition(int c) { return b_.category_table[c]; }
 
   // A definition whose type code has no value index cannot be carried, and of two definitions
   // with one name only the first can be filed: the others are left out, so that their

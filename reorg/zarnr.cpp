@@ -244,7 +244,7 @@ void Zarnr::build_in_place(const Text& work, const Text& draft) {
   // The checker works from the very descriptions the new file was built with.
   engine::Descriptions descriptions;
   auto describe = [&](int n) {
-    const Text& d = b.pool[static_cast<std::size_t>(b.descriptor_base() + n)];
+    const Text& d = b.pool[b.descriptor_base() + n];
     if (!d.empty()) descriptions.add(ObjectDescription::from_working_copy(d));
   };
   describe(kMainDataFile);
@@ -277,7 +277,7 @@ void Zarnr::load_category_table() {
   rm_.find_key();
   while (rm_.rec_no == 1) {
     const int c = def_number(rm_.key_text);
-    b.category_table[static_cast<std::size_t>(c)] = table_definition(rm_.key_text);
+    b.category_table[c] = table_definition(rm_.key_text);
     if (c > b.category_count) b.category_count = c;
     rm_.next_key();
   }
@@ -286,7 +286,7 @@ void Zarnr::load_category_table() {
 // Every data file the record manager holds open is closed, and what it knew of them forgotten.
 void Zarnr::close_data_files() {
   for (int f = 2; f <= 4; ++f) {
-    if (b.slot_table[static_cast<std::size_t>(f)] != 0) {
+    if (b.slot_table[f] != 0) {
       b.current_slot = f;
       rm_.release();
     }

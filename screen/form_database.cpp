@@ -38,13 +38,13 @@ bool form_database_open(const Session& s) {
   const HandoverBlock& b = s.block;
   const int base = b.descriptor_base() + kBaseRaise;
   const int index_desc = base + kFormIndex;
-  if (index_desc < 0 || index_desc > 800 || b.pool[static_cast<std::size_t>(index_desc)].empty()) return false;
+  if (index_desc < 0 || index_desc > 800 || b.pool[index_desc].empty()) return false;
   const int file_desc =
-      base + byte_at(b.pool[static_cast<std::size_t>(index_desc)], layout::description_pos::kFileId);
+      base + byte_at(b.pool[index_desc], layout::description_pos::kFileId);
   if (file_desc > 800) return false;
   const int f =
-      byte_at(b.pool[static_cast<std::size_t>(file_desc)], layout::description_pos::kOpenFileNumber);
-  return f >= 1 && f <= 4 && b.slot_table[static_cast<std::size_t>(f)] == file_desc &&
+      byte_at(b.pool[file_desc], layout::description_pos::kOpenFileNumber);
+  return f >= 1 && f <= 4 && b.slot_table[f] == file_desc &&
          s.files[static_cast<std::size_t>(f)] != nullptr;
 }
 

@@ -27,11 +27,11 @@ void draw_form(Screen& scr, const Text& name) {
   int last = stage - 1;
   read_stored_lines(scr.records, *first, [&](const Text& line) {
     if (last >= kTop) return false;
-    b.pool[static_cast<std::size_t>(++last)] = line;
+    b.pool[++last] = line;
     return true;
   });
   for (int i = stage; i <= last; ++i) {
-    auto& entry = b.pool[static_cast<std::size_t>(i)];
+    auto& entry = b.pool[i];
     ++scr.row;
     scr.col = 1;
     draw_coded_line(scr, entry);

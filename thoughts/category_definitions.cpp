@@ -38,20 +38,20 @@ Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_vie
 
 bool table_holds(const HandoverBlock& b, int n, std::string_view name) {
   if (n < 1 || n > kMaxCategories) return false;
-  const Text& t = b.category_table[static_cast<std::size_t>(n)];
+  const Text& t = b.category_table[n];
   return !t.empty() && def_name(t) == pad(name, engine::layout::kCategoryNameLength);
 }
 
 int lowest_free_category(const HandoverBlock& b) {
   for (int i = 1; i <= kMaxCategories; ++i)
-    if (b.category_table[static_cast<std::size_t>(i)].empty()) return i;
+    if (b.category_table[i].empty()) return i;
   return 0;
 }
 
 void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int t, int code) {
   const Text value = def_value(e);
   const int n = def_number(e);
-  Text& entry = s.block.category_table[static_cast<std::size_t>(n)];
+  Text& entry = s.block.category_table[n];
   // The table's definition is the current one (its use count may have moved since e was taken);
   // it takes this categorization's value as its last value.
   e = def_head(entry) + value;
@@ -76,7 +76,7 @@ void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int 
 void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   HandoverBlock& b = s.block;
   const int n = def_number(d);
-  Text& entry = b.category_table[static_cast<std::size_t>(n)];
+  Text& entry = b.category_table[n];
   const int uses = def_uses(d) - 1;
   set_def_uses(d, uses);
   rm.select_file(kCategoryIndex);
@@ -91,8 +91,8 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   rm.delete_key();
   if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
   for (int i = 1; i <= 5; ++i) {
-    if (engine::layout::criterion_category(b.state_conditions[static_cast<std::size_t>(i)]) != n) continue;
-    for (int j = 1; j <= 5; ++j) b.state_conditions[static_cast<std::size_t>(j)].clear();
+    if (engine::layout::criterion_category(b.state_conditions[i]) != n) continue;
+    for (int j = 1; j <= 5; ++j) b.state_conditions[j].clear();
     // A scan position in the category's value index means nothing once the criteria are gone.
     b.select_index = 0;
     b.select_key.clear();

@@ -121,7 +121,7 @@ Criterion Criterion::parse(std::string_view stored, const HandoverBlock& b) {
   Text op = engine::layout::criterion_op(stored);
   if (op.size() == 1) op += ' ';
   if (op != "  " && !op.empty()) c.op = op;
-  c.type = stored.size() >= engine::layout::kCriterionTypePos ? engine::layout::criterion_type(stored) : def_type(b.category_table[static_cast<std::size_t>(c.category)]);
+  c.type = stored.size() >= engine::layout::kCriterionTypePos ? engine::layout::criterion_type(stored) : def_type(b.category_table[c.category]);
   c.value = engine::layout::criterion_value(stored, value_width(c.type));
   return c;
 }
@@ -129,7 +129,7 @@ Criterion Criterion::parse(std::string_view stored, const HandoverBlock& b) {
 int category_named(const HandoverBlock& b, std::string_view typed) {
   int begins = 0;
   for (int n = 1; n <= std::min(b.category_count, kMaxCategories); ++n) {
-    const Text& d = b.category_table[static_cast<std::size_t>(n)];
+    const Text& d = b.category_table[n];
     if (d.empty()) continue;
     const Text name = trimmed(def_name(d));
     if (name == typed) return n;
@@ -139,7 +139,7 @@ int category_named(const HandoverBlock& b, std::string_view typed) {
 }
 
 Text make_criterion(const HandoverBlock& b, int n, std::string_view op, std::string_view value_key) {
-  const int type = def_type(b.category_table[static_cast<std::size_t>(n)]);
+  const int type = def_type(b.category_table[n]);
   if (type == 'F') return chr(n) + "  F" + Text(1, '\0');
   Text c = chr(n);
   if (op.empty() && value_key.empty()) return c;
@@ -194,7 +194,7 @@ bool thought_satisfies(const Criterion& c, std::string_view thought) {
 std::vector<Criterion> used_criteria(const HandoverBlock& b) {
   std::vector<Criterion> used;
   for (int i = 1; i <= 5; ++i) {
-    Criterion c = Criterion::parse(b.state_conditions[static_cast<std::size_t>(i)], b);
+    Criterion c = Criterion::parse(b.state_conditions[i], b);
     if (!c.used()) break;
     used.push_back(std::move(c));
   }

@@ -57,7 +57,7 @@ bool listed(const Text& list, int r) {
 // attribute codes.
 bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b, std::string_view thought) {
   std::size_t longest = 0;
-  for (int i = 1; i <= 3; ++i) longest = std::max(longest, b.match_texts[static_cast<std::size_t>(i)].size());
+  for (int i = 1; i <= 3; ++i) longest = std::max(longest, b.match_texts[i].size());
   Text chars;
   bool found = false;
   // Each line's characters are added to what came before; a text is looked for where it can end in
@@ -66,7 +66,7 @@ bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b, std::
     const std::size_t from = chars.size() < longest ? 0 : chars.size() - (longest - 1);
     screen::add_coded_line_characters(chars, line);
     for (int i = 1; i <= 3 && !found; ++i) {
-      const Text& t = b.match_texts[static_cast<std::size_t>(i)];
+      const Text& t = b.match_texts[i];
       found = !t.empty() && chars.find(t, from) != Text::npos;
     }
     return !found;
@@ -76,7 +76,7 @@ bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b, std::
 
 bool any_match_text(const HandoverBlock& b) {
   for (int i = 1; i <= 3; ++i)
-    if (!b.match_texts[static_cast<std::size_t>(i)].empty()) return true;
+    if (!b.match_texts[i].empty()) return true;
   return false;
 }
 

@@ -10,7 +10,7 @@ Text thought_title(const HandoverBlock& b, engine::RecordManager& rm, const Text
   const auto rec = engine::layout::ThoughtRecord::parse(thought);
   const int c = rec.slots[0].category;
   if (c == 0) return "Dated " + decode_date(rec.date);
-  const Text& d = b.category_table[static_cast<std::size_t>(c)];
+  const Text& d = b.category_table[c];
   Text title = trimmed(def_name(d));
   const int type = def_type(d);
   const Text value = trimmed(decode_value(rm, type, mid(rec.slots[0].value, 1, value_width(type))));

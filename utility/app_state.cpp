@@ -96,10 +96,10 @@ void load_application_state(screen::Screen& scr) {
   AppStatePart2 p2 = AppStatePart2::parse(rm.rec_image);
   const auto repairs = engine::repair_app_state(st, p2.collection, thought_check(rm));
 
-  for (int i = 0; i < 5; ++i) b.state_conditions[static_cast<std::size_t>(i + 1)] = st.conditions[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 5; ++i) b.state_conditions[i + 1] = st.conditions[static_cast<std::size_t>(i)];
   b.date_from = st.date_from;
   b.date_to = st.date_to;
-  for (int i = 0; i < 3; ++i) b.match_texts[static_cast<std::size_t>(i + 1)] = st.match_texts[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 3; ++i) b.match_texts[i + 1] = st.match_texts[i];
   b.select_index = st.select_index;
   b.current_thought = st.current_thought == 0 ? Text() : int_text(st.current_thought);
   b.print_options = pad(st.print_options, engine::layout::kPrintOptionsLength, '\0');
@@ -139,10 +139,10 @@ void save_application_state(screen::Screen& scr) {
   thoughts::list_switch(s, "");
 
   AppStatePart1 st;
-  for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[static_cast<std::size_t>(i + 1)];
+  for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[i + 1];
   st.date_from = b.date_from;
   st.date_to = b.date_to;
-  for (int i = 0; i < 3; ++i) st.match_texts[static_cast<std::size_t>(i)] = b.match_texts[static_cast<std::size_t>(i + 1)];
+  for (int i = 0; i < 3; ++i) st.match_texts[i] = b.match_texts[i + 1];
   st.editor.left_margin = b.left_margin;
   st.editor.right_margin = b.right_margin;
   st.editor.alt_keys = pad(b.alt_keys, 12, '\0');
@@ -179,7 +179,7 @@ void save_application_state(screen::Screen& scr) {
 
   rm.release();
   for (int i = b.pool_bounds[kNodeCacheBase] + 1; i <= b.pool_bounds[kNodeCacheEnd]; ++i)
-    b.pool[static_cast<std::size_t>(i)].clear();
+    b.pool[i].clear();
   s.application_open = false;
   s.application_lock.reset();  // the application is closed: another ZARN may open it now
 }

@@ -133,7 +133,7 @@ class Menu {
     SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s_, kSystemRecord));
     sys.current_slot = k + 5;
     engine::write_dictionary(s_, kSystemRecord, sys.bytes());
-    for (int c = 1; c <= b.category_count && c <= 255; ++c) b.category_table[static_cast<std::size_t>(c)].clear();
+    for (int c = 1; c <= b.category_count && c <= 255; ++c) b.category_table[c].clear();
     b.category_count = 0;
     b.kept_list.clear();
     b.prior_list.clear();

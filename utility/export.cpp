@@ -148,7 +148,7 @@ Text Exporter::header() {
   bool left_out = false;
   for (const CategorizationSlot& slot : rec.slots) {
     if (slot.category == 0) continue;
-    const Text& d = b_.category_table[static_cast<std::size_t>(slot.category)];
+    const Text& d = b_.category_table[slot.category];
     if (d.empty()) continue;
     const int type = thoughts::def_type(d);
     HeaderCategorization c{thoughts::def_name(d), type,
@@ -216,7 +216,7 @@ void Exporter::write_out(const Text& text) {
 bool Exporter::thought(bool included) {
   progress();
   int last = std::min(b_.text_last, kLineLimit);
-  while (last > 0 && b_.pool[static_cast<std::size_t>(last)].empty()) --last;
+  while (last > 0 && b_.pool[last].empty()) --last;
   int first = 1;
   if (!included) {
     if (opt_.on(kOptionHeader)) write_out(header());
@@ -227,7 +227,7 @@ bool Exporter::thought(bool included) {
   const int current = int_at(b_.current_thought, engine::layout::kRecordNumberPos);
   for (int i = first; i <= last; ++i) {
     if (paused()) return false;
-    const Text line = b_.pool[static_cast<std::size_t>(i)];
+    const Text line = b_.pool[i];
     if (const Text command = dot_command_text(line); !command.empty()) {
       if (opt_.on(kOptionIncludes) && is_include(command)) {
         const IncludeLookup found = look_up_include(s_, rm_, command, stack_, current);

@@ -98,7 +98,7 @@ std::optional<std::vector<Text>> Importer::read_file() {
 }
 
 ImportResult Importer::run() {
-  for (int i = 1; i <= std::min(b_.text_last, kLineLimit); ++i) b_.pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 1; i <= std::min(b_.text_last, kLineLimit); ++i) b_.pool[i].clear();
   b_.text_last = 0;
   if (!rm_.check_date) rm_.check_date = screen::date_check(scr_);
   // Read whole, so that the encoding is known before the first line is taken, from a file or a
@@ -141,7 +141,7 @@ bool Importer::take_line(Text line) {
 
 void Importer::add_line(Text line) {
   ++lines_;
-  b_.pool[static_cast<std::size_t>(lines_)] = std::move(line);
+  b_.pool[lines_] = std::move(line);
 }
 
 bool Importer::header(const Text& line) {
@@ -241,7 +241,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
   for (int n = 1; n <= b_.category_count && !number; ++n)
     if (thoughts::table_holds(b_, n, name)) number = n;
   if (number) {
-    const int own = thoughts::def_type(b_.category_table[static_cast<std::size_t>(number)]);
+    const int own = thoughts::def_type(b_.category_table[number]);
     if (own != type) {
       scr_.clear_message_rows();
       screen::print_at(scr_.display(), kHostTypeWarning, 24, 1, screen::kNormalAttribute);
@@ -253,7 +253,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
     if (!number) return HeaderError{"MORE THAN 255 CATEGORIES NOT ALLOWED!", p};
     Text d = thoughts::new_definition(name, type);
     thoughts::set_def_number(d, number);
-    b_.category_table[static_cast<std::size_t>(number)] = d;
+    b_.category_table[number] = d;
     created_.push_back(number);
     if (number > b_.category_count) b_.category_count = number;
   }
@@ -272,7 +272,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
   Text key = rm_.stored_value;
   if (type == 'D') key = upper_case(key);
 
-  Text& d = b_.category_table[static_cast<std::size_t>(number)];
+  Text& d = b_.category_table[number];
   d = thoughts::def_head(d) + key;
   put(record_, engine::layout::slot_pos(slot), engine::layout::slot_bytes(number, key));
   p = static_cast<int>(end) + 2;
@@ -280,7 +280,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
 }
 
 void Importer::forget_created() {
-  for (int n : created_) b_.category_table[static_cast<std::size_t>(n)].clear();
+  for (int n : created_) b_.category_table[n].clear();
   created_.clear();
   b_.category_count = count_at_start_;
 }
@@ -290,7 +290,7 @@ bool Importer::store() {
   b_.text_last = lines_;
   if (!thoughts::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
     forget_created();
-    for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
+    for (int i = 1; i <= lines_; ++i) b_.pool[i].clear();
     lines_ = 0;
     b_.text_last = 0;
     full_ = true;
@@ -311,14 +311,14 @@ bool Importer::store() {
   rm_.key_text = DateEntry{int_at(record_, kThoughtDatePos), r}.bytes();
   rm_.insert_key();
   if (rm_.rec_no < 1) system_error(s_, module_err::kImportNotFiled, rm_.cur_object);
-  for (int i = 1; i <= lines_; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 1; i <= lines_; ++i) b_.pool[i].clear();
   lines_ = 0;
   b_.text_last = 0;
 
   for (int k = 1; k <= kHeaderCategorizations; ++k) {
     const int n = engine::layout::slot_category(record_, k);
     if (!n) break;
-    const Text& d = b_.category_table[static_cast<std::size_t>(n)];
+    const Text& d = b_.category_table[n];
     Text e = thoughts::def_head(d) + mid(engine::layout::slot_value(record_, k), 1, thoughts::value_width(thoughts::def_type(d)));
     thoughts::file_use(s_, rm_, e, true, r, module_err::kImportNotFiled);
   }

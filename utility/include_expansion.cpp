@@ -48,11 +48,11 @@ IncludeLookup look_up_include(Session& s, engine::RecordManager& rm, std::string
   const HandoverBlock& b = s.block;
   int number = 0;
   for (int n = 1; n <= b.category_count && number == 0; ++n) {
-    const Text& d = b.category_table[static_cast<std::size_t>(n)];
+    const Text& d = b.category_table[n];
     if (!d.empty() && without_trailing_blanks(engine::layout::CategoryDefinition::parse(d).name) == name) number = n;
   }
   if (number == 0) return failed(kIncludeNotFound);
-  const auto definition = engine::layout::CategoryDefinition::parse(b.category_table[static_cast<std::size_t>(number)]);
+  const auto definition = engine::layout::CategoryDefinition::parse(b.category_table[number]);
   if (definition.type_code != kAlphaType) return failed(kIncludeNotAlpha);
 
   const auto found = engine::find_entry(rm, engine::layout::kAlphaValueIndex, chr(number) + Text(value), -1);

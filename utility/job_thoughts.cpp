@@ -11,7 +11,7 @@ void read_thought(Session& s, engine::RecordManager& rm, int r) {
   rm.select_file(engine::layout::kThoughtFile);
   rm.read_record(r);
   b.current_thought = rm.rec_image;
-  for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 1; i <= kLineLimit; ++i) b.pool[i].clear();
   rm.start_text = b.current_thought;
   rm.link_pos = engine::layout::kThoughtLinkPos;
   rm.text_pos = engine::layout::kThoughtTextPos;

@@ -215,7 +215,7 @@ void load_category_table(Session& s, engine::RecordManager& rm) {
   rm.find_key();
   while (rm.rec_no == 1) {
     int c = engine::layout::def_number(rm.key_text);
-    b.category_table[static_cast<std::size_t>(c)] = engine::layout::table_definition(rm.key_text);
+    b.category_table[c] = engine::layout::table_definition(rm.key_text);
     if (c > b.category_count) b.category_count = c;
     rm.next_key();
   }

@@ -112,7 +112,7 @@ class Job {
   }
 
   int current_record() const { return int_at(b_.current_thought, engine::layout::kRecordNumberPos); }
-  Text& line(int i) { return b_.pool[static_cast<std::size_t>(i)]; }
+  Text& line(int i) { return b_.pool[i]; }
   int last_text_line() {
     int last = std::min(b_.text_last, kLineLimit);
     while (last > 0 && line(last).empty()) --last;

@@ -246,7 +246,7 @@ class OptionsScreen {
     if (selection_active) thoughts::list_switch(s_, "I");
     if (collection_active) thoughts::list_switch(s_, "G");
     if (selection_active || collection_active) b_.collected_pos = pos;
-    for (int i = 1; i <= b_.text_last; ++i) b_.pool[static_cast<std::size_t>(i)].clear();
+    for (int i = 1; i <= b_.text_last; ++i) b_.pool[i].clear();
     b_.text_last = 0;
     b_.current_thought.clear();
     if (thought) {

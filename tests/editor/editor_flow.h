@@ -47,13 +47,13 @@ struct EditorHarness {
   int cursor_row() const { return pf.display.cursor_row(); }
   int cursor_col() const { return pf.display.cursor_col(); }
   void set_lines(int from, int to) {
-    for (int i = from; i <= to; ++i) b.pool[static_cast<std::size_t>(i)] = "line " + std::to_string(i);
+    for (int i = from; i <= to; ++i) b.pool[i] = "line " + std::to_string(i);
     b.text_last = to;
   }
   // Lines from..to of the line store.
   std::vector<Text> lines(int from, int to) const {
     std::vector<Text> t;
-    for (int i = from; i <= to; ++i) t.push_back(b.pool[static_cast<std::size_t>(i)]);
+    for (int i = from; i <= to; ++i) t.push_back(b.pool[i]);
     return t;
   }
   std::vector<platform::Sound::Event> tones() const {

@@ -11,13 +11,13 @@ struct LineStore : ::testing::Test {
   HandoverBlock b;
   LineStore() {
     b.pool[0] = "TOP";
-    for (int i = 1; i <= 5; ++i) b.pool[static_cast<std::size_t>(i)] = "L" + std::to_string(i);
+    for (int i = 1; i <= 5; ++i) b.pool[i] = "L" + std::to_string(i);
     b.text_first = 1;
     b.text_last = 5;
   }
   std::string lines(int from, int to) const {
     std::string t;
-    for (int i = from; i <= to; ++i) t += "[" + b.pool[static_cast<std::size_t>(i)] + "]";
+    for (int i = from; i <= to; ++i) t += "[" + b.pool[i] + "]";
     return t;
   }
 };

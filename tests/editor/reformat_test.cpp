@@ -53,7 +53,7 @@ TEST_F(EditorFlow, ReformatParagraph) {
     const int n = static_cast<int>(c.after.size());
     EXPECT_EQ(f.lines(1, n), c.after) << c.what;
     EXPECT_EQ(f.b.text_last, n) << c.what;
-    EXPECT_EQ(f.b.pool[static_cast<std::size_t>(n + 1)], "") << c.what;
+    EXPECT_EQ(f.b.pool[n + 1], "") << c.what;
     EXPECT_EQ(f.pf.sound.bells(), c.bells) << c.what;
   }
 }

@@ -37,7 +37,7 @@ struct SavedTexts : ::testing::Test, EditorHarness {
     ed.move_to(kFirstTextRow + n - b.edit_top, col);
   }
   void set_text(const std::vector<Text>& lines) {
-    for (int i = 1; i <= kLineLimit; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+    for (int i = 1; i <= kLineLimit; ++i) b.pool[i].clear();
     for (std::size_t i = 0; i < lines.size(); ++i) b.pool[i + 1] = lines[i];
     b.text_last = static_cast<int>(lines.size());
   }
@@ -64,9 +64,9 @@ struct SavedTexts : ::testing::Test, EditorHarness {
   // True when a file number holds the saved-text file.
   bool saved_text_open() const {
     for (int f = 2; f <= 4; ++f)
-      if (session.files[static_cast<std::size_t>(f)] && b.slot_table[static_cast<std::size_t>(f)] == 0) return true;
+      if (session.files[static_cast<std::size_t>(f)] && b.slot_table[f] == 0) return true;
     for (int f = 2; f <= 4; ++f)
-      if (b.slot_table[static_cast<std::size_t>(f)] == b.descriptor_base() + layout::kSavedTextFile) return true;
+      if (b.slot_table[f] == b.descriptor_base() + layout::kSavedTextFile) return true;
     return false;
   }
 };
@@ -341,7 +341,7 @@ TEST_F(SavedTexts, TheLinesBelowALoadStayInView) {
     answer(name);
     load_text(ed);
     EXPECT_EQ(text(), (std::vector<Text>{"one", "one", "two", "two", "three"}));
-    for (int r = 3; r <= 7; ++r) EXPECT_EQ(row(r), b.pool[static_cast<std::size_t>(r - 2)]) << r;
+    for (int r = 3; r <= 7; ++r) EXPECT_EQ(row(r), b.pool[r - 2]) << r;
   }
 }
 
@@ -386,7 +386,7 @@ TEST_F(SavedTexts, WithoutRoomForAllOnlyTheLinesThatFitAreLoaded) {
   cursor_on_line(1);
   answer("THIRTY.SAV");
   save_lines(ed, 30);
-  const Text description = b.pool[static_cast<std::size_t>(b.descriptor_base() + layout::kSavedTextFile)];
+  const Text description = b.pool[b.descriptor_base() + layout::kSavedTextFile];
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " at line " + std::to_string(c.cursor));
@@ -397,7 +397,7 @@ TEST_F(SavedTexts, WithoutRoomForAllOnlyTheLinesThatFitAreLoaded) {
     const int bells = pf.sound.bells();
     answer(c.name);
     load_text(ed);
-    for (int i = 0; i < c.loaded; ++i) EXPECT_EQ(b.pool[static_cast<std::size_t>(c.cursor + i)], thirty[i]);
+    for (int i = 0; i < c.loaded; ++i) EXPECT_EQ(b.pool[c.cursor + i], thirty[i]);
     if (c.cursor == 1) {
       EXPECT_EQ(b.pool[11], "line 1");
       EXPECT_EQ(b.pool[500], "line 490");
@@ -407,7 +407,7 @@ TEST_F(SavedTexts, WithoutRoomForAllOnlyTheLinesThatFitAreLoaded) {
     EXPECT_EQ(pf.sound.bells() - bells, 1);
     // Nothing went past the line store into the record manager's part of the pool.
     EXPECT_TRUE(b.pool[501].empty());
-    EXPECT_EQ(b.pool[static_cast<std::size_t>(b.descriptor_base() + layout::kSavedTextFile)], description);
+    EXPECT_EQ(b.pool[b.descriptor_base() + layout::kSavedTextFile], description);
   }
 }
 

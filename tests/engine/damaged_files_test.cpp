@@ -26,7 +26,7 @@ Text make_thought(EngineSession& es, int lines) {
   auto& b = es.block();
   rm.select_file(69);
   rm.allocate_record();
-  for (int i = 1; i <= lines; ++i) b.pool[static_cast<std::size_t>(i)] = Text(100, 'a');
+  for (int i = 1; i <= lines; ++i) b.pool[i] = Text(100, 'a');
   b.text_first = 1;
   b.text_last = lines;
   rm.start_text = thought_start(rm.rec_no);
@@ -61,7 +61,7 @@ void read_text(EngineSession& es, const Text& t) {
 void write_text(EngineSession& es, const Text& t, int lines) {
   auto& rm = es.rm();
   rm.select_file(69);
-  for (int i = 1; i <= lines; ++i) es.block().pool[static_cast<std::size_t>(i)] = Text(100, 'b');
+  for (int i = 1; i <= lines; ++i) es.block().pool[i] = Text(100, 'b');
   es.block().text_first = 1;
   es.block().text_last = lines;
   rm.start_text = t;

@@ -52,7 +52,7 @@ class Model {
     }
   }
 
-  int height(const Shape& s) { return byte_at(es_.block().pool[static_cast<std::size_t>(512 + s.object)], 30); }
+  int height(const Shape& s) { return byte_at(es_.block().pool[512 + s.object], 30); }
 
  private:
   RecordManager& rm() { return es_.rm(); }
@@ -212,7 +212,7 @@ class Model {
   // the highest key below it and below the lowest key of the next subtree, and the leaves in
   // tree order are the leaf chain.
   void walk(const Shape& s) {
-    const Text& d = es_.block().pool[static_cast<std::size_t>(512 + s.object)];
+    const Text& d = es_.block().pool[512 + s.object];
     int root = int_at(d, 25);
     if (root < 1) return;
     std::vector<int> leaves;

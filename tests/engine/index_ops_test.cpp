@@ -54,7 +54,7 @@ struct Index {
     rm().next_key();
     return rm().rec_no;
   }
-  const Text& desc() { return es.block().pool[static_cast<std::size_t>(512 + object)]; }
+  const Text& desc() { return es.block().pool[512 + object]; }
   int root() { return int_at(desc(), 25); }
   int height() { return byte_at(desc(), 30); }
   layout::IndexNode node(int r) {

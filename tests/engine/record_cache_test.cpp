@@ -205,7 +205,7 @@ std::string random_work(bool trust) {
     if (i % 50 == 0) {
       int r = new_thought(rm, "text " + std::to_string(i));
       auto& b = es.block();
-      for (int l = 1; l <= 12; ++l) b.pool[static_cast<std::size_t>(l)] = Text(60, static_cast<char>('a' + l));
+      for (int l = 1; l <= 12; ++l) b.pool[l] = Text(60, static_cast<char>('a' + l));
       b.text_first = 1;
       b.text_last = 12;
       rm.start_text = read_through(rm, r);

@@ -42,7 +42,7 @@ Text write_lines(EngineSession& es, const Text& t, const std::vector<Text>& line
 
 std::vector<Text> pool_lines(EngineSession& es, int first, int last) {
   std::vector<Text> out;
-  for (int i = first; i <= last; ++i) out.push_back(es.block().pool[static_cast<std::size_t>(i)]);
+  for (int i = first; i <= last; ++i) out.push_back(es.block().pool[i]);
   return out;
 }
 
@@ -200,14 +200,14 @@ TEST(RecordManager, ReleaseVariants) {
     const Text& d = b.pool[512 + 65];
     ASSERT_GT(int_at(d, 25), 0);
     int cache = byte_at(d, 27) + 676;
-    ASSERT_FALSE(b.pool[static_cast<std::size_t>(cache + 1)].empty());
+    ASSERT_FALSE(b.pool[cache + 1].empty());
     rm.release();
     EXPECT_FALSE(es.session.files[2]);
     EXPECT_EQ(b.slot_table[2], 0);
     EXPECT_EQ(byte_at(b.pool[512 + 22], 27), 0);
     EXPECT_EQ(int_at(d, 25) > 0, m == ModuleKind::M);
     EXPECT_EQ(byte_at(d, 30) > 0, m == ModuleKind::M);
-    EXPECT_EQ(b.pool[static_cast<std::size_t>(cache + 1)].empty(), m == ModuleKind::R);
+    EXPECT_EQ(b.pool[cache + 1].empty(), m == ModuleKind::R);
     // Selecting again opens the file again and finds the key.
     rm.select_file(65);
     rm.key_text = "ALPHA";
@@ -253,7 +253,7 @@ TEST(TextLines, RoundTripWithReleaseFlag) {
   Text t = write_lines(es, thought_start(rm.rec_no), lines);
   EXPECT_FALSE(rm.release_flag);
   EXPECT_EQ(es.block().text_first, 1);
-  for (int i = 1; i <= 120; ++i) EXPECT_TRUE(es.block().pool[static_cast<std::size_t>(i)].empty());
+  for (int i = 1; i <= 120; ++i) EXPECT_TRUE(es.block().pool[i].empty());
   EXPECT_EQ(read_lines(es, t, 500), lines);
   EXPECT_TRUE(rm.continuation.empty());
   EXPECT_EQ(es.block().text_last, 120);
@@ -364,7 +364,7 @@ TEST(TextLines, ContinuationOnlyText) {
   rm.select_file(kThought);
   rm.allocate_record();
   Text t = thought_start(rm.rec_no);
-  for (int i = 1; i <= 5; ++i) es.block().pool[static_cast<std::size_t>(i)] = line_of(60, 'k');
+  for (int i = 1; i <= 5; ++i) es.block().pool[i] = line_of(60, 'k');
   es.block().text_first = 1;
   es.block().text_last = 5;
   rm.start_text = t;
@@ -549,9 +549,9 @@ TEST(RecordManager, ReleaseClosesTheCurrentObjectsOwnFile) {
     ASSERT_NE(own, saved);
     rm.release();
     EXPECT_FALSE(es.session.files[static_cast<std::size_t>(own)]) << "module " << static_cast<int>(m);
-    EXPECT_EQ(es.block().slot_table[static_cast<std::size_t>(own)], 0);
+    EXPECT_EQ(es.block().slot_table[own], 0);
     EXPECT_TRUE(es.session.files[static_cast<std::size_t>(saved)]) << "module " << static_cast<int>(m);
-    EXPECT_NE(es.block().slot_table[static_cast<std::size_t>(saved)], 0);
+    EXPECT_NE(es.block().slot_table[saved], 0);
   }
 }
 
@@ -642,7 +642,7 @@ TEST(RecordManager, ReleaseWithAFileNumberAbove4) {
   rm.select_file(69);
   // Release closes the file number its data file's description names.
   HandoverBlock& b = es.block();
-  set_byte(b.pool[static_cast<std::size_t>(b.descriptor_base() + 22)], 27, 5);
+  set_byte(b.pool[b.descriptor_base() + 22], 27, 5);
   expect_system_error(es, err::kCloseNumber, 69, [&] { rm.release(); });
 }
 

@@ -21,9 +21,9 @@ struct SelectionFlow : ZarnmFlow {
   };
 
   SelectionFlow() {
-    for (int i : {1, 5, 6, 7}) b.message_lines[static_cast<std::size_t>(i)] = "MSG " + std::to_string(i);
-    for (int i = 41; i <= 60; ++i) b.message_lines[static_cast<std::size_t>(i)] = "FORM " + std::to_string(i);
-    for (int i = 81; i <= 94; ++i) b.message_lines[static_cast<std::size_t>(i)] = "HEAD " + std::to_string(i);
+    for (int i : {1, 5, 6, 7}) b.message_lines[i] = "MSG " + std::to_string(i);
+    for (int i = 41; i <= 60; ++i) b.message_lines[i] = "FORM " + std::to_string(i);
+    for (int i = 81; i <= 94; ++i) b.message_lines[i] = "HEAD " + std::to_string(i);
   }
 
   // Stores a thought dated `date` through the menu (F1 and categorizing) and returns its record.

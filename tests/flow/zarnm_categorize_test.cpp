@@ -126,7 +126,7 @@ TEST_F(Categorize, RemovingTheLastUseFreesTheNumber) {
   EXPECT_TRUE(table(1).empty());
   EXPECT_EQ(def_uses(*category("AUTHOR")), 1);
   EXPECT_EQ(entries(kAlphaValueIndex), std::vector<Text>{value_key(2, "JOYCE", t)});
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.state_conditions[static_cast<std::size_t>(i)], "");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.state_conditions[i], "");
   EXPECT_EQ(b.select_index, 0);
   EXPECT_EQ(b.select_key, "");
 
@@ -317,7 +317,7 @@ TEST_F(Categorize, ACategoryEntryTheIndexRefusesOnRemovalEndsTheModule) {
 
 TEST_F(Categorize, ANewCategoryBeyondTheLimitIsDroppedAndSaysSoUntilTheNextKey) {
   for (int n = 1; n <= 255; ++n)
-    b.category_table[static_cast<std::size_t>(n)] = thoughts::new_definition("C" + std::to_string(n), 'D');
+    b.category_table[n] = thoughts::new_definition("C" + std::to_string(n), 'D');
   // Right after a new thought, and from the menu's F7 on a thought without categorizations.
   for (bool from_menu : {false, true}) {
     SCOPED_TRACE(from_menu ? "F7" : "new thought");

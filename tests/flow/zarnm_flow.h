@@ -57,9 +57,9 @@ struct ZarnmFlow : ::testing::Test {
     b.display_mode = "C";
     b.message_lines[2] = "SLOT PROMPT";
     b.message_lines[4] = "CONV";
-    for (int i : {10, 11, 13, 14, 16, 17, 19, 20}) b.message_lines[static_cast<std::size_t>(i)] = "PROMPT " + std::to_string(i);
+    for (int i : {10, 11, 13, 14, 16, 17, 19, 20}) b.message_lines[i] = "PROMPT " + std::to_string(i);
     b.message_lines[31] = "CATEGORIZATION";
-    for (int i = 61; i <= 67; ++i) b.message_lines[static_cast<std::size_t>(i)] = "BOX " + std::to_string(i);
+    for (int i = 61; i <= 67; ++i) b.message_lines[i] = "BOX " + std::to_string(i);
     auto rm = es.new_manager();
     screen::build_form_database(es.session, *rm,
                                 {{screen::kFormKind, "MENU1-C", {"MENU FORM LINE 1", "MENU FORM LINE 2"}}});
@@ -114,7 +114,7 @@ struct ZarnmFlow : ::testing::Test {
   std::optional<Text> entry(int object, const Text& key) { return engine::find_entry(*es.new_manager(), object, key, 0); }
   // Every entry of an index, in key order.
   std::vector<Text> entries(int object) { return engine::index_entries(*es.new_manager(), object); }
-  const Text& table(int n) const { return b.category_table[static_cast<std::size_t>(n)]; }
+  const Text& table(int n) const { return b.category_table[n]; }
   // The checker's faults in the application file and any disagreement of the category table with
   // the category index; empty when everything is sound.
   std::string faults() {

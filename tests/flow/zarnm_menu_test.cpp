@@ -228,7 +228,7 @@ TEST_F(MainMenu, StartUpReadsTheCurrentThoughtAgainWithoutShowingIt) {
   b.collected_pos = 1;
   b.edit_mode.clear();
   b.pool[0].clear();
-  for (int i = 1; i <= 500; ++i) b.pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 1; i <= 500; ++i) b.pool[i].clear();
   run();
   EXPECT_EQ(b.current_thought.size(), 255u);
   EXPECT_EQ(b.current_thought.substr(2), es.disk_record(es.main_file(), first).substr(2, 253));

@@ -349,7 +349,7 @@ TEST_F(Deleting, RemovesTheThoughtAndEverythingThatRefersToIt) {
   EXPECT_EQ(thoughts::def_uses(table(color)), 1);
   EXPECT_FALSE(entry(kCategoryIndex, pad("SIZE", 12)));
   EXPECT_TRUE(table(size).empty());
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.state_conditions[static_cast<std::size_t>(i)], "");
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.state_conditions[i], "");
   EXPECT_EQ(b.select_index, 0);
   EXPECT_EQ(b.select_key, "");
   // Its records are abandoned, otherwise unchanged.

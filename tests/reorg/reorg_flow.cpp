@@ -74,7 +74,7 @@ std::vector<std::string> ReorgFlow::catalogue() {
     for (const Text& line : a.lines(r)) e += line + "|";
     for (const auto& slot : t.slots) {
       if (slot.category == 0) break;
-      const Text& d = s.block.category_table[static_cast<std::size_t>(slot.category)];
+      const Text& d = s.block.category_table[slot.category];
       if (d.empty()) continue;  // a category the file no longer defines
       rm.type_letter = static_cast<char>(byte_at(d, 20));
       rm.stored_value = slot.value;

@@ -345,7 +345,7 @@ TEST_F(Reorganize, OnlyThoughtsReachTheNewFileAndItsIndexesHoldOneEntryEach) {
     dates.push_back(int_hi_text(t.date) + int_text(t.head));
     for (const auto& slot : t.slots) {
       if (slot.category == 0) break;
-      const int type = byte_at(s.block.category_table[static_cast<std::size_t>(slot.category)], 20);
+      const int type = byte_at(s.block.category_table[slot.category], 20);
       values[type - 'B'].push_back(chr(slot.category) +
                                    slot.value.substr(0, static_cast<std::size_t>(value_width(type))) +
                                    int_text(t.head));

@@ -83,7 +83,7 @@ TEST_F(FormDatabase, ItsDescriptionsNeverMeetTheApplications) {
   build({{kFormKind, "F", {"x"}}});
   // The application's objects and data files under the normal base stay unloaded.
   for (int n : {22, 25, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73})
-    EXPECT_EQ(b.pool[static_cast<std::size_t>(b.descriptor_base() + n)], "") << n;
+    EXPECT_EQ(b.pool[b.descriptor_base() + n], "") << n;
   // And the application's state records, written after the database, carry their own object.
   es.rm().select_file(73);
   es.rm().allocate_record();

@@ -45,12 +45,12 @@ TEST_F(Forms, FormAfterTheTitleRowsStartsOnRowThree) {
 }
 
 TEST_F(Forms, StagingEntriesAreEmptyAfterwards) {
-  for (int i = 741; i <= 800; ++i) block().pool[static_cast<std::size_t>(i)].clear();
+  for (int i = 741; i <= 800; ++i) block().pool[i].clear();
   Text cache_top = block().pool[740];
   scr->row = 10;
   draw_form(*scr, form_name("TEST"));
   EXPECT_EQ(row(11), "Line one");
-  for (int i = 741; i <= 800; ++i) EXPECT_TRUE(block().pool[static_cast<std::size_t>(i)].empty()) << i;
+  for (int i = 741; i <= 800; ++i) EXPECT_TRUE(block().pool[i].empty()) << i;
   EXPECT_EQ(block().pool[740], cache_top);
 }
 
@@ -82,7 +82,7 @@ TEST_F(Forms, OverlongFormIsCutToTheStagingRoom) {
   EXPECT_EQ(row(1), "Line 1");
   EXPECT_EQ(row(25), "Line 25");
   EXPECT_EQ(scr->row, 60);
-  for (int i = 741; i <= 800; ++i) EXPECT_TRUE(block().pool[static_cast<std::size_t>(i)].empty()) << i;
+  for (int i = 741; i <= 800; ++i) EXPECT_TRUE(block().pool[i].empty()) << i;
 }
 
 TEST_F(Forms, TitleRows) {

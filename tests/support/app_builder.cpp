@@ -16,7 +16,7 @@ using namespace engine::layout;
 
 constexpr int kSlotValue = 12;
 
-Text& table(HandoverBlock& b, int c) { return b.category_table[static_cast<std::size_t>(c)]; }
+Text& table(HandoverBlock& b, int c) { return b.category_table[c]; }
 Text name_of(const Text& d) { return d.substr(0, 12); }
 
 void check(engine::RecordManager& rm, const char* what) {
@@ -234,7 +234,7 @@ std::vector<Text> AppBuilder::lines(int r) {
   b_.text_limit = 500;
   rm_->read_text_lines();
   std::vector<Text> out;
-  for (int i = 1; i <= b_.text_last; ++i) out.push_back(b_.pool[static_cast<std::size_t>(i)]);
+  for (int i = 1; i <= b_.text_last; ++i) out.push_back(b_.pool[i]);
   return out;
 }
 

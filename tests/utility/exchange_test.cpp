@@ -63,7 +63,7 @@ struct Exchange : ::testing::Test {
     std::vector<Text> out;
     for (const auto& slot : thought(r).slots) {
       if (!slot.category) continue;
-      const Text& d = b.category_table[static_cast<std::size_t>(slot.category)];
+      const Text& d = b.category_table[slot.category];
       const int type = thoughts::def_type(d);
       out.push_back(trimmed(thoughts::def_name(d)) + "=" +
                     trimmed(thoughts::decode_value(*rm, type, mid(slot.value, 1, thoughts::value_width(type)))));
@@ -72,7 +72,7 @@ struct Exchange : ::testing::Test {
   }
   const Text* definition(const Text& name) const {
     for (int n = 1; n <= b.category_count; ++n)
-      if (thoughts::table_holds(b, n, name)) return &b.category_table[static_cast<std::size_t>(n)];
+      if (thoughts::table_holds(b, n, name)) return &b.category_table[n];
     return nullptr;
   }
   void sound() {
