@@ -35,8 +35,8 @@ class Launcher : public Module {
  public:
   explicit Launcher(Session& session)
       : Module(session, ModuleKind::Launcher),
-        rm_(session, module_setting(ModuleKind::Launcher).records),
-        scr_(session, rm_, module_setting(ModuleKind::Launcher).screen) {}
+        rm_(session, setting().records),
+        scr_(session, rm_, setting().screen) {}
 
  protected:
   void body() override {

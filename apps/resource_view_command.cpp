@@ -31,8 +31,8 @@ constexpr int kDefaultStartRow = 3;
 class ResourceViewer : public Module {
  public:
   ResourceViewer(Session& session, ResourceView view, Text name)
-      : Module(session, ModuleKind::Launcher), view_(view), name_(std::move(name)), rm_(session, module_setting(ModuleKind::Launcher).records),
-        scr_(session, rm_, module_setting(ModuleKind::Launcher).screen) {}
+      : Module(session, ModuleKind::Launcher), view_(view), name_(std::move(name)), rm_(session, setting().records),
+        scr_(session, rm_, setting().screen) {}
 
  protected:
   void body() override {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "kernel/module_setting.h"
 #include "kernel/session.h"
 #include "platform/dos.h"
 #include "kernel/transfer.h"
@@ -20,6 +21,8 @@ class Module {
   Module& operator=(const Module&) = delete;
 
   ModuleKind kind() const { return kind_; }
+  // The module's row of settings: its record manager and screen are made with it.
+  const ModuleSetting& setting() const { return module_setting(kind_); }
   // Runs the module from its beginning: the common start-up, then body(). Ends by throwing
   // Transfer, or by returning, which ends the run.
   void start();

@@ -9,8 +9,8 @@ namespace zarn::main {
 
 Zarnm::Zarnm(Session& session)
     : Module(session, ModuleKind::M),
-      rm(session, module_setting(ModuleKind::M).records),
-      scr(session, rm, module_setting(ModuleKind::M).screen),
+      rm(session, setting().records),
+      scr(session, rm, setting().screen),
       ed(session, scr),
       edit([](Zarnm& m) { m.ed.edit(); }) {
   rm.check_date = screen::date_check(scr);

@@ -49,8 +49,8 @@ Text fitted(std::string_view t, int col) {
 Zarnr::Zarnr(Session& session, ZarnrSetting setting)
     : Module(session, ModuleKind::R),
       setting_(std::move(setting)),
-      rm_(session, module_setting(ModuleKind::R).records),
-      scr_(session, rm_, module_setting(ModuleKind::R).screen) {}
+      rm_(session, Module::setting().records),
+      scr_(session, rm_, Module::setting().screen) {}
 
 void Zarnr::body() {
   start_up();

@@ -17,8 +17,8 @@ class Zarno : public Module {
  public:
   explicit Zarno(Session& session)
       : Module(session, ModuleKind::O),
-        rm_(session, module_setting(ModuleKind::O).records),
-        scr_(session, rm_, module_setting(ModuleKind::O).screen) {}
+        rm_(session, setting().records),
+        scr_(session, rm_, setting().screen) {}
 
  protected:
   void body() override {
