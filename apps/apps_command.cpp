@@ -6,6 +6,7 @@
 #include "apps/arguments.h"
 #include "apps/shell_session.h"
 #include "engine/dictionary.h"
+#include "engine/index_calls.h"
 #include "platform/dos.h"
 #include "utility/open_application.h"
 
@@ -37,11 +38,7 @@ std::optional<int> thought_count(Session& s, const ChosenApp& app) {
     if (e.fresh) return 0;
     return std::nullopt;
   }
-  int n = 0;
-  rm.select_file(kDateIndex);
-  rm.key_text.clear();
-  rm.match_len = -1;
-  for (rm.find_key(); rm.rec_no == 1; rm.next_key()) ++n;
+  const int n = static_cast<int>(engine::index_entries(rm, kDateIndex).size());
   rm.file_id = kMainDataFile;
   rm.release();
   return n;

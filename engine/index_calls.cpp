@@ -20,8 +20,8 @@ std::optional<Text> find_entry(RecordManager& rm, int object, const Text& key, i
   return call(rm, object, key, match_len, &RecordManager::find_key);
 }
 
-std::optional<Text> next_entry(RecordManager& rm, int object, const Text& key) {
-  return call(rm, object, key, -1, &RecordManager::next_key);
+std::optional<Text> next_entry(RecordManager& rm, int object, const Text& key, int match_len) {
+  return call(rm, object, key, match_len, &RecordManager::next_key);
 }
 
 std::vector<Text> index_entries(RecordManager& rm, int object) {

@@ -16,8 +16,9 @@ namespace zarn::engine {
 // lower than the key); the entry found, or nothing.
 std::optional<Text> find_entry(RecordManager& rm, int object, const Text& key, int match_len);
 // next_key: the entry after the one the last call on this index stood on (with no cursor in this
-// run yet, the first entry not lower than key); nothing at the end of the index.
-std::optional<Text> next_entry(RecordManager& rm, int object, const Text& key);
+// run yet, the first entry not lower than key); nothing at the end of the index, or, with
+// match_len n > 0, at the first entry whose first n bytes differ from the key's.
+std::optional<Text> next_entry(RecordManager& rm, int object, const Text& key, int match_len = -1);
 // Every entry of an index in key order.
 std::vector<Text> index_entries(RecordManager& rm, int object);
 

@@ -332,7 +332,7 @@ AppStatePart1 AppStatePart1::parse(std::string_view rec) {
   AppStatePart1 a;
   a.object = byte_at(rec, 1);
   a.part = byte_at(rec, 2);
-  a.part2 = int_at(rec, 3);
+  a.part2 = int_at(rec, kStatePart2Pos);
   int pos = 5;
   for (auto& c : a.conditions) c = take_text(rec, pos, a.fault);
   a.date_from = take_int(rec, pos, a.fault);

@@ -347,6 +347,7 @@ inline Text criterion_value(std::string_view c, int width) {
   return mid(c, kCriterionValuePos, width);
 }
 
+inline constexpr int kStatePart2Pos = 3;  // in part 1: the record number of part 2 (int)
 struct AppStatePart1 {
   int object = kAppStateFile;  // byte 1
   int part = 1;                // byte 2

@@ -178,12 +178,8 @@ class PickList {
 };
 
 std::optional<Text> PickList::next_entry(bool poll) {
-  m_.rm.select_file(object_);
-  m_.rm.key_text = last_;
-  m_.rm.match_len = match_;
-  m_.rm.next_key();
-  std::optional<Text> e;
-  if (m_.rm.rec_no == 1) e = last_ = m_.rm.key_text;
+  std::optional<Text> e = engine::next_entry(m_.rm, object_, last_, match_);
+  if (e) last_ = *e;
   if (poll && m_.session().esc_pending()) escaped_ = true;
   return e;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/checker.h"
 #include "engine/dictionary.h"
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "base/dates.h"
 #include "kernel/system_error.h"
@@ -271,15 +272,10 @@ void Zarnr::load_category_table() {
   rm_.file_id = kMainDataFile;
   rm_.open_file();
   if (!DataFileHeader::parse(rm_.read_raw(1)).find(kCategoryIndex)) return;
-  rm_.select_file(kCategoryIndex);
-  rm_.key_text.clear();
-  rm_.match_len = -1;
-  rm_.find_key();
-  while (rm_.rec_no == 1) {
-    const int c = def_number(rm_.key_text);
-    b.category_table[c] = table_definition(rm_.key_text);
+  for (const Text& d : engine::index_entries(rm_, kCategoryIndex)) {
+    const int c = def_number(d);
+    b.category_table[c] = table_definition(d);
     if (c > b.category_count) b.category_count = c;
-    rm_.next_key();
   }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 
 namespace zarn::screen {
@@ -55,12 +56,9 @@ void open_form_database(Session& s, engine::RecordManager& rm) {
 }
 
 std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key) {
-  rm.select_file(kFormIndex);
-  rm.key_text = key;
-  rm.match_len = static_cast<int>(key.size());
-  rm.find_key();
-  if (rm.rec_no != 1) return std::nullopt;
-  const int first = layout::StoredTextEntry::parse(rm.key_text).record;
+  const auto found = engine::find_entry(rm, kFormIndex, key, static_cast<int>(key.size()));
+  if (!found) return std::nullopt;
+  const int first = layout::StoredTextEntry::parse(*found).record;
   if (first < 1) return std::nullopt;
   return first;
 }
@@ -120,10 +118,7 @@ void build_form_database(Session& s, engine::RecordManager& rm, const std::vecto
   AppNameAs app(b, kFormDatabaseName);
   RaisedBase raised(b);
   // Give the index its root first, so that the texts follow it in the file.
-  rm.select_file(kFormIndex);
-  rm.key_text.clear();
-  rm.match_len = -1;
-  rm.find_key();
+  engine::find_entry(rm, kFormIndex, Text(), -1);
 
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const auto& t = texts[i];
@@ -142,12 +137,7 @@ void build_form_database(Session& s, engine::RecordManager& rm, const std::vecto
     // The record number is part of the index key, so an older entry of the same name would
     // still be found first: it goes before the new one comes in.
     const Text name = chr(t.kind) + pad(t.name, kNameLength);
-    for (;;) {
-      rm.select_file(kFormIndex);
-      rm.key_text = name;
-      rm.match_len = static_cast<int>(name.size());
-      rm.find_key();
-      if (rm.rec_no != 1) break;
+    while (engine::find_entry(rm, kFormIndex, name, static_cast<int>(name.size()))) {
       rm.delete_key();
       if (rm.rec_no < 1) break;
     }

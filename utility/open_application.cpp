@@ -6,6 +6,7 @@
 
 #include "engine/checker.h"
 #include "engine/dictionary.h"
+#include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "kernel/module.h"
@@ -208,16 +209,11 @@ void new_application_check(screen::Screen& scr) {
 
 void load_category_table(Session& s, engine::RecordManager& rm) {
   HandoverBlock& b = s.block;
-  rm.select_file(kCategoryIndex);
   b.category_count = 0;
-  rm.key_text.clear();
-  rm.match_len = -1;
-  rm.find_key();
-  while (rm.rec_no == 1) {
-    int c = engine::layout::def_number(rm.key_text);
-    b.category_table[c] = engine::layout::table_definition(rm.key_text);
+  for (const Text& d : engine::index_entries(rm, kCategoryIndex)) {
+    const int c = engine::layout::def_number(d);
+    b.category_table[c] = engine::layout::table_definition(d);
     if (c > b.category_count) b.category_count = c;
-    rm.next_key();
   }
 }
 

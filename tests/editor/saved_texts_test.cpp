@@ -150,15 +150,18 @@ TEST_F(SavedTexts, AnAttributedTextComesBackByteForByteWithItsSettings) {
   EXPECT_EQ(b.editor_state, 0);  // saving is no change
 
   const std::string header = record("BLOCK.SAV", 1);
-  EXPECT_EQ(byte_at(header, 1), layout::kSavedTextFile);
-  EXPECT_EQ(byte_at(header, 15), 5);
-  EXPECT_EQ(byte_at(header, 16), 70);
-  EXPECT_EQ(mid(header, 17, 12), keys_typed);
-  EXPECT_EQ(mid(header, 29, 12), kept_stops);
-  EXPECT_EQ(int_at(header, 41), 30);
+  EXPECT_EQ(byte_at(header, layout::kObjectPos), layout::kSavedTextFile);
+  const auto settings = layout::EditorSettings::parse(
+      mid(header, layout::kSavedSettingsPos, layout::kSavedSettingsLength));
+  EXPECT_EQ(settings.left_margin, 5);
+  EXPECT_EQ(settings.right_margin, 70);
+  EXPECT_EQ(settings.alt_keys, keys_typed);
+  EXPECT_EQ(settings.tab_stops, kept_stops);
+  EXPECT_EQ(int_at(header, layout::kSavedCountPos), 30);
   // The lines that do not fit the header are in its chain, in records owned by nothing.
   int links = 0;
-  for (int r = int_at(header, 43); r != 0; r = int_at(record("BLOCK.SAV", r), 3), ++links) {
+  for (int r = int_at(header, layout::kSavedLinkPos); r != 0;
+       r = int_at(record("BLOCK.SAV", r), layout::kContinuationLinkPos), ++links) {
     ASSERT_LT(links, 20);
     EXPECT_EQ(record("BLOCK.SAV", r).substr(0, 2), std::string(2, '\0'));
   }
@@ -253,11 +256,12 @@ TEST_F(SavedTexts, ASmallerSaveReusesTheChainAndEmptiesTheRecordsLeftOver) {
   save_lines(ed, 2);
   EXPECT_EQ(bytes_of("REUSED.SAV").size(), size);
   const std::string header = record("REUSED.SAV", 1);
-  EXPECT_EQ(int_at(header, 41), 2);
+  EXPECT_EQ(int_at(header, layout::kSavedCountPos), 2);
   int emptied = 0;
-  for (int r = int_at(header, 43); r != 0; r = int_at(record("REUSED.SAV", r), 3), ++emptied) {
+  for (int r = int_at(header, layout::kSavedLinkPos); r != 0;
+       r = int_at(record("REUSED.SAV", r), layout::kContinuationLinkPos), ++emptied) {
     ASSERT_LT(emptied, 20);
-    EXPECT_EQ(byte_at(record("REUSED.SAV", r), 5), layout::kEndOfLines);
+    EXPECT_EQ(byte_at(record("REUSED.SAV", r), layout::kContinuationTextPos), layout::kEndOfLines);
   }
   EXPECT_GT(emptied, 0);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/layouts.h"
 #include "tests/support/test_platform.h"
 
 namespace zarn::engine {
@@ -17,31 +18,33 @@ TEST(ObjectDescriptions, StandardSet) {
     ASSERT_TRUE(d.emplace(n, rec).second) << n;
   }
   for (int n : {22, 25, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73}) ASSERT_TRUE(d.count(n)) << n;
+  namespace at = layout::description_pos;
   for (int f : {22, 25}) {
-    EXPECT_EQ(int_at(d[f], 21), 256);
-    EXPECT_GT(int_at(d[f], 23), 0);
-    EXPECT_GT(int_at(d[f], 25), 0);
-    EXPECT_EQ(byte_at(d[f], 27), 0);  // working position: not open
+    EXPECT_EQ(int_at(d[f], at::kRecordLength), 256);
+    EXPECT_GT(int_at(d[f], at::kInitialAllocation), 0);
+    EXPECT_GT(int_at(d[f], at::kExtensionSize), 0);
+    EXPECT_EQ(byte_at(d[f], at::kOpenFileNumber), 0);  // working position: not open
   }
   struct Want { int object, key, entry; } want[] = {
       {65, 12, 32}, {66, 5, 5}, {67, 11, 11}, {68, 15, 15}, {70, 3, 3}, {71, 4, 4}};
   int cache_entries = 0;
   for (const auto& w : want) {
     const Text& r = d[w.object];
-    EXPECT_EQ(byte_at(r, 1), w.object);
-    EXPECT_EQ(byte_at(r, 16), 22);
-    EXPECT_EQ(byte_at(r, 20), 255);
-    EXPECT_EQ(byte_at(r, 21), w.entry);
-    EXPECT_EQ(byte_at(r, 22), w.key);
-    EXPECT_GE(byte_at(r, 23), 5);
-    for (int p : {25, 26, 29, 30}) EXPECT_EQ(byte_at(r, p), 0) << w.object << " " << p;
+    EXPECT_EQ(byte_at(r, at::kObject), w.object);
+    EXPECT_EQ(byte_at(r, at::kFileId), 22);
+    EXPECT_EQ(byte_at(r, at::kNodeCapacity), 255);
+    EXPECT_EQ(byte_at(r, at::kLeafEntryLength), w.entry);
+    EXPECT_EQ(byte_at(r, at::kKeyLength), w.key);
+    EXPECT_GE(byte_at(r, at::kMaxLevels), 5);
+    for (int p : {at::kRoot, at::kRoot + 1, at::kLeafCursor, at::kHeight})
+      EXPECT_EQ(byte_at(r, p), 0) << w.object << " " << p;
   }
   for (int n = 64; n <= 73; ++n) {
-    EXPECT_EQ(byte_at(d[n], 16), 22) << n;
-    cache_entries += byte_at(d[n], 23) + 1;
+    EXPECT_EQ(byte_at(d[n], at::kFileId), 22) << n;
+    cache_entries += byte_at(d[n], at::kMaxLevels) + 1;
   }
   // The screen-form database's index and thought file come on top of the application's objects.
-  cache_entries += byte_at(d[68], 23) + 1 + byte_at(d[69], 23) + 1;
+  cache_entries += byte_at(d[68], at::kMaxLevels) + 1 + byte_at(d[69], at::kMaxLevels) + 1;
   EXPECT_LE(cache_entries, 740 - 676);
 }
 

@@ -197,16 +197,20 @@ TEST_F(ApplicationMenu, SavedPrintOptionsSurviveEvenWithOption1Off) {
   EXPECT_EQ(b.print_options, mine);
 }
 
+// The first application-state record a data file's header names; 0 when there is none.
+int first_state_record(const Text& header) {
+  const DataFileHeader h = DataFileHeader::parse(header.substr(0, kRecordLength));
+  const HeaderEntry* e = h.find(kAppStateFile);
+  return e ? e->first : 0;
+}
+
 // The two application-state records of BOOKS, part 1 and part 2, as they are on disk.
 std::pair<Text, Text> state_records(const fs::path& home) {
   platform::RandomFile data(home / "BOOKS.T22", 256);
-  Text header = data.read(1);
-  int p1 = 0;
-  for (int pos = 9; pos + 4 <= 255 && byte_at(header, pos) != 0; pos += 5)
-    if (byte_at(header, pos) == kAppStateFile) p1 = int_at(header, pos + 3);
+  const int p1 = first_state_record(data.read(1));
   if (p1 == 0) return {};
   Text part1 = data.read(p1).substr(0, 255);
-  return {part1, data.read(int_at(part1, 3)).substr(0, 255)};
+  return {part1, data.read(AppStatePart1::parse(part1).part2).substr(0, 255)};
 }
 
 TEST_F(ApplicationMenu, AFirstOpeningWritesTwoLinkedStateRecords) {
@@ -282,10 +286,10 @@ TEST_F(ApplicationMenu, StartingZarngSavesTheStateFirst) {
   keys.key(platform::scan::kAltF1 + 6);
   EXPECT_EQ(f.run(), 0);
   EXPECT_EQ(f.t.session.exec_after, "zarng");
-  const Text thought = mid(f.t.block().current_thought, 1, 2);
+  const Text thought = mid(f.t.block().current_thought, kRecordNumberPos, 2);
   ASSERT_EQ(thought.size(), 2u);
   auto [part1, part2] = state_records(f.t.pf.home.path());
-  EXPECT_EQ(mid(part2, 3, 3), chr(2) + thought);  // the collection
+  EXPECT_EQ(AppStatePart2::parse(part2).collection, thought);
   EXPECT_EQ(AppStatePart1::parse(part1).current_thought, int_at(thought, 1));
 }
 
@@ -300,13 +304,10 @@ TEST_F(ApplicationMenu, ADamagedLinkToPart2IsNeverWrittenThrough) {
     Text before;
     {
       platform::RandomFile data(data_file, 256);
-      Text header = data.read(1);
-      int p1 = 0;
-      for (int pos = 9; byte_at(header, pos) != 0; pos += 5)
-        if (byte_at(header, pos) == kAppStateFile) p1 = int_at(header, pos + 3);
+      const int p1 = first_state_record(data.read(1));
       ASSERT_GT(p1, 1);
       Text part1 = data.read(p1);
-      set_int(part1, 3, link == 0 ? p1 : link);
+      set_int(part1, kStatePart2Pos, link == 0 ? p1 : link);
       data.write(p1, part1);
       for (int r = 1; r <= data.records(); ++r) before += data.read(r);
     }

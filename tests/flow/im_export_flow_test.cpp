@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "base/dates.h"
+#include "engine/layouts.h"
 #include "thoughts/thought_lists.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"
@@ -131,13 +132,13 @@ TEST_F(ExportFromMenu, TheSelectionIsExportedWithItsSearchCompletedAndTheMenuKee
   EXPECT_EQ(f.run(), std::nullopt);
   EXPECT_EQ(exported(), lines_of({1, 2, 3, 4}));
   EXPECT_EQ(selection(), int_text(t[0]) + int_text(t[1]) + int_text(t[2]) + int_text(t[3]));
-  EXPECT_EQ(int_at(s.block.current_thought, 1), t[1]);
+  EXPECT_EQ(int_at(s.block.current_thought, engine::layout::kRecordNumberPos), t[1]);
   EXPECT_NE(f.find_row("THOUGHT TWO"), 0);
   // The position in the selection is where the user left it: the next thought is the third.
   next_thought();
   EXPECT_EQ(f.run_from(ModuleKind::M), std::nullopt);
   EXPECT_NE(f.find_row("THOUGHT THREE"), 0);
-  EXPECT_EQ(int_at(s.block.current_thought, 1), t[2]);
+  EXPECT_EQ(int_at(s.block.current_thought, engine::layout::kRecordNumberPos), t[2]);
 }
 
 TEST_F(ExportFromMenu, TheCollectionIsExportedAndTheSelectionStaysTheActiveList) {
@@ -156,7 +157,7 @@ TEST_F(ExportFromMenu, TheCollectionIsExportedAndTheSelectionStaysTheActiveList)
   keys.type(kEsc);
   keys.key(platform::scan::kPgDn);
   EXPECT_EQ(f.run_from(ModuleKind::O), std::nullopt);
-  EXPECT_EQ(int_at(s.block.current_thought, 1), t[2]);
+  EXPECT_EQ(int_at(s.block.current_thought, engine::layout::kRecordNumberPos), t[2]);
   EXPECT_NE(f.find_row("THOUGHT THREE"), 0);
 }
 
@@ -169,7 +170,7 @@ TEST_F(ExportFromMenu, EscDuringTheSearchOfTheSelectionAbortsTheExport) {
   EXPECT_EQ(f.t.row(25), "--- EXPORT JOB ABORTED ---");
   EXPECT_EQ(exported(), lines_of({1}));
   EXPECT_EQ(selection(), int_text(t[0]));
-  EXPECT_EQ(int_at(s.block.current_thought, 1), t[0]);
+  EXPECT_EQ(int_at(s.block.current_thought, engine::layout::kRecordNumberPos), t[0]);
   EXPECT_TRUE(f.row_has(21, "<<< Select option(s)."));
 }
 

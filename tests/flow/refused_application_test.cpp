@@ -122,7 +122,7 @@ TEST(DamagedState, ValuesThatCannotBeRightAreResetAndTheUserIsToldOnce) {
   EXPECT_EQ(b.right_margin, 80);
   EXPECT_EQ(b.tab_stops, (Text{10, 20, 30, 40, 50, 60, 70}));
   EXPECT_EQ(b.select_index, 0);
-  EXPECT_EQ(mid(b.print_options, 10, 5), (Text{1, 0, 0, 0, 66}));
+  EXPECT_EQ(mid(b.print_options, print_pos::kAll, 5), (Text{1, 0, 0, 0, 66}));
   EXPECT_EQ(b.collected, int_text(5)) << "the collection keeps its thought only";
 
   // Started again (nothing was saved yet): told again; a key goes on to the main menu, where F7

@@ -60,8 +60,8 @@ TEST_F(Categorize, SameNewCategoryInTwoSlotsGetsOneNumberAndTwoUses) {
   ASSERT_TRUE(def);
   EXPECT_EQ(def_number(*def), 1);
   EXPECT_EQ(def_uses(*def), 2);
-  EXPECT_EQ(byte_at(*def, 20), 'D');
-  EXPECT_EQ(mid(*def, 15, 5), Text("\1\1\0\0\0", 5));  // the slot pattern
+  EXPECT_EQ(engine::layout::def_type(*def), 'D');
+  EXPECT_EQ(engine::layout::def_pattern(*def), Text("\1\1\0\0\0", 5));  // the slot pattern
   EXPECT_EQ(thoughts::def_head(table(1)), thoughts::def_head(*def));
   EXPECT_EQ(b.category_count, 1);
   EXPECT_EQ(b.category_choice, Text("\1\1\0\0\0", 5));

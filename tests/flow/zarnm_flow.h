@@ -106,7 +106,7 @@ struct ZarnmFlow : ::testing::Test {
   // ---- what the run left ----
   std::string row(int r) const { return es.row(r); }
   Text screen_text(int r, int c, int len) const { return es.screen().cells(r, c, len); }
-  int thought_number() const { return int_at(b.current_thought, 1); }
+  int thought_number() const { return int_at(b.current_thought, engine::layout::kRecordNumberPos); }
   engine::layout::ThoughtRecord thought(int r) const {
     return engine::layout::ThoughtRecord::parse(es.disk_record(es.main_file(), r).substr(0, 255));
   }

@@ -2,6 +2,7 @@
 // the thought list screen, and the scan state it leaves.
 #include <gtest/gtest.h>
 
+#include "engine/layouts.h"
 #include "engine/value_coding.h"
 #include "thoughts/next_match.h"
 #include "main/zarnm.h"
@@ -95,7 +96,9 @@ TEST_F(Selection, BeginsWithFindsEveryValueThatBeginsSoAndIsAtLeastForANumber) {
   EXPECT_EQ(row(24), "SLOT PROMPT");
   search("SIZE\r^\r4\r");
   run();
-  EXPECT_EQ(mid(b.state_conditions[1], 2, 3), ">=C");
+  EXPECT_EQ(engine::layout::criterion_op(b.state_conditions[1]) +
+                chr(engine::layout::criterion_type(b.state_conditions[1])),
+            ">=C");
   EXPECT_EQ(selection(), (Ids{blue}));
 }
 
@@ -211,7 +214,7 @@ TEST_F(Selection, UpOnCriterionOneLeavesTheFormAndKeepsThePreviousSelection) {
   key(kUp);  // and out
   run();
   EXPECT_EQ(b.state_conditions[1], chr(1) + "= D" + pad("BLUE", 12));
-  EXPECT_EQ(mid(b.state_conditions[2], 1, 4), chr(2) + "> C");
+  EXPECT_EQ(mid(b.state_conditions[2], 1, engine::layout::kCriterionValuePos - 1), chr(2) + "> C");
   EXPECT_EQ(selection(), Ids{red});
   EXPECT_EQ(screen_text(1, 69, 12), " STATEofMIND");
   EXPECT_EQ(row(24).substr(0, 6), "PROMPT");
@@ -275,7 +278,7 @@ TEST_F(Selection, TheConditionsAreKeptWithTheApplication) {
   EXPECT_EQ(b.date_from, date_code(1920, 1, 2));
   EXPECT_EQ(b.date_to, date_code(2030, 12, 31));
   EXPECT_EQ(b.select_index, before.select_index);
-  EXPECT_EQ(mid(b.state_conditions[1], 5), engine::encode_number(-0.25));
+  EXPECT_EQ(mid(b.state_conditions[1], engine::layout::kCriterionValuePos), engine::encode_number(-0.25));
 }
 
 TEST_F(Selection, AScanWhoseLastEntryWasDeletedGoesOnWithTheEntryAfterIt) {

@@ -37,7 +37,7 @@ std::vector<int> scan(engine::RecordManager& rm, int index) {
   rm.match_len = -1;
   rm.find_key();
   for (int n = 0; rm.rec_no == 1 && n < kMostEntries; ++n) {
-    if (index == kDateIndex && thoughts.size() < kMostThoughts) thoughts.push_back(int_at(rm.key_text, 3));
+    if (index == kDateIndex && thoughts.size() < kMostThoughts) thoughts.push_back(DateEntry::parse(rm.key_text).thought);
     rm.next_key();
   }
   return thoughts;

@@ -68,7 +68,7 @@ std::vector<std::string> ReorgFlow::catalogue() {
   platform::RandomFile file(data_file(), 256);
   std::vector<std::string> out;
   for (int r = 2; r <= file.records(); ++r) {
-    if (byte_at(file.read(r), 1) != kThoughtFile) continue;
+    if (byte_at(file.read(r), kObjectPos) != kThoughtFile) continue;
     const ThoughtRecord t = ThoughtRecord::parse(a.thought(r));
     std::string e = decode_date(t.date) + " |";
     for (const Text& line : a.lines(r)) e += line + "|";
@@ -76,10 +76,10 @@ std::vector<std::string> ReorgFlow::catalogue() {
       if (slot.category == 0) break;
       const Text& d = s.block.category_table[slot.category];
       if (d.empty()) continue;  // a category the file no longer defines
-      rm.type_letter = static_cast<char>(byte_at(d, 20));
+      rm.type_letter = static_cast<char>(def_type(d));
       rm.stored_value = slot.value;
       rm.decode_value();
-      e += " " + trimmed(d.substr(0, 12)) + "=" + trimmed(rm.display_text);
+      e += " " + trimmed(def_name(d)) + "=" + trimmed(rm.display_text);
     }
     out.push_back(e);
   }
@@ -92,7 +92,7 @@ std::vector<Text> ReorgFlow::entries(int object) { return engine::index_entries(
 int ReorgFlow::records_of(int object) const {
   platform::RandomFile file(data_file(), 256);
   int n = 0;
-  for (int r = 2; r <= file.records(); ++r) n += byte_at(file.read(r), 1) == object;
+  for (int r = 2; r <= file.records(); ++r) n += byte_at(file.read(r), kObjectPos) == object;
   return n;
 }
 

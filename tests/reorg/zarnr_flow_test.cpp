@@ -58,7 +58,7 @@ struct Reorganize : test::ReorgFlow {
     platform::RandomFile file(data_file(), 256);
     for (int r = 2; r <= file.records(); ++r) {
       Text rec = file.read(r);
-      if (byte_at(rec, 1) != kThoughtFile) continue;
+      if (byte_at(rec, kObjectPos) != kThoughtFile) continue;
       out.push_back(ThoughtRecord::parse(rec.substr(0, kRecordLength)));
       out.back().head = r;  // on disk bytes 1-2 hold the object
     }
@@ -190,7 +190,7 @@ TEST_F(Reorganize, GivingUpAtAPromptChangesNothingButTheMark) {
     {
       platform::RandomFile d(path("ZRN20.DB"), kDictionaryRecordLength);
       Text slot = d.read(kFirstAppSlot);
-      put(slot, 63, "XY");
+      put(slot, kAppStampPos, "XY");
       d.write(kFirstAppSlot, slot);
     }
     const std::string before = bytes_of(data_file());
@@ -345,7 +345,7 @@ TEST_F(Reorganize, OnlyThoughtsReachTheNewFileAndItsIndexesHoldOneEntryEach) {
     dates.push_back(int_hi_text(t.date) + int_text(t.head));
     for (const auto& slot : t.slots) {
       if (slot.category == 0) break;
-      const int type = byte_at(s.block.category_table[slot.category], 20);
+      const int type = def_type(s.block.category_table[slot.category]);
       values[type - 'B'].push_back(chr(slot.category) +
                                    slot.value.substr(0, static_cast<std::size_t>(value_width(type))) +
                                    int_text(t.head));

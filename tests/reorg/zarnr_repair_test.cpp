@@ -20,7 +20,7 @@ struct Repair : test::ReorgFlow {
   // The category index's entries by name, with their use counts.
   std::map<std::string, int> use_counts() {
     std::map<std::string, int> out;
-    for (const Text& e : entries(kCategoryIndex)) out[trimmed(e.substr(0, 12))] = int_at(e, 13);
+    for (const Text& e : entries(kCategoryIndex)) out[trimmed(def_name(e))] = def_uses(e);
     return out;
   }
   // Record r of the data file as it is on disk, once the step under way has ended.
@@ -81,8 +81,8 @@ TEST_F(Repair, ASlotKeepsTheValueItsIndexKeyIsMadeOf) {
   EXPECT_TRUE(check().sound()) << check().summary();
   auto values = entries(kNumericValueIndex);
   ASSERT_EQ(values.size(), 1u);
-  const int n = int_at(values[0], 10);
-  EXPECT_EQ(mid(app->thought(n), at, 8), mid(values[0], 2, 8));
+  const ValueEntry v = ValueEntry::parse(values[0], value_width('C'));
+  EXPECT_EQ(mid(app->thought(v.thought), at, 8), v.value);
   EXPECT_EQ(catalogue(), std::vector<std::string>{"01/05/1990 |a number| PAGES=3"});
 }
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/layouts.h"
 #include "tests/screen/form_db_support.h"
 
 namespace zarn::screen::test {
@@ -37,18 +38,18 @@ TEST_F(FormDatabase, TextsAreStoredAsThoughtRecordChains) {
 
   // The index root comes first, so the first text is record 3: a thought record of object 69.
   std::string r3 = es.disk_record("ZARN-SCR.T22", 3);
-  EXPECT_EQ(byte_at(r3, 1), 69);
-  EXPECT_EQ(int_at(r3, 71), 0);
-  EXPECT_EQ(mid(r3, 73, 9), Text("\x03One\x03Two\xFF"));
+  EXPECT_EQ(byte_at(r3, engine::layout::kObjectPos), 69);
+  EXPECT_EQ(int_at(r3, engine::layout::kThoughtLinkPos), 0);
+  EXPECT_EQ(mid(r3, engine::layout::kThoughtTextPos, 9), Text("\x03One\x03Two\xFF"));
   // The long text: its first record links to a continuation record owned by 69.
   std::string r4 = es.disk_record("ZARN-SCR.T22", 4);
-  EXPECT_EQ(byte_at(r4, 1), 69);
-  const int next = int_at(r4, 71);
+  EXPECT_EQ(byte_at(r4, engine::layout::kObjectPos), 69);
+  const int next = int_at(r4, engine::layout::kThoughtLinkPos);
   ASSERT_GT(next, 0);
   std::string cont = es.disk_record("ZARN-SCR.T22", next);
-  EXPECT_EQ(byte_at(cont, 1), 0);
-  EXPECT_EQ(byte_at(cont, 2), 69);
-  EXPECT_EQ(mid(cont, 6, 30), long_text[5]);
+  EXPECT_EQ(byte_at(cont, engine::layout::kObjectPos), 0);
+  EXPECT_EQ(byte_at(cont, engine::layout::kMarkPos), 69);
+  EXPECT_EQ(mid(cont, engine::layout::kContinuationTextPos + 1, 30), long_text[5]);
 
   // The index entry: kind, name blank padded to 12, record number.
   {

@@ -17,7 +17,7 @@ using namespace engine::layout;
 constexpr int kSlotValue = 12;
 
 Text& table(HandoverBlock& b, int c) { return b.category_table[c]; }
-Text name_of(const Text& d) { return d.substr(0, 12); }
+Text name_of(const Text& d) { return def_name(d); }
 
 void check(engine::RecordManager& rm, const char* what) {
   if (rm.rec_no < 1) throw std::logic_error(std::string("app builder: ") + what + " failed");
@@ -54,7 +54,7 @@ AppBuilder::AppBuilder(Session& s, ModuleKind module)
   for (auto& d : b_.category_table) d.clear();
   b_.category_count = 0;
   for (const Text& e : engine::index_entries(*rm_, kCategoryIndex)) {
-    const int c = byte_at(e, 15);
+    const int c = def_number(e);
     table(b_, c) = e;
     if (c > b_.category_count) b_.category_count = c;
   }
@@ -116,10 +116,10 @@ int AppBuilder::add_thought(int date, const std::vector<Text>& lines, const std:
       if (c > b_.category_count) b_.category_count = c;
     }
     Text& d = table(b_, c);
-    const Text key = value_key(static_cast<char>(byte_at(d, 20)), k.value);
-    d = d.substr(0, 20) + key;
-    set_int(d, 13, int_at(d, 13) + 1);
-    rm_->select_file(byte_at(d, 20));
+    const Text key = value_key(static_cast<char>(def_type(d)), k.value);
+    d = def_head(d) + key;
+    set_def_uses(d, def_uses(d) + 1);
+    rm_->select_file(value_index_of(def_type(d)));
     rm_->key_text = chr(c) + key + int_text(r);
     rm_->insert_key();
     check(*rm_, "filing a value");
@@ -129,7 +129,7 @@ int AppBuilder::add_thought(int date, const std::vector<Text>& lines, const std:
   if (const int first = byte_at(t, kFirstSlotPos)) {
     Text pattern;
     for (int i = 0; i < kSlotCount; ++i) pattern += chr(byte_at(t, kFirstSlotPos + i * kSlotLength));
-    put(table(b_, first), 15, pattern);
+    set_def_pattern(table(b_, first), pattern);
     file_definition(first, false);
   }
 
@@ -151,19 +151,19 @@ void AppBuilder::delete_thought(int r) {
     if (c == 0) break;
     Text& d = table(b_, c);
     if (d.empty()) continue;
-    const int w = value_width(byte_at(d, 20));
+    const int w = value_width(def_type(d));
     // A categorization an earlier slot repeats shares its value entry.
     bool shared = false;
     for (int j = 0; j < i; ++j)
       shared = shared || mid(t, kFirstSlotPos + j * kSlotLength, 1 + w) == mid(t, p, 1 + w);
     if (!shared) {
-      rm_->select_file(byte_at(d, 20));
+      rm_->select_file(value_index_of(def_type(d)));
       rm_->key_text = chr(c) + mid(t, p + 1, w) + int_text(r);
       rm_->delete_key();
       check(*rm_, "removing a value");
     }
-    const int uses = int_at(d, 13) - 1;
-    set_int(d, 13, uses);
+    const int uses = def_uses(d) - 1;
+    set_def_uses(d, uses);
     if (uses > 0) {
       file_definition(c, false);
     } else {
@@ -178,12 +178,12 @@ void AppBuilder::delete_thought(int r) {
   for (int link = r; link > 0;) {
     Text rec = rm_->read_raw(link);
     const int next = link == r ? int_at(rec, kThoughtLinkPos) : int_at(rec, kContinuationLinkPos);
-    put(rec, 1, chr(kAbandonedMark) + chr(0));
+    put(rec, kObjectPos, chr(kAbandonedMark) + chr(0));
     rm_->write_raw(link, rec);
     link = next;
   }
   rm_->select_file(kDateIndex);
-  rm_->key_text = chr(byte_at(t, 5)) + chr(byte_at(t, 4)) + int_text(r);
+  rm_->key_text = DateEntry{int_at(t, kThoughtDatePos), r}.bytes();
   rm_->delete_key();
   check(*rm_, "removing the date");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/layouts.h"
 #include "thoughts/next_match.h"
 #include "thoughts/thought_lists.h"
 #include "tests/support/app_builder.h"
@@ -25,13 +26,13 @@ TEST(JobThoughts, TheCollectionIsReadThoughtByThoughtWithItsLinesPastTombstones)
 
   ASSERT_EQ(first_job_thought(es.session, app.rm(), scr), thoughts::kMatchFound);
   EXPECT_EQ(scr.screen_label, thoughts::kCollectionLabel);
-  EXPECT_EQ(int_at(b.current_thought, 1), first);
+  EXPECT_EQ(int_at(b.current_thought, engine::layout::kRecordNumberPos), first);
   EXPECT_EQ(b.text_last, 2);
   EXPECT_EQ(b.pool[2], "two");
   EXPECT_EQ(b.pool[3], "");
 
   ASSERT_EQ(next_job_thought(es.session, app.rm()), thoughts::kMatchFound);
-  EXPECT_EQ(int_at(b.current_thought, 1), second);
+  EXPECT_EQ(int_at(b.current_thought, engine::layout::kRecordNumberPos), second);
   EXPECT_EQ(b.text_last, 30);
   EXPECT_EQ(b.pool[30], "line 30");
   EXPECT_EQ(b.collected, int_text(first) + int_text(second));  // the tombstone cut out
