@@ -9,6 +9,7 @@ namespace zarn {
 // function_code. The main menu sets it to the key's scan code - 58: F1-F10 give 1-10 and Alt with
 // F1-F10 give 46-55. ZARNO serves 8, 9, 51, 53 and 54.
 namespace fn {
+inline constexpr int kScanOffset = 58;    // function_code = scan code - kScanOffset
 inline constexpr int kShowArea = -1;      // a thought shown: its categorization area only
 inline constexpr int kNone = 0;           // a thought shown: nothing drawn
 inline constexpr int kNewThought = 1;     // F1

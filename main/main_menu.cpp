@@ -212,11 +212,11 @@ Next handle_key(Zarnm& m, const Text& key) {
     review_forward(m);
     return Next::Prompts;
   }
-  if (scan <= 58 || scan >= 114) {
+  const int code = scan - fn::kScanOffset;
+  if (code < fn::kNewThought || code > fn::kAltHelp) {
     refusal_tone(m);
     return Next::Wait;
   }
-  const int code = scan - 58;
   b.function_code = code;
   if (scan == platform::scan::kRight) {
     next_thought(m);
