@@ -360,11 +360,11 @@ AppStatePart2 AppStatePart2::parse(std::string_view rec) {
   AppStatePart2 a;
   a.object = byte_at(rec, 1);
   a.part = byte_at(rec, 2);
-  int n = byte_at(rec, 3);
-  a.collection = mid(rec, 4, n);
+  int n = byte_at(rec, kCollectionLengthPos);
+  a.collection = mid(rec, kCollectionPos, n);
   if (static_cast<int>(a.collection.size()) < n)
     a.fault = "the collection of " + std::to_string(n) + " bytes runs past the end of the record";
-  a.tail = mid(rec, 4 + n);
+  a.tail = mid(rec, kCollectionPos + n);
   return a;
 }
 

@@ -402,6 +402,8 @@ struct PrintOptions {
 inline constexpr int kCollectionBytes = 200;
 inline constexpr char kImExportMark = 'E';
 inline constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
+// In part 2: byte 3 the collection's length, its record numbers from byte 4.
+inline constexpr int kCollectionLengthPos = 3, kCollectionPos = 4;
 
 struct AppStatePart2 {
   int object = kAppStateFile;  // byte 1
