@@ -536,8 +536,8 @@ PrinterEnvironment PrinterEnvironment::parse(const std::array<Text, kEnvironment
   PrinterEnvironment e;
   for (std::size_t i = 0; i < e.raw.size(); ++i) e.raw[i] = nul_record(records[i], kDictionaryRecordLength);
   e.name = mid(e.raw[0], 1, kEnvironmentNameLength);
-  e.description = mid(e.raw[0], 13, kEnvironmentDescriptionLength);
-  e.top_of_form = byte_at(e.raw[0], 63);
+  e.description = mid(e.raw[0], kEnvironmentDescriptionPos, kEnvironmentDescriptionLength);
+  e.top_of_form = byte_at(e.raw[0], kTopOfFormPos);
   e.effects = mid(e.raw[1], 1, kEffectBytes);
   for (int i = 0; i < 4; ++i) e.charset += e.raw[static_cast<std::size_t>(kCharsetFirstRecord + i)];
   e.charset.resize(kCharsetBytes);
@@ -554,8 +554,8 @@ std::array<Text, kEnvironmentRecords> PrinterEnvironment::records() const {
   std::array<Text, kEnvironmentRecords> out = raw;
   for (Text& r : out) r = nul_record(r, kDictionaryRecordLength);
   put(out[0], 1, pad(name, kEnvironmentNameLength));
-  put(out[0], 13, pad(description, kEnvironmentDescriptionLength));
-  set_byte(out[0], 63, top_of_form);
+  put(out[0], kEnvironmentDescriptionPos, pad(description, kEnvironmentDescriptionLength));
+  set_byte(out[0], kTopOfFormPos, top_of_form);
   put(out[1], 1, pad(effects, kEffectBytes, kNul));
   const Text cs = pad(charset, kCharsetBytes, kNul);
   for (int i = 0; i < 4; ++i) put(out[static_cast<std::size_t>(kCharsetFirstRecord + i)], 1, mid(cs, 64 * i + 1, 64));

@@ -176,6 +176,8 @@ inline constexpr int kEnvironmentCount = 9;
 inline constexpr int kEnvironmentRecords = 14;
 inline constexpr int kFirstEnvironmentRecord = 100;
 inline constexpr int kEnvironmentNameLength = 12, kEnvironmentDescriptionLength = 50;
+// In the name record: the description from byte 13, the top-of-form mark at byte 63.
+inline constexpr int kEnvironmentDescriptionPos = 13, kTopOfFormPos = 63;
 inline constexpr int kEffectBytes = 24;   // four pairs of 3-byte "on" and "off" sequences
 inline constexpr int kCharsetBytes = 255;  // byte c: the code sent for character c; 0 = c itself
 inline constexpr int kPrinterCommands = 7, kCommandNameLength = 12, kCommandSequenceLength = 12;

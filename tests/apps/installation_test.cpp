@@ -34,8 +34,8 @@ TEST(Dictionary, ANewDictionaryHoldsWhatTheModulesRead) {
 
   // Printer environment 1: a plain printer that takes form feeds, no effects, no translation.
   Text head = f.read(100);
-  EXPECT_EQ(trimmed(mid(head, 1, 12)), "PLAIN");
-  EXPECT_EQ(mid(head, 63, 1), "Y");
+  EXPECT_EQ(trimmed(mid(head, 1, kEnvironmentNameLength)), "PLAIN");
+  EXPECT_EQ(mid(head, kTopOfFormPos, 1), "Y");
   EXPECT_EQ(f.read(101), Text(64, '\0'));
   for (int r = 102; r <= 104; ++r) EXPECT_EQ(f.read(r), Text(64, '\0'));
   EXPECT_EQ(f.read(105), Text(63, '\0') + " ");
