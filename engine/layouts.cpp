@@ -333,15 +333,15 @@ AppStatePart1 AppStatePart1::parse(std::string_view rec) {
   a.object = byte_at(rec, 1);
   a.part = byte_at(rec, 2);
   a.part2 = int_at(rec, kStatePart2Pos);
-  int pos = 5;
+  int pos = kStateFieldsPos;
   for (auto& c : a.conditions) c = take_text(rec, pos, a.fault);
   a.date_from = take_int(rec, pos, a.fault);
   a.date_to = take_int(rec, pos, a.fault);
   for (auto& m : a.match_texts) m = take_text(rec, pos, a.fault);
-  a.editor = EditorSettings::parse(take_bytes(rec, pos, 26, a.fault));
+  a.editor = EditorSettings::parse(take_bytes(rec, pos, kSavedSettingsLength, a.fault));
   a.select_index = byte_at(take_bytes(rec, pos, 1, a.fault), 1);
   a.current_thought = take_int(rec, pos, a.fault);
-  a.print_options = take_bytes(rec, pos, 18, a.fault);
+  a.print_options = take_bytes(rec, pos, kPrintOptionsLength, a.fault);
   a.tail = mid(rec, pos);
   return a;
 }
@@ -352,7 +352,7 @@ Text AppStatePart1::bytes() const {
   r += int_text(date_from) + int_text(date_to);
   for (const auto& m : match_texts) r += length_text(m);
   r += editor.bytes() + chr(select_index) + int_text(current_thought) +
-       pad(print_options, 18, kNul) + tail;
+       pad(print_options, kPrintOptionsLength, kNul) + tail;
   return r;
 }
 

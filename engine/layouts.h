@@ -350,6 +350,7 @@ inline Text criterion_value(std::string_view c, int width) {
 }
 
 inline constexpr int kStatePart2Pos = 3;  // in part 1: the record number of part 2 (int)
+inline constexpr int kStateFieldsPos = 5;  // in part 1: where its fields start
 struct AppStatePart1 {
   int object = kAppStateFile;  // byte 1
   int part = 1;                // byte 2

@@ -156,10 +156,15 @@ TEST(FormDatabase, ADamagedFileIsBuiltAgainThoughItsStampMatches) {
     f.write(r, rec);
   };
   const std::pair<const char*, std::function<void(const fs::path&)>> damages[] = {
-      {"only a header", [](const fs::path& p) { fs::copy_file(test::fixture("forms-header-only.T22"), p,
-                                                               fs::copy_options::overwrite_existing); }},
-      {"an index root of level 9", [&](const fs::path& p) { poke(p, first_record(p, kAlphaValueIndex), 3, 9); }},
-      {"a text record of another object", [&](const fs::path& p) { poke(p, first_record(p, kThoughtFile), 1, 65); }},
+      {"only a header",
+       [](const fs::path& p) {
+         fs::copy_file(test::fixture("forms-header-only.T22"), p,
+                       fs::copy_options::overwrite_existing);
+       }},
+      {"an index root of level 9",
+       [&](const fs::path& p) { poke(p, first_record(p, kAlphaValueIndex), kNodeLevelPos, 9); }},
+      {"a text record of another object",
+       [&](const fs::path& p) { poke(p, first_record(p, kThoughtFile), kObjectPos, 65); }},
   };
   for (const auto& [what, damage] : damages) {
     test::Flow flow;

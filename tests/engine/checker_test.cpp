@@ -40,6 +40,11 @@ constexpr int kDateEntry = 4, kDateInnerEntry = kDateEntry + 2, kCategoryEntry =
 constexpr int entry_byte(int j, int entry_length, int offset) {
   return kNodeEntriesPos + j * entry_length + offset - 1;
 }
+// With empty criteria and matching texts, part 1 of the application state holds its editor
+// settings (left margin first) after five length bytes, two dates and three length bytes, and the
+// current thought after them and the select index.
+constexpr int kPart1EditorPos = kStateFieldsPos + 5 + 2 * 2 + 3;
+constexpr int kPart1CurrentPos = kPart1EditorPos + kSavedSettingsLength + 1;
 // Marks a record as one of a deleted thought.
 void mark_deleted(Text& rec) { put(rec, kObjectPos, chr(kAbandonedMark) + chr(0)); }
 
@@ -394,12 +399,12 @@ std::vector<Damage> damages() {
        },
        "its use count is 7, but 2 categorizations use it"},
       {"current thought deleted",
-       [](AppFile& f) { set_int(f.img.at(f.part1), 5 + 5 + 4 + 3 + 26 + 1, f.thought_rec[3]); },
+       [](AppFile& f) { set_int(f.img.at(f.part1), kPart1CurrentPos, f.thought_rec[3]); },
        "the current thought is record"},
       {"margins off the screen",
        [](AppFile& f) {
-         set_byte(f.img.at(f.part1), 5 + 5 + 4 + 3, 200);
-         set_byte(f.img.at(f.part1), 5 + 5 + 4 + 3 + 1, 10);
+         set_byte(f.img.at(f.part1), kPart1EditorPos, 200);
+         set_byte(f.img.at(f.part1), kPart1EditorPos + 1, 10);
        },
        "application state: the margins are columns 200 and 10"},
       {"collection lists a node",
