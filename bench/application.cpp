@@ -123,7 +123,7 @@ class EngineApplication {
       });
       const Text& d = b_.category_table[layout::slot_category(thought, 1)];
       bytes +=
-          thoughts::decode_value(m_, thoughts::def_type(d), layout::slot_value(thought, 1)).size();
+          thoughts::decode_value(m_.rm, thoughts::def_type(d), layout::slot_value(thought, 1)).size();
     }
     benchmark::DoNotOptimize(bytes);
     return true;
