@@ -121,8 +121,9 @@ class EngineApplication {
         bytes += line.size();
         return false;
       });
-      const Text& d = b_.category_table[byte_at(thought, layout::kFirstSlotPos)];
-      bytes += thoughts::decode_value(m_, thoughts::def_type(d), mid(thought, layout::kFirstSlotPos + 1, 12)).size();
+      const Text& d = b_.category_table[layout::slot_category(thought, 1)];
+      bytes +=
+          thoughts::decode_value(m_.rm, thoughts::def_type(d), layout::slot_value(thought, 1)).size();
     }
     benchmark::DoNotOptimize(bytes);
     return true;

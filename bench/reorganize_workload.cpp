@@ -27,7 +27,7 @@ constexpr char kApp[] = "BENCH";
 
 int high_water(const fs::path& file) {
   platform::RandomFile f(file, 256);
-  return int_at(f.read(1), 5);
+  return int_at(f.read(1), kHighWaterPos);
 }
 
 // The application: thoughts of one to nine lines (one to three records) with three or four
@@ -43,7 +43,7 @@ void make_application(const fs::path& home) {
   for (int i = 0;; ++i) {
     if (i % 100 == 0) {
       app.rm().select_file(kThoughtFile);
-      if (int_at(app.rm().read_raw(1), 5) >= kRecords) break;
+      if (int_at(app.rm().read_raw(1), kHighWaterPos) >= kRecords) break;
     }
     std::vector<Text> lines;
     for (int l = 0, n = 1 + static_cast<int>(rng() % 9); l < n; ++l)

@@ -333,15 +333,15 @@ AppStatePart1 AppStatePart1::parse(std::string_view rec) {
   a.object = byte_at(rec, 1);
   a.part = byte_at(rec, 2);
   a.part2 = int_at(rec, kStatePart2Pos);
-  int pos = 5;
+  int pos = kStateFieldsPos;
   for (auto& c : a.conditions) c = take_text(rec, pos, a.fault);
   a.date_from = take_int(rec, pos, a.fault);
   a.date_to = take_int(rec, pos, a.fault);
   for (auto& m : a.match_texts) m = take_text(rec, pos, a.fault);
-  a.editor = EditorSettings::parse(take_bytes(rec, pos, 26, a.fault));
+  a.editor = EditorSettings::parse(take_bytes(rec, pos, kSavedSettingsLength, a.fault));
   a.select_index = byte_at(take_bytes(rec, pos, 1, a.fault), 1);
   a.current_thought = take_int(rec, pos, a.fault);
-  a.print_options = take_bytes(rec, pos, 18, a.fault);
+  a.print_options = take_bytes(rec, pos, kPrintOptionsLength, a.fault);
   a.tail = mid(rec, pos);
   return a;
 }
@@ -352,7 +352,7 @@ Text AppStatePart1::bytes() const {
   r += int_text(date_from) + int_text(date_to);
   for (const auto& m : match_texts) r += length_text(m);
   r += editor.bytes() + chr(select_index) + int_text(current_thought) +
-       pad(print_options, 18, kNul) + tail;
+       pad(print_options, kPrintOptionsLength, kNul) + tail;
   return r;
 }
 
@@ -360,11 +360,11 @@ AppStatePart2 AppStatePart2::parse(std::string_view rec) {
   AppStatePart2 a;
   a.object = byte_at(rec, 1);
   a.part = byte_at(rec, 2);
-  int n = byte_at(rec, 3);
-  a.collection = mid(rec, 4, n);
+  int n = byte_at(rec, kCollectionLengthPos);
+  a.collection = mid(rec, kCollectionPos, n);
   if (static_cast<int>(a.collection.size()) < n)
     a.fault = "the collection of " + std::to_string(n) + " bytes runs past the end of the record";
-  a.tail = mid(rec, 4 + n);
+  a.tail = mid(rec, kCollectionPos + n);
   return a;
 }
 
@@ -536,8 +536,8 @@ PrinterEnvironment PrinterEnvironment::parse(const std::array<Text, kEnvironment
   PrinterEnvironment e;
   for (std::size_t i = 0; i < e.raw.size(); ++i) e.raw[i] = nul_record(records[i], kDictionaryRecordLength);
   e.name = mid(e.raw[0], 1, kEnvironmentNameLength);
-  e.description = mid(e.raw[0], 13, kEnvironmentDescriptionLength);
-  e.top_of_form = byte_at(e.raw[0], 63);
+  e.description = mid(e.raw[0], kEnvironmentDescriptionPos, kEnvironmentDescriptionLength);
+  e.top_of_form = byte_at(e.raw[0], kTopOfFormPos);
   e.effects = mid(e.raw[1], 1, kEffectBytes);
   for (int i = 0; i < 4; ++i) e.charset += e.raw[static_cast<std::size_t>(kCharsetFirstRecord + i)];
   e.charset.resize(kCharsetBytes);
@@ -554,8 +554,8 @@ std::array<Text, kEnvironmentRecords> PrinterEnvironment::records() const {
   std::array<Text, kEnvironmentRecords> out = raw;
   for (Text& r : out) r = nul_record(r, kDictionaryRecordLength);
   put(out[0], 1, pad(name, kEnvironmentNameLength));
-  put(out[0], 13, pad(description, kEnvironmentDescriptionLength));
-  set_byte(out[0], 63, top_of_form);
+  put(out[0], kEnvironmentDescriptionPos, pad(description, kEnvironmentDescriptionLength));
+  set_byte(out[0], kTopOfFormPos, top_of_form);
   put(out[1], 1, pad(effects, kEffectBytes, kNul));
   const Text cs = pad(charset, kCharsetBytes, kNul);
   for (int i = 0; i < 4; ++i) put(out[static_cast<std::size_t>(kCharsetFirstRecord + i)], 1, mid(cs, 64 * i + 1, 64));

@@ -176,6 +176,8 @@ inline constexpr int kEnvironmentCount = 9;
 inline constexpr int kEnvironmentRecords = 14;
 inline constexpr int kFirstEnvironmentRecord = 100;
 inline constexpr int kEnvironmentNameLength = 12, kEnvironmentDescriptionLength = 50;
+// In the name record: the description from byte 13, the top-of-form mark at byte 63.
+inline constexpr int kEnvironmentDescriptionPos = 13, kTopOfFormPos = 63;
 inline constexpr int kEffectBytes = 24;   // four pairs of 3-byte "on" and "off" sequences
 inline constexpr int kCharsetBytes = 255;  // byte c: the code sent for character c; 0 = c itself
 inline constexpr int kPrinterCommands = 7, kCommandNameLength = 12, kCommandSequenceLength = 12;
@@ -348,6 +350,7 @@ inline Text criterion_value(std::string_view c, int width) {
 }
 
 inline constexpr int kStatePart2Pos = 3;  // in part 1: the record number of part 2 (int)
+inline constexpr int kStateFieldsPos = 5;  // in part 1: where its fields start
 struct AppStatePart1 {
   int object = kAppStateFile;  // byte 1
   int part = 1;                // byte 2
@@ -402,6 +405,8 @@ struct PrintOptions {
 inline constexpr int kCollectionBytes = 200;
 inline constexpr char kImExportMark = 'E';
 inline constexpr int kImExportOptionsBytes = 13, kImExportNameBytes = 14;
+// In part 2: byte 3 the collection's length, its record numbers from byte 4.
+inline constexpr int kCollectionLengthPos = 3, kCollectionPos = 4;
 
 struct AppStatePart2 {
   int object = kAppStateFile;  // byte 1

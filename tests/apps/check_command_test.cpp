@@ -51,8 +51,8 @@ TEST_F(CheckCommand, SoundFileExitsZero) {
 
 TEST_F(CheckCommand, FaultyFileExitsOneWithEachFault) {
   Text h = DataFileHeader::fresh(22).bytes();
-  set_int(h, 3, 7);  // a free list in a file that never had a record
-  set_byte(h, 1, 25);
+  set_int(h, kFreeHeadPos, 7);  // a free list in a file that never had a record
+  set_byte(h, kObjectPos, 25);
   EXPECT_EQ(run(data_file(h)), 1);
   std::string o = out.str();
   EXPECT_NE(o.find("header: byte 1 is 25, not the file id 22\n"), std::string::npos) << o;

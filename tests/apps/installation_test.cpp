@@ -34,8 +34,8 @@ TEST(Dictionary, ANewDictionaryHoldsWhatTheModulesRead) {
 
   // Printer environment 1: a plain printer that takes form feeds, no effects, no translation.
   Text head = f.read(100);
-  EXPECT_EQ(trimmed(mid(head, 1, 12)), "PLAIN");
-  EXPECT_EQ(mid(head, 63, 1), "Y");
+  EXPECT_EQ(trimmed(mid(head, 1, kEnvironmentNameLength)), "PLAIN");
+  EXPECT_EQ(mid(head, kTopOfFormPos, 1), "Y");
   EXPECT_EQ(f.read(101), Text(64, '\0'));
   for (int r = 102; r <= 104; ++r) EXPECT_EQ(f.read(r), Text(64, '\0'));
   EXPECT_EQ(f.read(105), Text(63, '\0') + " ");
@@ -156,10 +156,15 @@ TEST(FormDatabase, ADamagedFileIsBuiltAgainThoughItsStampMatches) {
     f.write(r, rec);
   };
   const std::pair<const char*, std::function<void(const fs::path&)>> damages[] = {
-      {"only a header", [](const fs::path& p) { fs::copy_file(test::fixture("forms-header-only.T22"), p,
-                                                               fs::copy_options::overwrite_existing); }},
-      {"an index root of level 9", [&](const fs::path& p) { poke(p, first_record(p, kAlphaValueIndex), 3, 9); }},
-      {"a text record of another object", [&](const fs::path& p) { poke(p, first_record(p, kThoughtFile), 1, 65); }},
+      {"only a header",
+       [](const fs::path& p) {
+         fs::copy_file(test::fixture("forms-header-only.T22"), p,
+                       fs::copy_options::overwrite_existing);
+       }},
+      {"an index root of level 9",
+       [&](const fs::path& p) { poke(p, first_record(p, kAlphaValueIndex), kNodeLevelPos, 9); }},
+      {"a text record of another object",
+       [&](const fs::path& p) { poke(p, first_record(p, kThoughtFile), kObjectPos, 65); }},
   };
   for (const auto& [what, damage] : damages) {
     test::Flow flow;

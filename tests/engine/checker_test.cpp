@@ -33,6 +33,21 @@ Descriptions app_descriptions() {
   return d;
 }
 
+// Entry lengths of app_descriptions(): a date index entry is its 4-byte key, an inner entry adds
+// the child's record number; a category index entry is 32 bytes.
+constexpr int kDateEntry = 4, kDateInnerEntry = kDateEntry + 2, kCategoryEntry = 32;
+// Position of byte `offset` of entry j (from 0) of a node whose entries have `entry_length`.
+constexpr int entry_byte(int j, int entry_length, int offset) {
+  return kNodeEntriesPos + j * entry_length + offset - 1;
+}
+// With empty criteria and matching texts, part 1 of the application state holds its editor
+// settings (left margin first) after five length bytes, two dates and three length bytes, and the
+// current thought after them and the select index.
+constexpr int kPart1EditorPos = kStateFieldsPos + 5 + 2 * 2 + 3;
+constexpr int kPart1CurrentPos = kPart1EditorPos + kSavedSettingsLength + 1;
+// Marks a record as one of a deleted thought.
+void mark_deleted(Text& rec) { put(rec, kObjectPos, chr(kAbandonedMark) + chr(0)); }
+
 // A data file built record by record, the way the record manager lays it out.
 struct FileImage {
   std::vector<Text> recs{Text()};  // recs[r - 1] is record r; record 1 is the header
@@ -141,16 +156,16 @@ struct AppFile {
         cr.set_lines({t.lines.begin() + static_cast<long>(n), t.lines.begin() + static_cast<long>(n + k)});
         n += k;
         if (prev)
-          set_int(img.at(prev), 3, c);
+          set_int(img.at(prev), kContinuationLinkPos, c);
         else
           tr.link = c;
         img.at(c) = cr.bytes();
-        if (t.deleted) put(img.at(c), 1, chr(1) + chr(0));
+        if (t.deleted) mark_deleted(img.at(c));
         prev = c;
       }
       img.at(r) = tr.bytes();
       if (t.deleted) {
-        put(img.at(r), 1, chr(1) + chr(0));
+        mark_deleted(img.at(r));
         continue;
       }
       dates.push_back(DateEntry{t.date, r}.bytes());
@@ -169,8 +184,8 @@ struct AppFile {
       cr.set_lines({});
       img.at(c) = cr.bytes();
       int p = ThoughtRecord::parse(img.at(thought_rec[1])).link;
-      while (int next = int_at(img.at(p), 3)) p = next;
-      set_int(img.at(p), 3, c);
+      while (int next = int_at(img.at(p), kContinuationLinkPos)) p = next;
+      set_int(img.at(p), kContinuationLinkPos, c);
     }
 
     std::vector<Text> defs;
@@ -258,16 +273,23 @@ struct Damage {
 
 std::vector<Damage> damages() {
   return {
-      {"wrong file id", [](AppFile& f) { f.img.header.file_id = 25; }, "header: byte 1 is 25, not the file id 22"},
+      {"wrong file id", [](AppFile& f) { f.img.header.file_id = 25; },
+       "header: byte 1 is 25, not the file id 22"},
       {"high-water mark past the end", [](AppFile& f) { f.img.header.high_water += 5; },
        "but the file ends at record"},
       {"object listed twice",
-       [](AppFile& f) { f.img.header.entries.push_back(f.img.header.entries[0]); }, "is listed twice"},
-      {"record count off", [](AppFile& f) { f.img.header.entries[0].count = 3; }, "records allocated, but 2"},
+       [](AppFile& f) { f.img.header.entries.push_back(f.img.header.entries[0]); },
+       "is listed twice"},
+      {"record count off", [](AppFile& f) { f.img.header.entries[0].count = 3; },
+       "records allocated, but 2"},
       {"free list loops",
-       [](AppFile& f) { set_int(f.img.at(f.img.last()), 3, f.img.header.free_head); }, "free list: it loops back"},
+       [](AppFile& f) { set_int(f.img.at(f.img.last()), kFreeNextPos, f.img.header.free_head); },
+       "free list: it loops back"},
       {"free list reaches a thought",
-       [](AppFile& f) { set_int(f.img.at(f.img.header.free_head), 3, f.thought_rec[0]); }, "is not a free record"},
+       [](AppFile& f) {
+         set_int(f.img.at(f.img.header.free_head), kFreeNextPos, f.thought_rec[0]);
+       },
+       "is not a free record"},
       {"free record holds data", [](AppFile& f) { set_byte(f.img.at(f.img.last()), 100, 'x'); },
        "holds data at byte 100"},
       {"free record off the list", [](AppFile& f) { f.img.header.free_head = f.img.last() - 1; },
@@ -275,92 +297,121 @@ std::vector<Damage> damages() {
       {"leaf entries out of order",
        [](AppFile& f) {
          Text& leaf = f.img.at(f.date_leaves[0]);
-         Text a = mid(leaf, 7, 4), b = mid(leaf, 11, 4);
-         put(leaf, 7, b);
-         put(leaf, 11, a);
+         Text a(IndexNode::entry_at(leaf, 0, kDateEntry)),
+             b(IndexNode::entry_at(leaf, 1, kDateEntry));
+         put(leaf, entry_byte(0, kDateEntry, 1), b);
+         put(leaf, entry_byte(1, kDateEntry, 1), a);
        },
        "is not above entry 1"},
       {"inner key below its child's highest",
-       [](AppFile& f) { put(f.img.at(f.date_root), 7, int_hi_text(1) + int_text(0)); },
+       [](AppFile& f) {
+         put(f.img.at(f.date_root), kNodeEntriesPos, int_hi_text(1) + int_text(0));
+       },
        "lower than its highest key"},
       {"leaf not in key order after the previous leaf",
-       [](AppFile& f) { put(f.img.at(f.date_leaves[1]), 7, int_hi_text(1) + int_text(1)); },
+       [](AppFile& f) {
+         put(f.img.at(f.date_leaves[1]), kNodeEntriesPos, int_hi_text(1) + int_text(1));
+       },
        "is not in key order after leaf"},
       {"leaf chain loops",
-       [](AppFile& f) { set_int(f.img.at(f.date_leaves[1]), 4, f.date_leaves[0]); }, "the leaf chain loops back"},
-      {"leaf chain skips a leaf", [](AppFile& f) { set_int(f.img.at(f.date_leaves[0]), 4, 0); },
+       [](AppFile& f) { set_int(f.img.at(f.date_leaves[1]), kNodeLinkPos, f.date_leaves[0]); },
+       "the leaf chain loops back"},
+      {"leaf chain skips a leaf",
+       [](AppFile& f) { set_int(f.img.at(f.date_leaves[0]), kNodeLinkPos, 0); },
        "the leaf chain ends at leaf"},
       {"leaf chain leaves the index",
-       [](AppFile& f) { set_int(f.img.at(f.date_leaves[0]), 4, f.thought_rec[0]); }, "which is not a leaf of this index"},
-      {"wrong level", [](AppFile& f) { set_byte(f.img.at(f.date_leaves[1]), 3, 2); }, "node 19 has level 2; as a child of node 5 at level 2 it must be at level 1"},
-      {"end position between entries", [](AppFile& f) { set_byte(f.img.at(f.date_leaves[0]), 6, 12); },
+       [](AppFile& f) { set_int(f.img.at(f.date_leaves[0]), kNodeLinkPos, f.thought_rec[0]); },
+       "which is not a leaf of this index"},
+      {"wrong level", [](AppFile& f) { set_byte(f.img.at(f.date_leaves[1]), kNodeLevelPos, 2); },
+       "node 19 has level 2; as a child of node 5 at level 2 it must be at level 1"},
+      {"end position between entries",
+       [](AppFile& f) { set_byte(f.img.at(f.date_leaves[0]), kNodeEndPos, 12); },
        "is not on an entry boundary"},
-      {"end position past the capacity", [](AppFile& f) { set_byte(f.img.at(f.date_leaves[0]), 6, 23); },
+      {"end position past the capacity",
+       [](AppFile& f) { set_byte(f.img.at(f.date_leaves[0]), kNodeEndPos, 23); },
        "beyond the node capacity 19"},
       {"child outside the file",
-       [](AppFile& f) { set_int(f.img.at(f.date_root), 11, 9999); }, "points at record 9999, which is outside the file"},
-      {"node not reached",
-       [](AppFile& f) { put(f.img.at(f.date_root), 6, chr(13)); }, "date index: 1 node is not reached from its root: 19"},
+       [](AppFile& f) {
+         set_int(f.img.at(f.date_root), entry_byte(0, kDateInnerEntry, kDateEntry + 1), 9999);
+       },
+       "points at record 9999, which is outside the file"},
+      {"node not reached", [](AppFile& f) { put(f.img.at(f.date_root), kNodeEndPos, chr(13)); },
+       "date index: 1 node is not reached from its root: 19"},
       {"text chain loops",
        [](AppFile& f) {
          int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
-         set_int(f.img.at(c), 3, c);
+         set_int(f.img.at(c), kContinuationLinkPos, c);
        },
        "the text chain loops back to record"},
       {"text chains share a record",
        [](AppFile& f) {
          int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
-         set_int(f.img.at(f.thought_rec[0]), 71, c);
+         set_int(f.img.at(f.thought_rec[0]), kThoughtLinkPos, c);
        },
        "part of the text of thought"},
       {"link to a deleted record",
-       [](AppFile& f) { set_int(f.img.at(f.thought_rec[0]), 71, f.thought_rec[3]); }, "which is marked deleted"},
-      {"owner byte", [](AppFile& f) {
+       [](AppFile& f) { set_int(f.img.at(f.thought_rec[0]), kThoughtLinkPos, f.thought_rec[3]); },
+       "which is marked deleted"},
+      {"owner byte",
+       [](AppFile& f) {
          int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
-         set_byte(f.img.at(c), 2, 73);
+         set_byte(f.img.at(c), kMarkPos, 73);
        },
        "has the owner byte 73, not 69"},
-      {"lines past the end of the record", [](AppFile& f) { set_byte(f.img.at(f.thought_rec[0]), 73, 200); },
+      {"lines past the end of the record",
+       [](AppFile& f) { set_byte(f.img.at(f.thought_rec[0]), kThoughtTextPos, 200); },
        "runs past the end of the record"},
       {"lines without an end byte",
-       [](AppFile& f) { put(f.img.at(f.thought_rec[2]), 73, chr(181) + Text(181, 'z') + chr(0)); }, "no end byte"},
+       [](AppFile& f) {
+         put(f.img.at(f.thought_rec[2]), kThoughtTextPos, chr(181) + Text(181, 'z') + chr(0));
+       },
+       "no end byte"},
       {"lines after the text ended",
        [](AppFile& f) {
          int c = ThoughtRecord::parse(f.img.at(f.thought_rec[1])).link;
-         put(f.img.at(c), 5, chr(255));
+         put(f.img.at(c), kContinuationTextPos, chr(kEndOfLines));
        },
        "holds lines after the text ended at record"},
       {"orphan continuation record",
-       [](AppFile& f) { set_int(f.img.at(f.thought_rec[1]), 71, 0); }, "continuation records belong to no text"},
+       [](AppFile& f) { set_int(f.img.at(f.thought_rec[1]), kThoughtLinkPos, 0); },
+       "continuation records belong to no text"},
       {"missing value entry",
-       [](AppFile& f) { put(f.img.at(f.thought_rec[0]), 20, pad("NOVELS", 12)); },
+       [](AppFile& f) { put(f.img.at(f.thought_rec[0]), slot_pos(2) + 1, pad("NOVELS", 12)); },
        "thought 9: categorization 2 (category 2, \"TOPIC\") has no entry in the alpha value index"},
       {"value entry for a deleted thought",
        [](AppFile& f) {
          Text& thought = f.img.at(f.thought_rec[1]);
-         put(thought, 1, chr(1) + chr(0));
+         mark_deleted(thought);
        },
        "which is deleted"},
       {"categorization after an empty slot",
-       [](AppFile& f) { set_byte(f.img.at(f.thought_rec[2]), 19, 1); }, "follows an empty slot"},
+       [](AppFile& f) { set_byte(f.img.at(f.thought_rec[2]), slot_pos(2), 1); },
+       "follows an empty slot"},
       {"undefined category",
-       [](AppFile& f) { set_byte(f.img.at(f.thought_rec[4]), 6, 9); }, "which the category index does not hold"},
-      {"missing date entry", [](AppFile& f) { set_int(f.img.at(f.thought_rec[2]), 4, 5000); },
+       [](AppFile& f) { set_byte(f.img.at(f.thought_rec[4]), slot_pos(1), 9); },
+       "which the category index does not hold"},
+      {"missing date entry",
+       [](AppFile& f) { set_int(f.img.at(f.thought_rec[2]), kThoughtDatePos, 5000); },
        "has no entry in the date index"},
-      {"use count", [](AppFile& f) { set_int(f.img.at(f.category_root), 7 + 32 * 2 + 12, 7); },
+      {"use count",
+       [](AppFile& f) {
+         set_int(f.img.at(f.category_root), entry_byte(2, kCategoryEntry, kDefUsesPos), 7);
+       },
        "its use count is 7, but 2 categorizations use it"},
       {"current thought deleted",
-       [](AppFile& f) { set_int(f.img.at(f.part1), 5 + 5 + 4 + 3 + 26 + 1, f.thought_rec[3]); },
+       [](AppFile& f) { set_int(f.img.at(f.part1), kPart1CurrentPos, f.thought_rec[3]); },
        "the current thought is record"},
       {"margins off the screen",
        [](AppFile& f) {
-         set_byte(f.img.at(f.part1), 5 + 5 + 4 + 3, 200);
-         set_byte(f.img.at(f.part1), 5 + 5 + 4 + 3 + 1, 10);
+         set_byte(f.img.at(f.part1), kPart1EditorPos, 200);
+         set_byte(f.img.at(f.part1), kPart1EditorPos + 1, 10);
        },
        "application state: the margins are columns 200 and 10"},
       {"collection lists a node",
-       [](AppFile& f) { set_int(f.img.at(f.part2), 4, f.date_root); }, "the collection lists record"},
-      {"part 2 missing", [](AppFile& f) { set_int(f.img.at(f.part1), 3, f.thought_rec[0]); },
+       [](AppFile& f) { set_int(f.img.at(f.part2), kCollectionPos, f.date_root); },
+       "the collection lists record"},
+      {"part 2 missing",
+       [](AppFile& f) { set_int(f.img.at(f.part1), kStatePart2Pos, f.thought_rec[0]); },
        "which is not part 2"},
   };
 }
@@ -381,13 +432,16 @@ TEST(Checker, StaleHigherInnerKeyIsSound) {
   // A deletion that empties a leaf leaves its parent's key as it was: higher than what is left.
   AppFile f;
   Text& leaf2 = f.img.at(f.date_leaves[1]);
-  set_byte(leaf2, 6, 7);
+  set_byte(leaf2, kNodeEndPos, kNodeEntriesPos);
   // The thought the removed key belonged to is removed too, so the date index agrees.
-  int t = DateEntry::parse(mid(f.img.at(f.date_root), 13, 4)).thought;
-  put(f.img.at(t), 1, chr(1) + chr(0));
+  int t =
+      DateEntry::parse(mid(f.img.at(f.date_root), entry_byte(1, kDateInnerEntry, 1), kDateEntry))
+          .thought;
+  mark_deleted(f.img.at(t));
   // Its value entry goes as well: the numeric value index held only that thought's entry.
-  set_byte(f.img.at(f.value_root[kNumericValueIndex]), 6, 7);
-  set_int(f.img.at(f.category_root), 7 + 12, 0);  // AMOUNT (first in name order): no uses left
+  set_byte(f.img.at(f.value_root[kNumericValueIndex]), kNodeEndPos, kNodeEntriesPos);
+  // AMOUNT (first in name order): no uses left.
+  set_int(f.img.at(f.category_root), entry_byte(0, kCategoryEntry, kDefUsesPos), 0);
   auto r = check(f.img);
   EXPECT_TRUE(r.sound()) << faults_of(r);
 }
@@ -414,7 +468,7 @@ TEST(Checker, ScreenFormDatabase) {
   EXPECT_EQ(r.kind, FileKind::ScreenForms);
   EXPECT_TRUE(r.sound()) << faults_of(r);
 
-  put(img.at(root), 7 + 13, int_text(root));
+  put(img.at(root), kNodeEntriesPos + 1 + kStoredTextNameLength, int_text(root));
   img.write(p);
   r = check_data_file(p, d);
   ASSERT_FALSE(r.sound());
@@ -441,8 +495,8 @@ TEST(Checker, GarbageNeverCrashesOrHangs) {
   for (int round = 0; round < 200; ++round) {
     int records = 2 + round % 40;
     Text data = biased(records);
-    put(data, 1, chr(22) + chr(0));
-    if (round % 3) put(data, 5, int_text(records));
+    put(data, kObjectPos, chr(22) + chr(0));
+    if (round % 3) put(data, kHighWaterPos, int_text(records));
     {
       std::ofstream out(p, std::ios::binary | std::ios::trunc);
       out << data.substr(0, data.size() - (round % 7 == 0 ? 100 : 0));
@@ -465,7 +519,7 @@ TEST(Checker, GarbageNeverCrashesOrHangs) {
 TEST(Checker, FaultListIsBounded) {
   AppFile f;
   // Every thought loses its date key and more: the report lists at most max_faults.
-  for (int r : f.date_leaves) set_byte(f.img.at(r), 6, 7);
+  for (int r : f.date_leaves) set_byte(f.img.at(r), kNodeEndPos, kNodeEntriesPos);
   test::TempDir dir;
   fs::path p = dir.path() / "BOOKS.T22";
   f.img.write(p);
@@ -620,7 +674,7 @@ struct EngineApp {
     while (link != 0) {
       Text raw = rm.read_raw(link);
       int next = int_at(raw, first ? kThoughtLinkPos : kContinuationLinkPos);
-      put(raw, 1, chr(1) + chr(0));
+      mark_deleted(raw);
       rm.write_raw(link, raw);
       link = next;
       first = false;
@@ -688,18 +742,23 @@ TEST(CheckerOnEngineFiles, SingleBytesOfDamageAreReported) {
   auto rec_pos = [](int r, int pos) { return static_cast<std::size_t>(r - 1) * 256 + static_cast<std::size_t>(pos - 1); };
   auto is = [](int object, int level) {
     return [=](std::string_view rec) {
-      return byte_at(rec, 1) == object && byte_at(rec, 3) == level && byte_at(rec, 6) >= 7 + 2 * 4;
+      return byte_at(rec, kObjectPos) == object && byte_at(rec, kNodeLevelPos) == level &&
+             byte_at(rec, kNodeEndPos) >= kNodeEntriesPos + 2 * kDateEntry;
     };
   };
   int date_leaf = find_record(sound, is(kDateIndex, 1));
   int alpha_leaf = find_record(sound, [](std::string_view rec) {
-    return byte_at(rec, 1) == kAlphaValueIndex && byte_at(rec, 3) == 1 && byte_at(rec, 6) > 7;
+    return byte_at(rec, kObjectPos) == kAlphaValueIndex && byte_at(rec, kNodeLevelPos) == 1 &&
+           byte_at(rec, kNodeEndPos) > kNodeEntriesPos;
   });
   int category_leaf = find_record(sound, is(kCategoryIndex, 1));
-  int chained = find_record(sound, [](std::string_view rec) { return byte_at(rec, 1) == kThoughtFile && int_at(rec, 71) > 0; });
-  int first_free = int_at(sound, 3);
+  int chained = find_record(sound, [](std::string_view rec) {
+    return byte_at(rec, kObjectPos) == kThoughtFile && int_at(rec, kThoughtLinkPos) > 0;
+  });
+  int first_free = int_at(sound, kFreeHeadPos);
   ASSERT_TRUE(date_leaf && alpha_leaf && category_leaf && chained && first_free);
-  int continuation = int_at(std::string_view(sound).substr(rec_pos(chained, 1), 255), 71);
+  int continuation =
+      int_at(std::string_view(sound).substr(rec_pos(chained, 1), kRecordLength), kThoughtLinkPos);
 
   struct Poke {
     const char* name;
@@ -708,16 +767,18 @@ TEST(CheckerOnEngineFiles, SingleBytesOfDamageAreReported) {
     const char* fault;
   };
   const Poke pokes[] = {
-      {"date key order", rec_pos(date_leaf, 7), 0xFF, "is not above entry 1"},
-      {"alpha entry's thought", rec_pos(alpha_leaf, 7 + 13), 0x7F, "has no entry in the alpha value index"},
-      {"use count", rec_pos(category_leaf, 7 + 12), 0x7F, "its use count is"},
-      {"free record", rec_pos(first_free, 1), kThoughtFile, "the lines have no end byte"},
-      {"free list head", 2, 0x7F, "free list: its head is record"},
-      {"text link", rec_pos(chained, 72), 0x7F, "which is outside the file"},
-      {"owner byte", rec_pos(continuation, 2), 70, "has the owner byte 70, not 69"},
-      {"node level", rec_pos(date_leaf, 3), 3, "has level 3"},
-      {"end position", rec_pos(alpha_leaf, 6), 8, "is not on an entry boundary"},
-      {"high-water mark", 5, 0x7F, "high-water mark"},
+      {"date key order", rec_pos(date_leaf, kNodeEntriesPos), 0xFF, "is not above entry 1"},
+      {"alpha entry's thought", rec_pos(alpha_leaf, kNodeEntriesPos + 1 + kSlotValueLength), 0x7F,
+       "has no entry in the alpha value index"},
+      {"use count", rec_pos(category_leaf, entry_byte(0, kCategoryEntry, kDefUsesPos)), 0x7F,
+       "its use count is"},
+      {"free record", rec_pos(first_free, kObjectPos), kThoughtFile, "the lines have no end byte"},
+      {"free list head", rec_pos(1, kFreeHeadPos), 0x7F, "free list: its head is record"},
+      {"text link", rec_pos(chained, kThoughtLinkPos + 1), 0x7F, "which is outside the file"},
+      {"owner byte", rec_pos(continuation, kMarkPos), 70, "has the owner byte 70, not 69"},
+      {"node level", rec_pos(date_leaf, kNodeLevelPos), 3, "has level 3"},
+      {"end position", rec_pos(alpha_leaf, kNodeEndPos), 8, "is not on an entry boundary"},
+      {"high-water mark", rec_pos(1, kHighWaterPos + 1), 0x7F, "high-water mark"},
   };
   test::TempDir dir;
   fs::path p = dir.path() / "TEST.T22";

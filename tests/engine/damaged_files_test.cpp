@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/engine_errors.h"
+#include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/record_manager.h"
 #include "tests/support/engine_fixture.h"
@@ -30,8 +31,8 @@ Text make_thought(EngineSession& es, int lines) {
   b.text_first = 1;
   b.text_last = lines;
   rm.start_text = thought_start(rm.rec_no);
-  rm.link_pos = 71;
-  rm.text_pos = 73;
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos;
   rm.write_text_lines();
   rm.select_file(69);
   rm.rec_image = rm.start_text;
@@ -42,7 +43,8 @@ Text make_thought(EngineSession& es, int lines) {
 
 std::vector<int> chain_of(EngineSession& es, const Text& t) {
   std::vector<int> c;
-  for (int r = int_at(t, 71); r != 0 && c.size() < 100; r = int_at(es.disk_record(es.main_file(), r), 3))
+  for (int r = int_at(t, layout::kThoughtLinkPos); r != 0 && c.size() < 100;
+       r = int_at(es.disk_record(es.main_file(), r), layout::kContinuationLinkPos))
     c.push_back(r);
   return c;
 }
@@ -51,8 +53,8 @@ void read_text(EngineSession& es, const Text& t) {
   auto& rm = es.rm();
   rm.select_file(69);
   rm.start_text = t;
-  rm.link_pos = 71;
-  rm.text_pos = 73;
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos;
   es.block().text_first = 1;
   es.block().text_limit = 500;
   rm.read_text_lines();
@@ -65,8 +67,8 @@ void write_text(EngineSession& es, const Text& t, int lines) {
   es.block().text_first = 1;
   es.block().text_last = lines;
   rm.start_text = t;
-  rm.link_pos = 71;
-  rm.text_pos = 73;
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos;
   rm.write_text_lines();
 }
 
@@ -75,11 +77,13 @@ TEST(DamagedText, ChainThatLoops) {
   Text t = make_thought(es, 7);
   auto chain = chain_of(es, t);
   ASSERT_EQ(chain.size(), 3u);
-  es.poke(es.main_file(), chain[2], 3, int_text(chain[0]));  // the last record links to the first
+  // The last record links to the first.
+  es.poke(es.main_file(), chain[2], layout::kContinuationLinkPos, int_text(chain[0]));
   // Reading follows links with the object check off (MR = 0); writing is done for object 69.
   expect_system_error(es, err::kTextLoop, 0, [&] { read_text(es, t); });
   expect_system_error(es, err::kTextLoop, 69, [&] { write_text(es, t, 20); });
-  es.poke(es.main_file(), chain[0], 3, int_text(chain[0]));  // a record that links to itself
+  // A record that links to itself.
+  es.poke(es.main_file(), chain[0], layout::kContinuationLinkPos, int_text(chain[0]));
   expect_system_error(es, err::kTextLoop, 0, [&] { read_text(es, t); });
   expect_system_error(es, err::kTextLoop, 69, [&] { write_text(es, t, 1); });
 }
@@ -89,7 +93,7 @@ TEST(DamagedText, LinksOutOfRange) {
   Text t = make_thought(es, 3);
   for (int bad : {30000, 1, -5}) {
     Text u = t;
-    set_int(u, 71, bad);
+    set_int(u, layout::kThoughtLinkPos, bad);
     if (bad < 1) {
       read_text(es, u);  // below 1: no continuation (a link of 0 or less ends the text)
       EXPECT_EQ(es.block().text_last, 1);
@@ -109,11 +113,13 @@ TEST(DamagedText, LinkToARecordThatIsNoContinuation) {
   EngineSession es;
   Text t = make_thought(es, 3);
   Text u = t;
-  set_int(u, 71, int_at(t, 1));  // the thought record itself
+  // The thought record itself.
+  set_int(u, layout::kThoughtLinkPos, int_at(t, layout::kRecordNumberPos));
   expect_system_error(es, err::kNotContinuation, 69, [&] { read_text(es, u); });
   expect_system_error(es, err::kNotContinuation, 69, [&] { write_text(es, u, 5); });
   auto chain = chain_of(es, t);
-  es.poke(es.main_file(), chain[0], 3, int_text(1));  // onward to the header
+  // Onward to the header.
+  es.poke(es.main_file(), chain[0], layout::kContinuationLinkPos, int_text(1));
   expect_system_error(es, err::kRecordRange, 0, [&] { read_text(es, t); });
 }
 
@@ -121,17 +127,23 @@ TEST(DamagedText, PackedLineRunsPastTheRecord) {
   EngineSession es;
   Text t = make_thought(es, 3);
   auto chain = chain_of(es, t);
-  es.poke(es.main_file(), chain[0], 5, Text(1, '\xFA'));  // a line of 250 from byte 5
+  // A line of 250 from byte 5.
+  es.poke(es.main_file(), chain[0], layout::kContinuationTextPos, Text(1, '\xFA'));
   expect_system_error(es, err::kLinePastRecord, 0, [&] { read_text(es, t); });
   // A thought record whose lines have no end byte.
-  Text u = t.substr(0, 72) + Text(183, '\x09');
+  Text u = t.substr(0, layout::kThoughtTextPos - 1) + Text(183, '\x09');
   expect_system_error(es, err::kLinePastRecord, 69, [&] { read_text(es, u); });
   // A start text shorter than its text position.
-  expect_system_error(es, err::kLinePastRecord, 69, [&] { read_text(es, t.substr(0, 72)); });
+  expect_system_error(es, err::kLinePastRecord, 69,
+                      [&] { read_text(es, t.substr(0, layout::kThoughtTextPos - 1)); });
 }
 
 // An alpha value index of 40 entries in three leaves: 16, 16 and 8.
 struct ThreeLeaves {
+  // The index's key is its whole 15-byte entry; an inner entry adds the child's record number.
+  static constexpr int kKey = 15, kInnerEntry = kKey + 2;
+  // Where the root's first entry names its child.
+  static constexpr int kFirstChildPos = layout::kNodeEntriesPos + kKey;
   EngineSession es{ModuleKind::O};
   int root = 0;
   std::vector<int> leaves;
@@ -147,9 +159,12 @@ struct ThreeLeaves {
       rm.key_text = entry(n);
       rm.insert_key();
     }
-    root = int_at(es.block().pool[512 + 68], 25);
+    root = int_at(es.block().pool[512 + 68], layout::description_pos::kRoot);
     Text r = es.disk_record(es.main_file(), root);
-    for (int i = 0; i < (byte_at(r, 6) - 7) / 17; ++i) leaves.push_back(int_at(r, 7 + 17 * i + 15));
+    for (int i = 0; i < (byte_at(r, layout::kNodeEndPos) - layout::kNodeEntriesPos) / kInnerEntry;
+         ++i)
+      leaves.push_back(layout::IndexNode::child_of(
+          layout::IndexNode::entry_at(r, static_cast<std::size_t>(i), kInnerEntry), kKey));
   }
   // Forgets the cached root and nodes, so that the next operation reads the file.
   void forget() {
@@ -177,7 +192,7 @@ TEST(DamagedIndex, LeafChainThatLoops) {
   ThreeLeaves t;
   ASSERT_EQ(t.leaves.size(), 3u);
   ASSERT_EQ(t.scan(), 40);
-  t.es.poke(t.es.main_file(), t.leaves[2], 4, int_text(t.leaves[0]));
+  t.es.poke(t.es.main_file(), t.leaves[2], layout::kNodeLinkPos, int_text(t.leaves[0]));
   t.forget();
   expect_system_error(t.es, err::kLeafLoop, 68, [&] { t.scan(); });
 }
@@ -192,7 +207,7 @@ TEST(DamagedIndex, EmptyLeavesThatLoop) {
     rm.delete_key();
     ASSERT_GT(rm.rec_no, 0);
   }
-  t.es.poke(t.es.main_file(), t.leaves[2], 4, int_text(t.leaves[1]));
+  t.es.poke(t.es.main_file(), t.leaves[2], layout::kNodeLinkPos, int_text(t.leaves[1]));
   t.forget();
   expect_system_error(t.es, err::kLeafLoop, 68, [&] { t.find("", -1); });
 }
@@ -200,12 +215,13 @@ TEST(DamagedIndex, EmptyLeavesThatLoop) {
 TEST(DamagedIndex, NodeEndPositionOutOfRange) {
   for (int end : {3, 8, 255}) {
     ThreeLeaves t;
-    t.es.poke(t.es.main_file(), t.leaves[1], 6, chr(end));
+    t.es.poke(t.es.main_file(), t.leaves[1], layout::kNodeEndPos, chr(end));
     t.forget();
     expect_system_error(t.es, err::kNodeEnd, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
   }
   ThreeLeaves t;
-  t.es.poke(t.es.main_file(), t.root, 6, chr(7));  // an inner node without entries
+  // An inner node without entries.
+  t.es.poke(t.es.main_file(), t.root, layout::kNodeEndPos, chr(layout::kNodeEntriesPos));
   t.forget();
   expect_system_error(t.es, err::kNodeEnd, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
 }
@@ -213,19 +229,22 @@ TEST(DamagedIndex, NodeEndPositionOutOfRange) {
 TEST(DamagedIndex, LevelsThatDoNotFit) {
   {
     ThreeLeaves t;
-    t.es.poke(t.es.main_file(), t.leaves[1], 3, chr(2));  // a leaf claiming to be inner
+    // A leaf claiming to be inner.
+    t.es.poke(t.es.main_file(), t.leaves[1], layout::kNodeLevelPos, chr(2));
     t.forget();
     expect_system_error(t.es, err::kNodeLevel, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
   }
   {
     ThreeLeaves t;
-    t.es.poke(t.es.main_file(), t.root, 3, chr(9));  // a root above the level limit
+    // A root above the level limit.
+    t.es.poke(t.es.main_file(), t.root, layout::kNodeLevelPos, chr(9));
     t.forget();
     expect_system_error(t.es, err::kNodeLevel, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
   }
   {
     ThreeLeaves t;
-    t.es.poke(t.es.main_file(), t.leaves[2], 4, int_text(t.root));  // next leaf: the root
+    // Next leaf: the root.
+    t.es.poke(t.es.main_file(), t.leaves[2], layout::kNodeLinkPos, int_text(t.root));
     t.forget();
     expect_system_error(t.es, err::kNodeLevel, 68, [&] { t.scan(); });
   }
@@ -234,7 +253,7 @@ TEST(DamagedIndex, LevelsThatDoNotFit) {
 TEST(DamagedIndex, ChildOutsideTheFileOrOfAnotherObject) {
   {
     ThreeLeaves t;
-    t.es.poke(t.es.main_file(), t.root, 7 + 15, int_text(20000));
+    t.es.poke(t.es.main_file(), t.root, ThreeLeaves::kFirstChildPos, int_text(20000));
     t.forget();
     expect_system_error(t.es, err::kRecordRange, 68, [&] { t.find(ThreeLeaves::entry(3), 0); });
   }
@@ -246,7 +265,7 @@ TEST(DamagedIndex, ChildOutsideTheFileOrOfAnotherObject) {
     int thought = rm.rec_no;
     rm.rec_image = int_text(thought) + "a thought";
     rm.write_record();
-    t.es.poke(t.es.main_file(), t.root, 7 + 15, int_text(thought));
+    t.es.poke(t.es.main_file(), t.root, ThreeLeaves::kFirstChildPos, int_text(thought));
     t.forget();
     expect_system_error(t.es, err::kWrongObject, 68, [&] { t.find(ThreeLeaves::entry(3), 0); });
   }
@@ -256,27 +275,27 @@ TEST(DamagedHeader, HeaderWithoutTheFileId) {
   EngineSession es;
   make_thought(es, 1);
   es.rm().release();
-  es.poke(es.main_file(), 1, 1, Text(1, '\0'));
+  es.poke(es.main_file(), 1, layout::kObjectPos, Text(1, '\0'));
   expect_system_error(es, err::kHeaderId, 69, [&] { es.rm().select_file(69); });
   // The file keeps its contents.
-  EXPECT_EQ(byte_at(es.disk_record(es.main_file(), 2), 1), 69);
+  EXPECT_EQ(byte_at(es.disk_record(es.main_file(), 2), layout::kObjectPos), 69);
 }
 
 TEST(DamagedHeader, FreeListThatIsNotFree) {
   EngineSession es;
   Text t = make_thought(es, 1);
-  int head = int_at(es.disk_record(es.main_file(), 1), 3);
+  int head = int_at(es.disk_record(es.main_file(), 1), layout::kFreeHeadPos);
   auto& rm = es.rm();
   rm.select_file(69);
   // The head pointing at the thought record.
-  es.poke(es.main_file(), 1, 3, int_text(int_at(t, 1)));
+  es.poke(es.main_file(), 1, layout::kFreeHeadPos, int_text(int_at(t, layout::kRecordNumberPos)));
   expect_system_error(es, err::kNotFree, 69, [&] { rm.allocate_record(); });
   // The next free record pointing back.
-  es.poke(es.main_file(), 1, 3, int_text(head));
-  es.poke(es.main_file(), head, 3, int_text(head - 1));
+  es.poke(es.main_file(), 1, layout::kFreeHeadPos, int_text(head));
+  es.poke(es.main_file(), head, layout::kFreeNextPos, int_text(head - 1));
   expect_system_error(es, err::kFreeList, 69, [&] { rm.allocate_record(); });
   // A head past the high-water mark.
-  es.poke(es.main_file(), 1, 3, int_text(30000));
+  es.poke(es.main_file(), 1, layout::kFreeHeadPos, int_text(30000));
   expect_system_error(es, err::kFreeList, 69, [&] { rm.allocate_record(); });
 }
 
@@ -341,7 +360,7 @@ struct Pristine {
     }
     for (int t = 0; t < 20; ++t) {
       Text rec = make_thought(es, 1 + t * 3 % 31);
-      thoughts.push_back(int_at(rec, 1));
+      thoughts.push_back(int_at(rec, layout::kRecordNumberPos));
     }
     es.rm().release();
     bytes = es.file_bytes(es.main_file());

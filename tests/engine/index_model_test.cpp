@@ -52,7 +52,9 @@ class Model {
     }
   }
 
-  int height(const Shape& s) { return byte_at(es_.block().pool[512 + s.object], 30); }
+  int height(const Shape& s) {
+    return byte_at(es_.block().pool[512 + s.object], layout::description_pos::kHeight);
+  }
 
  private:
   RecordManager& rm() { return es_.rm(); }
@@ -213,16 +215,16 @@ class Model {
   // tree order are the leaf chain.
   void walk(const Shape& s) {
     const Text& d = es_.block().pool[512 + s.object];
-    int root = int_at(d, 25);
+    int root = int_at(d, layout::description_pos::kRoot);
     if (root < 1) return;
     std::vector<int> leaves;
     Text last;   // the highest leaf key so far
     Text bound;  // every later key lies above this separator
     std::function<Text(int, int)> visit = [&](int r, int level) -> Text {
-      Text rec = es_.disk_record(es_.main_file(), r).substr(0, 255);
+      Text rec = es_.disk_record(es_.main_file(), r).substr(0, layout::kRecordLength);
       auto node = layout::IndexNode::parse(rec, s.entry, s.key);
       EXPECT_TRUE(node.fault.empty()) << node.fault;
-      EXPECT_EQ(byte_at(rec, 1), s.object);
+      EXPECT_EQ(byte_at(rec, layout::kObjectPos), s.object);
       if (level < 0) level = node.level;
       EXPECT_EQ(node.level, level);
       Text highest, previous;
@@ -235,7 +237,7 @@ class Model {
           EXPECT_TRUE(bound.empty() || bound < k) << "key below an earlier separator";
           last = highest = k;
         } else {
-          Text below = visit(int_at(e, s.key + 1), level - 1);
+          Text below = visit(layout::IndexNode::child_of(e, s.key), level - 1);
           EXPECT_TRUE(below.empty() || below <= k) << "separator below its subtree in node " << r << " of " << s.object;
           bound = std::max(bound, k);
           if (!below.empty()) highest = below;
@@ -247,7 +249,7 @@ class Model {
     visit(root, -1);
     std::vector<int> chain;
     for (int r = leaves.front(); r != 0 && chain.size() <= leaves.size();
-         r = int_at(es_.disk_record(es_.main_file(), r), 4))
+         r = int_at(es_.disk_record(es_.main_file(), r), layout::kNodeLinkPos))
       chain.push_back(r);
     EXPECT_EQ(chain, leaves) << "leaf chain of " << s.object;
   }

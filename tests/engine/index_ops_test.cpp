@@ -18,6 +18,9 @@ using test::EngineSession;
 using test::expect_system_error;
 
 constexpr int kAlpha = 68;  // key 15 = entry 15: category, 12-character value, thought record
+constexpr int kAlphaKey = 15;
+// The data-file header's first object entry.
+constexpr int kFirstEntry = layout::DataFileHeader::entry_pos(0);
 
 // An alpha value-index entry: category c, value n as 12 digits, thought record n.
 Text entry(int c, int n) {
@@ -55,17 +58,21 @@ struct Index {
     return rm().rec_no;
   }
   const Text& desc() { return es.block().pool[512 + object]; }
-  int root() { return int_at(desc(), 25); }
-  int height() { return byte_at(desc(), 30); }
+  int root() { return int_at(desc(), layout::description_pos::kRoot); }
+  int height() { return byte_at(desc(), layout::description_pos::kHeight); }
   layout::IndexNode node(int r) {
     const Text& d = desc();
-    return layout::IndexNode::parse(es.disk_record(es.main_file(), r).substr(0, 255), byte_at(d, 21),
-                                    byte_at(d, 22));
+    return layout::IndexNode::parse(
+        es.disk_record(es.main_file(), r).substr(0, layout::kRecordLength),
+        byte_at(d, layout::description_pos::kLeafEntryLength),
+        byte_at(d, layout::description_pos::kKeyLength));
   }
   // The leaves from the leftmost one along the chain.
   std::vector<layout::IndexNode> leaves() {
     int r = root();
-    for (auto n = node(r); n.level > 1; n = node(r)) r = int_at(n.entries.front(), byte_at(desc(), 22) + 1);
+    for (auto n = node(r); n.level > 1; n = node(r))
+      r = layout::IndexNode::child_of(n.entries.front(),
+                                      byte_at(desc(), layout::description_pos::kKeyLength));
     std::vector<layout::IndexNode> out;
     for (; r != 0; r = out.back().next_leaf()) out.push_back(node(r));
     return out;
@@ -87,11 +94,11 @@ TEST(IndexOps, FirstFindCreatesTheRoot) {
   EXPECT_EQ(root, 2);
   EXPECT_EQ(ix.height(), 1);
   Text disk = es.disk_record(es.main_file(), root);
-  EXPECT_EQ(disk.substr(0, 6), chr(68) + chr(0) + chr(1) + int_text(0) + chr(7));
-  EXPECT_EQ(disk.substr(6, 249), Text(249, ' '));
+  EXPECT_EQ(mid(disk, 1, layout::kNodeEndPos), chr(68) + chr(0) + chr(1) + int_text(0) + chr(7));
+  EXPECT_EQ(mid(disk, layout::kNodeEntriesPos, 249), Text(249, ' '));
   Text h = es.disk_record(es.main_file(), 1);
-  EXPECT_EQ(byte_at(h, 9), 68);
-  EXPECT_EQ(int_at(h, 12), root);
+  EXPECT_EQ(byte_at(h, kFirstEntry), 68);
+  EXPECT_EQ(int_at(h, kFirstEntry + layout::kEntryFirstOffset), root);
 }
 
 TEST(IndexOps, AscendingInsertsFillLeavesCompletely) {
@@ -115,7 +122,7 @@ TEST(IndexOps, MiddleSplitAndFirstRootSplit) {
   for (int n = 2; n <= 32; n += 2) ix.insert(entry(1, n));
   int root = ix.root();
   Text old_root = es.disk_record(es.main_file(), root);
-  EXPECT_EQ(byte_at(old_root, 6), 247);
+  EXPECT_EQ(byte_at(old_root, layout::kNodeEndPos), 247);
   EXPECT_EQ(ix.height(), 1);
 
   ASSERT_GT(ix.insert(entry(1, 5)), 0);  // into the middle of the full root leaf
@@ -126,7 +133,8 @@ TEST(IndexOps, MiddleSplitAndFirstRootSplit) {
   EXPECT_EQ(top.link, 15 + 9);           // cursor on the second entry
   EXPECT_EQ(top.stored_end, 11 + 2 * 15);
   ASSERT_EQ(top.entries.size(), 2u);
-  int left = int_at(top.entries[0], 16), right = int_at(top.entries[1], 16);
+  int left = layout::IndexNode::child_of(top.entries[0], kAlphaKey),
+      right = layout::IndexNode::child_of(top.entries[1], kAlphaKey);
   EXPECT_NE(left, root);
   // The split was at 7 + 15 x 8 = 127: eight entries and the new one left, eight right.
   auto l = ix.node(left), r = ix.node(right);
@@ -140,7 +148,8 @@ TEST(IndexOps, MiddleSplitAndFirstRootSplit) {
   EXPECT_EQ(l.next_leaf(), right);
   EXPECT_EQ(r.next_leaf(), 0);
   // The left part is the old root's content with the new entry and the new link.
-  EXPECT_EQ(es.disk_record(es.main_file(), left).substr(2, 1), old_root.substr(2, 1));
+  EXPECT_EQ(mid(es.disk_record(es.main_file(), left), layout::kNodeLevelPos, 1),
+            mid(old_root, layout::kNodeLevelPos, 1));
 }
 
 TEST(IndexOps, EmptyKeyWithModeMinusOneSkipsEmptyLeaves) {
@@ -304,7 +313,8 @@ TEST(IndexOps, RootSplitWithAWrongRootInTheCache) {
   es.trust_cache(true);
   Index ix{es, kAlpha};
   for (int n = 1; n <= 16; ++n) ix.insert(entry(1, n));
-  set_int(es.block().pool[512 + kAlpha], 25, 0);  // the cached root forgotten, the height kept
+  // The cached root forgotten, the height kept.
+  set_int(es.block().pool[512 + kAlpha], layout::description_pos::kRoot, 0);
   expect_system_error(es, err::kRootMismatch, kAlpha, [&] { ix.insert(entry(1, 17)); });
 }
 
@@ -315,7 +325,7 @@ TEST(IndexOps, ZarnrSearchDoesNotCrossLeaves) {
   ix.remove(entry(1, 16));
   // A separator above its leaf's highest key, as an index not rebuilt may have it.
   int root = ix.root();
-  es.poke(es.main_file(), root, 7, entry(1, 16));
+  es.poke(es.main_file(), root, layout::kNodeEntriesPos, entry(1, 16));
   es.rm().release();  // the next search reads the root again
   EXPECT_EQ(ix.find(entry(1, 16), -1), -1);
   auto& m = es.handover(ModuleKind::M);
@@ -409,9 +419,9 @@ TEST(IndexOps, WorkOnTheSelectedIndexAfterATextRead) {
   int cont = rm.rec_no;
   rm.write_raw(cont, Text(1, '\0') + chr(69) + int_text(0) + chr(1) + "L" + chr(255));
   rm.select_file(kAlpha);
-  rm.start_text = Text(70, '\0') + int_text(cont) + chr(255);
-  rm.link_pos = 71;
-  rm.text_pos = 73;
+  rm.start_text = Text(layout::kThoughtLinkPos - 1, '\0') + int_text(cont) + chr(255);
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos;
   es.block().text_first = 1;
   es.block().text_limit = 10;
   rm.read_text_lines();
@@ -423,8 +433,9 @@ TEST(IndexOps, WorkOnTheSelectedIndexAfterATextRead) {
   EXPECT_EQ(ix.height(), 2);
   EXPECT_EQ(ix.find(entry(1, 17)), 1);
   Text h = es.disk_record(es.main_file(), 1);
-  EXPECT_EQ(byte_at(h, 9), kAlpha);
-  EXPECT_EQ(int_at(h, 10), 3);  // root, right part, moved left part
+  EXPECT_EQ(byte_at(h, kFirstEntry), kAlpha);
+  // Root, right part, moved left part.
+  EXPECT_EQ(int_at(h, kFirstEntry + layout::kEntryCountOffset), 3);
 }
 
 }  // namespace

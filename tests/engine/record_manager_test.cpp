@@ -6,10 +6,11 @@
 #include <memory>
 #include <utility>
 
+#include "base/dates.h"
 #include "engine/engine_errors.h"
+#include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/value_coding.h"
-#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "tests/support/engine_fixture.h"
 
@@ -20,6 +21,8 @@ using test::EngineSession;
 using test::expect_system_error;
 
 constexpr int kThought = 69;
+// The data-file header's first object entry.
+constexpr int kFirstEntry = layout::DataFileHeader::entry_pos(0);
 
 // The first 72 bytes of a thought record (record number r, no categorizations, no link).
 Text thought_start(int r) { return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0); }
@@ -34,8 +37,8 @@ Text write_lines(EngineSession& es, const Text& t, const std::vector<Text>& line
   b.text_first = 1;
   b.text_last = static_cast<int>(lines.size());
   rm.start_text = t;
-  rm.link_pos = 71;
-  rm.text_pos = 73;
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos;
   rm.write_text_lines();
   return rm.start_text;
 }
@@ -50,8 +53,8 @@ std::vector<Text> read_lines(EngineSession& es, const Text& t, int limit) {
   auto& rm = es.rm();
   auto& b = es.block();
   rm.start_text = t;
-  rm.link_pos = 71;
-  rm.text_pos = 73;
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos;
   b.text_first = 1;
   b.text_limit = limit;
   rm.read_text_lines();
@@ -88,12 +91,13 @@ TEST(RecordManager, NewFileGetsHeaderAndInitialAllocation) {
   rm.allocate_record();
   EXPECT_EQ(rm.rec_no, 2);
   Text h = es.disk_record("TEST.T22", 1);
-  EXPECT_EQ(byte_at(h, 1), 22);
-  EXPECT_EQ(int_at(h, 3), 3);    // free list: the rest of the run
-  EXPECT_EQ(int_at(h, 5), 12);   // high-water mark
-  EXPECT_EQ(byte_at(h, 9), 69);  // the object's entry: one record, the first is 2
-  EXPECT_EQ(int_at(h, 10), 1);
-  EXPECT_EQ(int_at(h, 12), 2);
+  EXPECT_EQ(byte_at(h, layout::kObjectPos), 22);
+  EXPECT_EQ(int_at(h, layout::kFreeHeadPos), 3);    // free list: the rest of the run
+  EXPECT_EQ(int_at(h, layout::kHighWaterPos), 12);  // high-water mark
+  // The object's entry: one record, the first is 2.
+  EXPECT_EQ(byte_at(h, kFirstEntry), 69);
+  EXPECT_EQ(int_at(h, kFirstEntry + layout::kEntryCountOffset), 1);
+  EXPECT_EQ(int_at(h, kFirstEntry + layout::kEntryFirstOffset), 2);
   for (int r = 2; r <= 12; ++r) {
     Text rec = es.disk_record("TEST.T22", r);
     EXPECT_EQ(rec, chr(22) + chr(0) + int_text(r < 12 ? r + 1 : 0) + Text(252, '\0')) << r;
@@ -124,14 +128,14 @@ TEST(RecordManager, FreeListOfOneThenExtension) {
     ASSERT_EQ(rm.rec_no, want);
   }
   Text h = es.disk_record("TEST.T22", 1);
-  EXPECT_EQ(int_at(h, 3), 0);  // the last free record went: the list is empty
-  EXPECT_EQ(int_at(h, 5), 12);
+  EXPECT_EQ(int_at(h, layout::kFreeHeadPos), 0);  // the last free record went: the list is empty
+  EXPECT_EQ(int_at(h, layout::kHighWaterPos), 12);
   rm.allocate_record();
   EXPECT_EQ(rm.rec_no, 13);
   h = es.disk_record("TEST.T22", 1);
-  EXPECT_EQ(int_at(h, 3), 14);
-  EXPECT_EQ(int_at(h, 5), 18);  // extension of 5 prepares 6 records
-  EXPECT_EQ(int_at(h, 10), 12);
+  EXPECT_EQ(int_at(h, layout::kFreeHeadPos), 14);
+  EXPECT_EQ(int_at(h, layout::kHighWaterPos), 18);  // extension of 5 prepares 6 records
+  EXPECT_EQ(int_at(h, kFirstEntry + layout::kEntryCountOffset), 12);
 }
 
 TEST(RecordManager, LastExtensionStopsAtRecord32767) {
@@ -141,14 +145,14 @@ TEST(RecordManager, LastExtensionStopsAtRecord32767) {
   rm.allocate_record();
   // Pretend the file has grown to record 32760 with an empty free list.
   Text h = es.disk_record("TEST.T22", 1);
-  set_int(h, 3, 0);
-  set_int(h, 5, 32760);
+  set_int(h, layout::kFreeHeadPos, 0);
+  set_int(h, layout::kHighWaterPos, 32760);
   es.poke("TEST.T22", 1, 1, h);
   for (int want = 32761; want <= 32767; ++want) {
     rm.allocate_record();
     ASSERT_EQ(rm.rec_no, want);
   }
-  EXPECT_EQ(int_at(es.disk_record("TEST.T22", 1), 5), 32767);
+  EXPECT_EQ(int_at(es.disk_record("TEST.T22", 1), layout::kHighWaterPos), 32767);
   expect_system_error(es, err::kFileFull, kThought, [&] { rm.allocate_record(); });
 }
 
@@ -186,7 +190,8 @@ TEST(RecordManager, ReadFirstRecord) {
   rm.allocate_record();
   rm.read_first_record();
   EXPECT_EQ(rm.rec_no, first);
-  EXPECT_EQ(mid(rm.rec_image, 3, 5), "state");
+  // The bytes after the record number.
+  EXPECT_EQ(mid(rm.rec_image, layout::kRecordNumberPos + 2, 5), "state");
 }
 
 TEST(RecordManager, ReleaseVariants) {
@@ -198,15 +203,15 @@ TEST(RecordManager, ReleaseVariants) {
     rm.key_text = "ALPHA";
     rm.insert_key();
     const Text& d = b.pool[512 + 65];
-    ASSERT_GT(int_at(d, 25), 0);
-    int cache = byte_at(d, 27) + 676;
+    ASSERT_GT(int_at(d, layout::description_pos::kRoot), 0);
+    int cache = byte_at(d, layout::description_pos::kNodeCacheOffset) + 676;
     ASSERT_FALSE(b.pool[cache + 1].empty());
     rm.release();
     EXPECT_FALSE(es.session.files[2]);
     EXPECT_EQ(b.slot_table[2], 0);
-    EXPECT_EQ(byte_at(b.pool[512 + 22], 27), 0);
-    EXPECT_EQ(int_at(d, 25) > 0, m == ModuleKind::M);
-    EXPECT_EQ(byte_at(d, 30) > 0, m == ModuleKind::M);
+    EXPECT_EQ(byte_at(b.pool[512 + 22], layout::description_pos::kOpenFileNumber), 0);
+    EXPECT_EQ(int_at(d, layout::description_pos::kRoot) > 0, m == ModuleKind::M);
+    EXPECT_EQ(byte_at(d, layout::description_pos::kHeight) > 0, m == ModuleKind::M);
     EXPECT_EQ(b.pool[cache + 1].empty(), m == ModuleKind::R);
     // Selecting again opens the file again and finds the key.
     rm.select_file(65);
@@ -228,17 +233,18 @@ TEST(TextLines, ExactlyTheThoughtRecordsRoom) {
   EngineSession es;
   // 91 + 91 bytes of packed lines: exactly 182, no continuation record.
   Text t = stored_thought(es, {line_of(90, 'a'), line_of(90, 'b')});
-  EXPECT_EQ(int_at(t, 71), 0);
+  EXPECT_EQ(int_at(t, layout::kThoughtLinkPos), 0);
   EXPECT_EQ(t.size(), 255u);
-  EXPECT_EQ(byte_at(t, 255), 255);
+  EXPECT_EQ(byte_at(t, layout::kRecordLength), layout::kEndOfLines);
   // 91 + 92: the second line starts a continuation record.
   Text u = stored_thought(es, {line_of(90, 'a'), line_of(91, 'b')});
-  int r = int_at(u, 71);
+  int r = int_at(u, layout::kThoughtLinkPos);
   ASSERT_GT(r, 0);
-  EXPECT_EQ(byte_at(u, 73 + 91), 255);
+  EXPECT_EQ(byte_at(u, layout::kThoughtTextPos + 91), layout::kEndOfLines);
   Text cont = es.disk_record("TEST.T22", r);
-  EXPECT_EQ(mid(cont, 1, 5), Text(1, '\0') + chr(69) + int_text(0) + chr(91));
-  EXPECT_EQ(byte_at(cont, 5 + 92), 255);
+  EXPECT_EQ(mid(cont, 1, layout::kContinuationTextPos),
+            Text(1, '\0') + chr(69) + int_text(0) + chr(91));
+  EXPECT_EQ(byte_at(cont, layout::kContinuationTextPos + 92), layout::kEndOfLines);
   EXPECT_EQ(read_lines(es, u, 500), (std::vector<Text>{line_of(90, 'a'), line_of(91, 'b')}));
 }
 
@@ -266,26 +272,31 @@ TEST(TextLines, ShorterTextEmptiesButKeepsOldRecords) {
   Text t = stored_thought(es, lines);
   // One line in the thought record, two in each of nine continuation records.
   std::vector<int> chain;
-  for (int r = int_at(t, 71); r != 0; r = int_at(es.disk_record("TEST.T22", r), 3)) chain.push_back(r);
+  for (int r = int_at(t, layout::kThoughtLinkPos); r != 0;
+       r = int_at(es.disk_record("TEST.T22", r), layout::kContinuationLinkPos))
+    chain.push_back(r);
   ASSERT_EQ(chain.size(), 9u);
-  int hwm = int_at(es.disk_record("TEST.T22", 1), 5);
+  int hwm = int_at(es.disk_record("TEST.T22", 1), layout::kHighWaterPos);
 
   auto& rm = es.rm();
   rm.select_file(kThought);
   Text u = write_lines(es, t, {line_of(100, 'a'), line_of(100, 'b'), line_of(100, 'c')});
-  EXPECT_EQ(int_at(u, 71), chain[0]);
-  EXPECT_EQ(int_at(es.disk_record("TEST.T22", 1), 5), hwm);  // nothing allocated
+  EXPECT_EQ(int_at(u, layout::kThoughtLinkPos), chain[0]);
+  // Nothing allocated.
+  EXPECT_EQ(int_at(es.disk_record("TEST.T22", 1), layout::kHighWaterPos), hwm);
   for (std::size_t i = 1; i < chain.size(); ++i) {
     Text rec = es.disk_record("TEST.T22", chain[i]);
-    EXPECT_EQ(byte_at(rec, 5), 255) << i;  // emptied
-    EXPECT_EQ(int_at(rec, 3), i + 1 < chain.size() ? chain[i + 1] : 0) << i;  // still linked
+    EXPECT_EQ(byte_at(rec, layout::kContinuationTextPos), layout::kEndOfLines) << i;  // emptied
+    // Still linked.
+    EXPECT_EQ(int_at(rec, layout::kContinuationLinkPos), i + 1 < chain.size() ? chain[i + 1] : 0)
+        << i;
   }
   EXPECT_EQ(read_lines(es, u, 500),
             (std::vector<Text>{line_of(100, 'a'), line_of(100, 'b'), line_of(100, 'c')}));
 
   // Growing again reuses the kept records before allocating.
   Text v = write_lines(es, u, lines);
-  EXPECT_EQ(int_at(es.disk_record("TEST.T22", 1), 5), hwm);
+  EXPECT_EQ(int_at(es.disk_record("TEST.T22", 1), layout::kHighWaterPos), hwm);
   EXPECT_EQ(read_lines(es, v, 500), lines);
 }
 
@@ -299,8 +310,8 @@ TEST(TextLines, NoLinesChangeNothing) {
   es.block().text_first = 1;
   es.block().text_last = 0;
   rm.start_text = t;
-  rm.link_pos = 71;
-  rm.text_pos = 73;
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos;
   rm.write_text_lines();
   EXPECT_EQ(rm.start_text, t);
   EXPECT_FALSE(rm.release_flag);
@@ -322,7 +333,8 @@ TEST(TextLines, LimitReachedAndResumed) {
     EXPECT_EQ(got, std::vector<Text>(lines.begin(), lines.begin() + limit));
     ASSERT_GE(rm.continuation.size(), 2u);
     int q = byte_at(rm.continuation, 1);
-    EXPECT_EQ(q, limit == 10 ? 5 + 3 * 51 : 73 + 2 * 51);
+    EXPECT_EQ(
+        q, limit == 10 ? layout::kContinuationTextPos + 3 * 51 : layout::kThoughtTextPos + 2 * 51);
     EXPECT_EQ(byte_at(rm.continuation, 2), 50);
 
     b.text_limit = 500;
@@ -337,10 +349,11 @@ TEST(TextLines, EmptySecondContinuationRecordEndsTheText) {
   EngineSession es;
   std::vector<Text> lines(9, line_of(100, 'x'));
   Text t = stored_thought(es, lines);
-  int r1 = int_at(t, 71);
-  int r2 = int_at(es.disk_record("TEST.T22", r1), 3);
-  ASSERT_NE(int_at(es.disk_record("TEST.T22", r2), 3), 0);  // a third record follows
-  es.poke("TEST.T22", r2, 5, Text(1, '\xFF'));
+  int r1 = int_at(t, layout::kThoughtLinkPos);
+  int r2 = int_at(es.disk_record("TEST.T22", r1), layout::kContinuationLinkPos);
+  // A third record follows.
+  ASSERT_NE(int_at(es.disk_record("TEST.T22", r2), layout::kContinuationLinkPos), 0);
+  es.poke("TEST.T22", r2, layout::kContinuationTextPos, Text(1, '\xFF'));
   EXPECT_EQ(read_lines(es, t, 500), std::vector<Text>(3, line_of(100, 'x')));
   EXPECT_TRUE(es.rm().continuation.empty());
 }
@@ -352,8 +365,8 @@ TEST(TextLines, TextPositionMustBeLinkPlusTwoOrZero) {
   es.block().pool[1] = "x";
   es.block().text_first = es.block().text_last = 1;
   rm.start_text = thought_start(2);
-  rm.link_pos = 71;
-  rm.text_pos = 74;
+  rm.link_pos = layout::kThoughtLinkPos;
+  rm.text_pos = layout::kThoughtTextPos + 1;
   expect_system_error(es, err::kTextPosition, kThought, [&] { rm.write_text_lines(); });
 }
 
@@ -368,12 +381,13 @@ TEST(TextLines, ContinuationOnlyText) {
   es.block().text_first = 1;
   es.block().text_last = 5;
   rm.start_text = t;
-  rm.link_pos = 71;
+  rm.link_pos = layout::kThoughtLinkPos;
   rm.text_pos = 0;
   rm.write_text_lines();
   Text u = rm.start_text;
-  EXPECT_EQ(mid(u, 1, 72), mid(t, 1, 70) + mid(u, 71, 2));
-  EXPECT_GT(int_at(u, 71), 0);
+  EXPECT_EQ(mid(u, 1, layout::kThoughtLinkPos + 1),
+            mid(t, 1, layout::kThoughtLinkPos - 1) + mid(u, layout::kThoughtLinkPos, 2));
+  EXPECT_GT(int_at(u, layout::kThoughtLinkPos), 0);
   rm.start_text = u;
   rm.text_pos = 0;
   es.block().text_first = 1;
@@ -481,16 +495,18 @@ TEST(Descriptions, LoadedOnceWithNodeCacheReserved) {
   rm.select_file(65);
   const Text& d = b.pool[512 + 65];
   ASSERT_EQ(d.size(), 34u);
-  EXPECT_EQ(byte_at(d, 1), 65);
-  EXPECT_EQ(byte_at(d, 16), 22);
-  EXPECT_EQ(byte_at(d, 27), 1);          // first entry 677 = 676 + 1
+  EXPECT_EQ(byte_at(d, layout::description_pos::kObject), 65);
+  EXPECT_EQ(byte_at(d, layout::description_pos::kFileId), 22);
+  // First entry 677 = 676 + 1.
+  EXPECT_EQ(byte_at(d, layout::description_pos::kNodeCacheOffset), 1);
   EXPECT_EQ(b.pool_bounds[3], 676 + 7);  // 6 levels + the current entry
   rm.select_file(69);
-  EXPECT_EQ(byte_at(b.pool[512 + 69], 27), 8);
+  EXPECT_EQ(byte_at(b.pool[512 + 69], layout::description_pos::kNodeCacheOffset), 8);
   EXPECT_EQ(b.pool_bounds[3], 676 + 8);
   rm.select_file(65);  // nothing more reserved
   EXPECT_EQ(b.pool_bounds[3], 676 + 8);
-  EXPECT_EQ(byte_at(b.pool[512 + 22], 27), 2);  // data file: the file number it is open on
+  // Data file: the file number it is open on.
+  EXPECT_EQ(byte_at(b.pool[512 + 22], layout::description_pos::kOpenFileNumber), 2);
 }
 
 TEST(Descriptions, NodeCacheZoneExhausted) {
@@ -516,16 +532,16 @@ TEST(Descriptions, WorkingPositionsStartEmpty) {
   // Whatever stale working bytes a dictionary record holds, the loaded copy starts without them.
   EngineSession es;
   Text d = index_description(65, 22, 255, 32, 12, 6);
-  set_int(d, 25, 999);
-  set_byte(d, 29, 50);
-  set_byte(d, 30, 3);
+  set_int(d, layout::description_pos::kRoot, 999);
+  set_byte(d, layout::description_pos::kLeafCursor, 50);
+  set_byte(d, layout::description_pos::kHeight, 3);
   es.set_description(65, d);
   auto& rm = es.rm();
   rm.select_file(65);
   const Text& c = es.block().pool[512 + 65];
-  EXPECT_EQ(int_at(c, 25), 0);
-  EXPECT_EQ(byte_at(c, 29), 0);
-  EXPECT_EQ(byte_at(c, 30), 0);
+  EXPECT_EQ(int_at(c, layout::description_pos::kRoot), 0);
+  EXPECT_EQ(byte_at(c, layout::description_pos::kLeafCursor), 0);
+  EXPECT_EQ(byte_at(c, layout::description_pos::kHeight), 0);
 }
 
 // A second data file open on the session after the first: the saved-text file NOTES.SAV, opened
@@ -623,13 +639,14 @@ TEST(RecordManager, HeaderWithoutRoomForAnotherObject) {
   auto& rm = es.rm();
   rm.select_file(69);
   rm.allocate_record();
-  Text h = es.disk_record("TEST.T22", 1).substr(0, 255);
-  for (int i = 1; i < 49; ++i) set_byte(h, 9 + 5 * i, 100 + i);  // 49 objects: the header is full
+  Text h = es.disk_record("TEST.T22", 1).substr(0, layout::kRecordLength);
+  // 49 objects: the header is full.
+  for (int i = 1; i < 49; ++i) set_byte(h, layout::DataFileHeader::entry_pos(i), 100 + i);
   es.poke("TEST.T22", 1, 1, h);
   rm.select_file(71);
   rm.read_first_record();
   EXPECT_EQ(rm.rec_no, -1);
-  EXPECT_EQ(int_at(es.block().pool[512 + 71], 25), -2);
+  EXPECT_EQ(int_at(es.block().pool[512 + 71], layout::description_pos::kRoot), -2);
   expect_system_error(es, err::kHeaderFull, 71, [&] { rm.allocate_record(); });
   rm.select_file(69);
   rm.allocate_record();  // an object with an entry still gets records
@@ -642,7 +659,7 @@ TEST(RecordManager, ReleaseWithAFileNumberAbove4) {
   rm.select_file(69);
   // Release closes the file number its data file's description names.
   HandoverBlock& b = es.block();
-  set_byte(b.pool[b.descriptor_base() + 22], 27, 5);
+  set_byte(b.pool[b.descriptor_base() + 22], layout::description_pos::kOpenFileNumber, 5);
   expect_system_error(es, err::kCloseNumber, 69, [&] { rm.release(); });
 }
 
