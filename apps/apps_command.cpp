@@ -72,8 +72,8 @@ int run_apps_command(const std::vector<std::string>& args, std::ostream& out) {
       file = std::string("(") + e.what() + ")";
     }
     const std::optional<int> count = thought_count(s, app);
-    out << mark << '\t' << number << '\t' << terminal_text(app.app_name) << '\t' << terminal_text(file) << '\t'
-        << (count ? std::to_string(*count) : "-") << '\t'
+    out << mark << '\t' << number << '\t' << terminal_text(app.app_name) << '\t'
+        << terminal_text(file) << '\t' << (count ? std::to_string(*count) : "-") << '\t'
         << terminal_text(trimmed(slot.description)) << '\n';
   }
   return kExitOk;

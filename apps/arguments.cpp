@@ -75,7 +75,8 @@ bool Arguments::parse_options(std::vector<Option> options, const char* help, std
 void check_exchange_file(const Arguments& a, const std::string& file) {
   std::string tail = file.size() >= 4 ? file.substr(file.size() - 4) : file;
   for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (tail == ".T22") a.fail(file + ": SEQUENTIAL DOS FILES ONLY! (a .T22 file is an application's data file)");
+  if (tail == ".T22")
+    a.fail(file + ": SEQUENTIAL DOS FILES ONLY! (a .T22 file is an application's data file)");
 }
 
 namespace {

@@ -33,7 +33,8 @@ std::optional<fs::path> installed_dictionary() {
 // A dictionary by its name: ZRN20.DB, or any name ending in ".DB".
 bool dictionary_name(const fs::path& file) {
   std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return ext == ".DB";
 }
 
@@ -54,9 +55,10 @@ void replay_journal(const fs::path& file, std::ostream& out) {
   const fs::path journal = platform::journal_path(file);
   if (!fs::exists(journal, ec) || !fs::is_regular_file(file, ec)) return;
   const int units = platform::RandomFile(file, 1).replayed_units();
-  out << platform::escape_controls("zarn: replayed " + std::to_string(units) + " unfinished step" +
-                                   (units == 1 ? "" : "s") + " from the journal " + journal.string() +
-                                   (units == 0 ? " (it held none whole) and removed it" : " and removed it"))
+  out << platform::escape_controls(
+             "zarn: replayed " + std::to_string(units) + " unfinished step" +
+             (units == 1 ? "" : "s") + " from the journal " + journal.string() +
+             (units == 0 ? " (it held none whole) and removed it" : " and removed it"))
       << "\n";
 }
 
@@ -71,8 +73,9 @@ int run_check_command(const std::string& file, std::ostream& out, std::ostream& 
   // behind holds the file alone meanwhile. The dictionary is held by the run on its home folder.
   std::unique_ptr<platform::FileLock> lock;
   std::optional<RunLock> run_lock;
-  const std::string in_use = file + " is open in another ZARN, where it may change while it is read; "
-                                    "leave the application there first, then check it";
+  const std::string in_use = file +
+                             " is open in another ZARN, where it may change while it is read; "
+                             "leave the application there first, then check it";
   if (dictionary) {
     if (journal) {
       try {
@@ -84,8 +87,8 @@ int run_check_command(const std::string& file, std::ostream& out, std::ostream& 
     }
   } else if (fs::is_regular_file(file, ec)) {
     try {
-      lock = platform::FileLock::take(file, journal ? platform::FileLock::Kind::Exclusive
-                                                    : platform::FileLock::Kind::Shared);
+      lock = platform::FileLock::take(
+          file, journal ? platform::FileLock::Kind::Exclusive : platform::FileLock::Kind::Shared);
       if (!lock) {
         err << platform::error_message(in_use);
         return 2;
@@ -107,14 +110,16 @@ int run_check_command(const std::string& file, std::ostream& out, std::ostream& 
     auto d = engine::check_dictionary(*dict);
     if (!d.sound())
       err << platform::escape_controls("zarn: note: " + dict->string() + " cannot be used (" +
-                                       (d.readable ? d.faults.front() : d.error) + "); zarn --check " +
-                                       dict->string() + " lists its faults. " + file +
-                                       " is checked with ZARN's own descriptions.")
+                                       (d.readable ? d.faults.front() : d.error) +
+                                       "); zarn --check " + dict->string() + " lists its faults. " +
+                                       file + " is checked with ZARN's own descriptions.")
           << "\n";
   }
   return report(engine::check_data_file(file, engine::standard_description_set()), out, err);
 }
 
-int run_check_command(const std::string& file) { return run_check_command(file, std::cout, std::cerr); }
+int run_check_command(const std::string& file) {
+  return run_check_command(file, std::cout, std::cerr);
+}
 
 }  // namespace zarn::app

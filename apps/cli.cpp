@@ -8,33 +8,33 @@
 #include <exception>
 #include <functional>
 #include <iostream>
-#include <vector>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "apps/apps_command.h"
 #include "apps/check_command.h"
+#include "apps/environment.h"
 #include "apps/export_command.h"
 #include "apps/find_command.h"
 #include "apps/import_command.h"
-#include "apps/reorganize_command.h"
-#include "apps/shell_session.h"
-#include "apps/environment.h"
 #include "apps/keys_command.h"
 #include "apps/modules.h"
 #include "apps/orderly_end.h"
+#include "apps/reorganize_command.h"
 #include "apps/resource_view_command.h"
 #include "apps/run_lock.h"
 #include "apps/screen_test_command.h"
+#include "apps/shell_session.h"
 #include "engine/dictionary.h"
 #include "kernel/session.h"
 #include "platform/console_text.h"
+#include "platform/file_layer.h"
 #include "platform/printer_sink.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
-#include "reorg/work_files.h"
-#include "platform/file_layer.h"
 #include "platform/terminal_signals.h"
+#include "reorg/work_files.h"
 
 namespace zarn::app {
 
@@ -197,9 +197,18 @@ const std::vector<Subcommand>& subcommands() {
   static const std::vector<Subcommand> table = {
       {"apps", [](const std::vector<std::string>& a) { return run_apps_command(a, std::cout); }},
       {"find", [](const std::vector<std::string>& a) { return run_find_command(a, std::cout); }},
-      {"import", [](const std::vector<std::string>& a) { return run_import_command(a, std::cout, std::cerr); }},
-      {"export", [](const std::vector<std::string>& a) { return run_export_command(a, std::cout, std::cerr); }},
-      {"reorganize", [](const std::vector<std::string>& a) { return run_reorganize_command(a, std::cin, std::cout); }},
+      {"import",
+       [](const std::vector<std::string>& a) {
+         return run_import_command(a, std::cout, std::cerr);
+       }},
+      {"export",
+       [](const std::vector<std::string>& a) {
+         return run_export_command(a, std::cout, std::cerr);
+       }},
+      {"reorganize",
+       [](const std::vector<std::string>& a) {
+         return run_reorganize_command(a, std::cin, std::cout);
+       }},
       {"check", run_check_subcommand},
   };
   return table;
@@ -228,7 +237,8 @@ int main(int argc, char** argv) {
   platform::file_layer::arm_from_environment();
   if (argc > 1) {
     for (const Subcommand& c : subcommands())
-      if (c.name == std::string_view(argv[1])) return run_subcommand(c, std::vector<std::string>(argv + 2, argv + argc));
+      if (c.name == std::string_view(argv[1]))
+        return run_subcommand(c, std::vector<std::string>(argv + 2, argv + argc));
   }
   bool mono = false, reorganize = false;
   for (int i = 1; i < argc; ++i) {
@@ -246,8 +256,12 @@ int main(int argc, char** argv) {
       bool m = i + 1 < argc && std::strcmp(argv[i + 1], "--mono") == 0;
       return run_screen_test_command(m ? "M" : "C");
     }
-    if (a == "--show-form") return run_resource_view_command(ResourceView::Form, i + 1 < argc ? argv[i + 1] : nullptr, mono);
-    if (a == "--show-help") return run_resource_view_command(ResourceView::Help, i + 1 < argc ? argv[i + 1] : nullptr, mono);
+    if (a == "--show-form")
+      return run_resource_view_command(ResourceView::Form, i + 1 < argc ? argv[i + 1] : nullptr,
+                                       mono);
+    if (a == "--show-help")
+      return run_resource_view_command(ResourceView::Help, i + 1 < argc ? argv[i + 1] : nullptr,
+                                       mono);
     if (a == "--check") {
       if (i + 1 >= argc) {
         platform::print_error("--check needs a file name (try zarn --help)");
@@ -263,7 +277,8 @@ int main(int argc, char** argv) {
       reorganize = true;
       continue;
     }
-    platform::print_error((a.empty() || a[0] != '-' ? "unknown command " : "unknown option ") + a + " (try zarn --help)");
+    platform::print_error((a.empty() || a[0] != '-' ? "unknown command " : "unknown option ") + a +
+                          " (try zarn --help)");
     return 2;
   }
   try {

@@ -20,7 +20,8 @@ platform::TextEncoding text_encoding_setting() {
   const char* v = std::getenv("ZARN_TEXT_ENCODING");
   if (!v || !*v) return platform::TextEncoding::Cp437;
   auto enc = platform::text_encoding_named(v);
-  if (!enc) throw std::runtime_error(std::string("ZARN_TEXT_ENCODING must be cp437 or utf-8, not ") + v);
+  if (!enc)
+    throw std::runtime_error(std::string("ZARN_TEXT_ENCODING must be cp437 or utf-8, not ") + v);
   return *enc;
 }
 
@@ -36,7 +37,8 @@ platform::SyncMode sync_setting() {
 Environment read_environment() {
   Environment env;
   const char* zh = std::getenv("ZARN_HOME");
-  env.home = (zh && *zh) ? fs::path(zh) : default_home(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  env.home =
+      (zh && *zh) ? fs::path(zh) : default_home(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (env.home.empty())
     throw std::runtime_error("cannot tell where to keep the data: set ZARN_HOME (or HOME)");
   for (char d = 'A'; d <= 'Z'; ++d) {
@@ -51,13 +53,15 @@ Environment read_environment() {
 void check_home(const Environment& env) {
   std::error_code ec;
   if (fs::exists(env.home, ec) && !fs::is_directory(env.home, ec))
-    throw std::runtime_error("cannot create ZARN_HOME " + env.home.string() + ": a file of that name is in the way");
+    throw std::runtime_error("cannot create ZARN_HOME " + env.home.string() +
+                             ": a file of that name is in the way");
 }
 
 void prepare_home(const Environment& env) {
   std::error_code ec;
   fs::create_directories(env.home, ec);
-  if (ec) throw std::runtime_error("cannot create ZARN_HOME " + env.home.string() + ": " + ec.message());
+  if (ec)
+    throw std::runtime_error("cannot create ZARN_HOME " + env.home.string() + ": " + ec.message());
   if (!fs::is_directory(env.home))
     throw std::runtime_error("ZARN_HOME " + env.home.string() + " is not a folder");
   if (::access(env.home.c_str(), W_OK | X_OK) != 0)
@@ -65,7 +69,9 @@ void prepare_home(const Environment& env) {
   for (const char* d : {"A", "B", "C"}) {
     if (env.drives.count(d[0])) continue;
     fs::create_directories(env.home / d, ec);
-    if (ec) throw std::runtime_error("cannot create drive folder " + (env.home / d).string() + ": " + ec.message());
+    if (ec)
+      throw std::runtime_error("cannot create drive folder " + (env.home / d).string() + ": " +
+                               ec.message());
   }
 }
 

@@ -56,11 +56,14 @@ using namespace utility;
 void take_lines(const Arguments& a, const std::string& v, ImExportOptions& o) {
   const std::size_t dash = v.find('-');
   auto number = [](const std::string& t) -> std::optional<int> {
-    if (t.empty() || t.size() > 3 || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (t.empty() || t.size() > 3 || t.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
     return std::stoi(t);
   };
-  const std::optional<int> first = dash == std::string::npos ? std::nullopt : number(v.substr(0, dash));
-  const std::optional<int> last = dash == std::string::npos ? std::nullopt : number(v.substr(dash + 1));
+  const std::optional<int> first =
+      dash == std::string::npos ? std::nullopt : number(v.substr(0, dash));
+  const std::optional<int> last =
+      dash == std::string::npos ? std::nullopt : number(v.substr(dash + 1));
   if (!first || !last) a.fail("--lines " + v + ": write the first and the last line as A-B");
   if (*first > 255) a.fail("--lines " + v + ": MUST BE LESS THAN 255");
   const int from = std::max(1, *first);
@@ -91,21 +94,25 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
     file = v;
   };
   std::vector<Arguments::Option> options = query_options(a, query);
-  options.insert(options.end(), {
-      {"--app", true, [&](const std::string& v) { app_name = v; }},
-      {"--collection", false, choose('C')},
-      {"--current", false, choose('A')},
-      {"--no-headers", false, [&](const std::string&) { o[kOptionHeader] = 0; }},
-      {"--backslash-lines", false, [&](const std::string&) { o[kOptionRemarks] = 1; }},
-      {"--include", false, [&](const std::string&) { o[kOptionIncludes] = 1; }},
-      {"--lines", true, [&](const std::string& v) { take_lines(a, v, o); }},
-      {"--plain", false, [&](const std::string&) { o[kOptionRuns] = 0; }},
-      {"-o", true, output},
-      {"--output", true, output},
-  });
+  options.insert(
+      options.end(),
+      {
+          {"--app", true, [&](const std::string& v) { app_name = v; }},
+          {"--collection", false, choose('C')},
+          {"--current", false, choose('A')},
+          {"--no-headers", false, [&](const std::string&) { o[kOptionHeader] = 0; }},
+          {"--backslash-lines", false, [&](const std::string&) { o[kOptionRemarks] = 1; }},
+          {"--include", false, [&](const std::string&) { o[kOptionIncludes] = 1; }},
+          {"--lines", true, [&](const std::string& v) { take_lines(a, v, o); }},
+          {"--plain", false, [&](const std::string&) { o[kOptionRuns] = 0; }},
+          {"-o", true, output},
+          {"--output", true, output},
+      });
   if (a.parse_options(std::move(options), kExportHelp, out)) return kExitOk;
   check_query(a, query);
-  if (what && query.any()) a.fail(std::string(what == 'C' ? "--collection" : "--current") + " and a query exclude each other");
+  if (what && query.any())
+    a.fail(std::string(what == 'C' ? "--collection" : "--current") +
+           " and a query exclude each other");
   if (file == "-") file.reset();
   if (!what) what = 'S';
   o[what == 'A' ? kOptionCurrent : what == 'C' ? kOptionCollection : kOptionSelection] = 1;
@@ -128,11 +135,15 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   if (file) setting.host_file = *file;
   else setting.stream = &out;
   const ExportResult r = export_thoughts(scr, setting);
-  if (r.code == 1) throw CommandError(kExitCannot, (file ? *file : std::string("the standard output")) + ": cannot be written");
-  if (r.code == 8) throw CommandError(kExitNone, "there is no current thought in " + terminal_text(app.app_name));
+  if (r.code == 1)
+    throw CommandError(kExitCannot,
+                       (file ? *file : std::string("the standard output")) + ": cannot be written");
+  if (r.code == 8)
+    throw CommandError(kExitNone, "there is no current thought in " + terminal_text(app.app_name));
   if (r.unreadable > 0)
     err << "zarn export: " << r.unreadable
-        << " thought(s) written without a categorization holding \";\" or \",\" (import could not read it back)\n";
+        << " thought(s) written without a categorization holding \";\" or \",\" (import could not "
+           "read it back)\n";
   if (r.exported == 0) {
     err << "zarn export: nothing to export\n";
     return kExitNone;

@@ -8,16 +8,16 @@
 #include "apps/arguments.h"
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
-#include "engine/value_coding.h"
 #include "base/dates.h"
+#include "engine/value_coding.h"
 #include "main/categories.h"
+#include "main/selection.h"
+#include "screen/coded_line.h"
 #include "thoughts/criteria.h"
 #include "thoughts/next_match.h"
-#include "thoughts/thought_title.h"
-#include "main/selection.h"
 #include "thoughts/thought_lists.h"
 #include "thoughts/thought_text.h"
-#include "screen/coded_line.h"
+#include "thoughts/thought_title.h"
 
 namespace zarn::app {
 
@@ -132,7 +132,8 @@ const char* type_name(int type) {
   }
 }
 
-void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r, const Text& thought) {
+void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
+                const Text& thought) {
   const HandoverBlock& b = s.block;
   const ThoughtRecord rec = ThoughtRecord::parse(thought);
   out << "{\"record\": " << r << ", \"date\": ";
@@ -193,8 +194,9 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
       print_json(out, s, rm, r, thought);
     } else {
       const ThoughtRecord rec = ThoughtRecord::parse(thought);
-      out << terminal_text(decode_date(rec.date)) << '\t' << terminal_text(thoughts::thought_title(s.block, rm, thought))
-          << '\t' << terminal_text(first_line(rm, thought)) << '\n';
+      out << terminal_text(decode_date(rec.date)) << '\t'
+          << terminal_text(thoughts::thought_title(s.block, rm, thought)) << '\t'
+          << terminal_text(first_line(rm, thought)) << '\n';
     }
     ++found;
   }

@@ -47,9 +47,10 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   Arguments a("zarn import", args);
   bool strict = false, help = false;
   std::optional<std::string> app_name;
-  const std::vector<std::string> words = a.parse({{"--app", true, [&](const std::string& v) { app_name = v; }},
-                                                  {"--strict", false, [&](const std::string&) { strict = true; }},
-                                                  {"--help", false, [&](const std::string&) { help = true; }}});
+  const std::vector<std::string> words =
+      a.parse({{"--app", true, [&](const std::string& v) { app_name = v; }},
+               {"--strict", false, [&](const std::string&) { strict = true; }},
+               {"--help", false, [&](const std::string&) { help = true; }}});
   if (help) {
     out << kImportHelp;
     return kExitOk;
@@ -60,7 +61,8 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   const bool from_stdin = file == "-";
   if (!from_stdin) {
     check_exchange_file(a, file);
-    if (::access(file.c_str(), R_OK) != 0) a.fail(file + ": cannot be read (" + std::strerror(errno) + ")");
+    if (::access(file.c_str(), R_OK) != 0)
+      a.fail(file + ": cannot be read (" + std::strerror(errno) + ")");
   }
   const std::string shown = from_stdin ? "(standard input)" : file;
 
@@ -73,7 +75,8 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   utility::load_application_state(scr);
 
   utility::ImportSetting setting;
-  setting.host_file = from_stdin ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
+  setting.host_file =
+      from_stdin ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
   setting.on_error = [&](const utility::ImportNotice& n) {
     err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message)
         << (strict ? " (stopped: nothing of this thought stored)\n"
@@ -91,14 +94,18 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   } catch (const platform::StepNotStored& e) {
     // The batch under way is dropped whole; the batches before it are in the file.
     s.drop_all_files();
-    throw CommandError(kExitCannot, step_failure_message(e) + " (" + std::to_string(stored) +
-                                        " thought(s) stored before it; the application state is as it was)");
+    throw CommandError(kExitCannot,
+                       step_failure_message(e) + " (" + std::to_string(stored) +
+                           " thought(s) stored before it; the application state is as it was)");
   }
-  if (r.created == utility::kImportNotOpened) throw CommandError(kExitCannot, shown + ": cannot be read");
+  if (r.created == utility::kImportNotOpened)
+    throw CommandError(kExitCannot, shown + ": cannot be read");
   utility::save_application_state(scr);
   out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
-  if (r.full) throw CommandError(kExitCannot, terminal_text(thoughts::full_application_message(app.app_name)) +
-                                                  " (the import stopped before the next thought)");
+  if (r.full)
+    throw CommandError(kExitCannot,
+                       terminal_text(thoughts::full_application_message(app.app_name)) +
+                           " (the import stopped before the next thought)");
   if (r.created == 0) return kExitUsage;
   return r.header_errors > 0 ? kExitNone : kExitOk;
 }

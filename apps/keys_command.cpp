@@ -9,8 +9,8 @@
 #include <string>
 
 #include "editor/key_stand_ins.h"
-#include "platform/key_decoder.h"
 #include "platform/console_text.h"
+#include "platform/key_decoder.h"
 #include "platform/terminal_keyboard.h"
 #include "platform/terminal_session.h"
 #include "platform/terminal_signals.h"
@@ -58,25 +58,29 @@ int run_keys_command() {
   const char* term = std::getenv("TERM");
   int status = 0;
   {
-    platform::TerminalKeyboard keys(STDIN_FILENO, STDOUT_FILENO, platform::flavor_for_term(term ? term : ""));
+    platform::TerminalKeyboard keys(STDIN_FILENO, STDOUT_FILENO,
+                                    platform::flavor_for_term(term ? term : ""));
     keys.set_alternatives(false);
-    keys.set_on_modes_changed([&keys] { platform::terminal_guard::set_undo_bytes(keys.undo_bytes()); });
+    keys.set_on_modes_changed(
+        [&keys] { platform::terminal_guard::set_undo_bytes(keys.undo_bytes()); });
     try {
       keys.start();
       keys.await_answer(kAnswerWaitMs);
       say("Stand-ins for keys that terminals or desktops keep (press, for, where):");
-      auto stand_in = [](std::string_view press, std::string_view stands_for, std::string_view where) {
+      auto stand_in = [](std::string_view press, std::string_view stands_for,
+                         std::string_view where) {
         char line[160];
-        std::snprintf(line, sizeof line, "  %-22.*s  %-21.*s  %.*s", static_cast<int>(press.size()), press.data(),
-                      static_cast<int>(stands_for.size()), stands_for.data(), static_cast<int>(where.size()),
-                      where.data());
+        std::snprintf(line, sizeof line, "  %-22.*s  %-21.*s  %.*s", static_cast<int>(press.size()),
+                      press.data(), static_cast<int>(stands_for.size()), stands_for.data(),
+                      static_cast<int>(where.size()), where.data());
         say(line);
       };
       for (const auto& k : platform::kStandIns) stand_in(k.press, k.stands_for, k.where);
       for (const auto& k : editor::kKeyStandIns) stand_in(k.press, k.stands_for, k.where);
       say("Press keys to see their key reports; Ctrl-C ends.");
-      say(keys.kitty_protocol() ? "This terminal reports the modifier state (kitty keyboard protocol)."
-                                : "This terminal does not report the modifier state.");
+      say(keys.kitty_protocol()
+              ? "This terminal reports the modifier state (kitty keyboard protocol)."
+              : "This terminal does not report the modifier state.");
       for (;;) {
         auto e = keys.wait_event(-1);
         if (!e) continue;

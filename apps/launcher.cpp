@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
-#include "base/dates.h"
 #include "kernel/module_codes.h"
 #include "screen/form_database.h"
 #include "screen/resource_notation.h"
@@ -67,7 +67,8 @@ void fill_handover_block(Session& s) {
   fill_run_fields(s);
   auto lines = embedded_resources().message_lines();
   HandoverBlock& b = s.block;
-  for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i) b.message_lines[i] = lines[i];
+  for (std::size_t i = 0; i < lines.size() && i < b.message_lines.size(); ++i)
+    b.message_lines[i] = lines[i];
 }
 
 void fill_run_fields(Session& s) {
@@ -95,11 +96,13 @@ bool form_database_sound(Session& s, const std::vector<screen::StoredText>& text
   options.kind = engine::FileKind::ScreenForms;
   options.file_id = kMainDataFile;
   options.max_faults = 1;
-  const auto report = engine::check_data_file(s.dos().resolve(kFormFile), engine::standard_description_set(), options);
+  const auto report = engine::check_data_file(s.dos().resolve(kFormFile),
+                                              engine::standard_description_set(), options);
   if (!report.sound()) return false;
   const std::set<std::string> filed(report.stored_texts.begin(), report.stored_texts.end());
-  return std::all_of(texts.begin(), texts.end(),
-                     [&](const screen::StoredText& t) { return filed.count(chr(t.kind) + pad(t.name, 12)) > 0; });
+  return std::all_of(texts.begin(), texts.end(), [&](const screen::StoredText& t) {
+    return filed.count(chr(t.kind) + pad(t.name, 12)) > 0;
+  });
 }
 
 }  // namespace

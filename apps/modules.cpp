@@ -3,8 +3,8 @@
 #include "apps/launcher.h"
 #include "apps/orderly_end.h"
 #include "main/zarnm.h"
-#include "utility/app_state.h"
 #include "reorg/zarnr.h"
+#include "utility/app_state.h"
 #include "utility/zarno.h"
 
 namespace zarn::app {
@@ -14,7 +14,8 @@ namespace {
 // The state of the application open in this run, when one is: ZARNM saves it before it starts
 // another program.
 void save_open_application(screen::Screen& scr) {
-  if (!scr.session.block.app_name.empty() && scr.session.application_open) utility::save_application_state(scr);
+  if (!scr.session.block.app_name.empty() && scr.session.application_open)
+    utility::save_application_state(scr);
 }
 
 }  // namespace
@@ -31,7 +32,9 @@ ModuleFactory module_factory() {
   };
 }
 
-int run_zarn(Session& s, const ModuleFactory& make) { return run_modules(s, ModuleKind::Launcher, make, keep_work_on_end); }
+int run_zarn(Session& s, const ModuleFactory& make) {
+  return run_modules(s, ModuleKind::Launcher, make, keep_work_on_end);
+}
 
 int run_reorganizer(Session& s, const ModuleFactory& make) {
   prepare_installation(s);

@@ -13,7 +13,6 @@ namespace zarn::app {
 
 namespace {
 
-
 // A host path as text for the screen and the terminal: control bytes shown as \xNN.
 std::string printable(const std::string& path) {
   std::string out;
@@ -44,7 +43,9 @@ std::string write_recovery_text(Session& s) {
   HandoverBlock& b = s.block;
   const int first = std::max(1, b.text_first);
   int last = std::min(kLineLimit, b.text_last);
-  while (last >= first && screen::coded_line_characters(b.pool[last]).find_first_not_of(' ') == Text::npos) --last;
+  while (last >= first &&
+         screen::coded_line_characters(b.pool[last]).find_first_not_of(' ') == Text::npos)
+    --last;
   if (last < first) return {};
   platform::Dos& dos = s.dos();
   for (int n = 1; n <= 999; ++n) {
@@ -52,7 +53,9 @@ std::string write_recovery_text(Session& s) {
     std::snprintf(name, sizeof name, "RECOV%03d.TXT", n);
     if (dos.exists(name)) continue;
     auto out = dos.open_output(name);
-    for (int i = first; i <= last; ++i) out->write_line(platform::encode_line(screen::coded_line_characters(b.pool[i]), platform::TextEncoding::Utf8));
+    for (int i = first; i <= last; ++i)
+      out->write_line(platform::encode_line(screen::coded_line_characters(b.pool[i]),
+                                            platform::TextEncoding::Utf8));
     out->close();
     dos.open_output(kRecoveryNote, true)->write_line(name);
     return name;
@@ -77,7 +80,8 @@ void keep_work_on_end(Session& s) {
   screen::Screen scr(s, rm, module_setting(ModuleKind::O).screen);
   const bool had_state = s.application_open && !s.block.app_name.empty();
   utility::save_on_leaving(scr);
-  s.end_message = "ended by " + signal_name(s.end_signal) + (had_state ? ": the application state was saved" : "") + kept;
+  s.end_message = "ended by " + signal_name(s.end_signal) +
+                  (had_state ? ": the application state was saved" : "") + kept;
 }
 
 std::vector<std::string> show_recovery_notice(Session& s) {

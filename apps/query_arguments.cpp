@@ -4,8 +4,8 @@
 
 #include "apps/shell_session.h"
 #include "main/categories.h"
-#include "thoughts/criteria.h"
 #include "main/selection.h"
+#include "thoughts/criteria.h"
 
 namespace zarn::app {
 
@@ -41,11 +41,16 @@ Query::Where split_where(const Arguments& a, const std::string& argument) {
   w.op = text->substr(i, j - i);
   w.value = without_leading_blanks(upper(trimmed(text->substr(j))));
   if (w.category.empty()) a.fail("--where '" + argument + "': no category before the operator");
-  if (w.category.size() > kFieldLength) a.fail("--where '" + argument + "': a category name has at most 12 characters");
-  if (w.op.size() > 2) a.fail("--where '" + argument + "': " + w.op + " is not an operator (= < > <= >= <> ^)");
-  if (!w.op.empty() && w.value.empty()) a.fail("--where '" + argument + "': a value must follow " + w.op);
-  if (w.op.empty() && !w.value.empty()) a.fail("--where '" + argument + "': an operator must come before the value");
-  if (w.value.size() > kFieldLength) a.fail("--where '" + argument + "': a value has at most 12 characters");
+  if (w.category.size() > kFieldLength)
+    a.fail("--where '" + argument + "': a category name has at most 12 characters");
+  if (w.op.size() > 2)
+    a.fail("--where '" + argument + "': " + w.op + " is not an operator (= < > <= >= <> ^)");
+  if (!w.op.empty() && w.value.empty())
+    a.fail("--where '" + argument + "': a value must follow " + w.op);
+  if (w.op.empty() && !w.value.empty())
+    a.fail("--where '" + argument + "': an operator must come before the value");
+  if (w.value.size() > kFieldLength)
+    a.fail("--where '" + argument + "': a value has at most 12 characters");
   return w;
 }
 
@@ -81,7 +86,8 @@ std::vector<Arguments::Option> query_options(Arguments& a, Query& q) {
 }
 
 void check_query(const Arguments& a, const Query& q) {
-  if (q.from != kNoDate && q.to != kNoDate && q.to < q.from) a.fail("FROM DATE cannot be greater than TO DATE");
+  if (q.from != kNoDate && q.to != kNoDate && q.to < q.from)
+    a.fail("FROM DATE cannot be greater than TO DATE");
 }
 
 void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, const Query& q) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "apps/arguments.h"
-#include "engine/record_manager.h"
 #include "base/dates.h"
+#include "engine/record_manager.h"
 #include "kernel/session.h"
 
 namespace zarn::app {

@@ -52,7 +52,8 @@ std::uintmax_t size_of(const fs::path& p) {
 
 }  // namespace
 
-int run_reorganize_command(const std::vector<std::string>& args, std::istream& answer, std::ostream& out) {
+int run_reorganize_command(const std::vector<std::string>& args, std::istream& answer,
+                           std::ostream& out) {
   Arguments a("zarn reorganize", args);
   bool yes = false;
   std::optional<std::string> app_name;
@@ -63,12 +64,13 @@ int run_reorganize_command(const std::vector<std::string>& args, std::istream& a
   ShellSession shell(read_environment());
   Session& s = shell.session();
   const ChosenApp app = choose_app(s, app_name);
-  reorg::Target t =
-      reorg::find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), app.slot_record);
+  reorg::Target t = reorg::find_target([&](int n) { return engine::read_dictionary(s, n); },
+                                       s.dos(), app.slot_record);
   if (!t.refusal.empty()) throw CommandError(kExitCannot, "cannot reorganize: " + t.refusal);
   const fs::path file = s.dos().resolve(t.app_name + ".T22");
   if (!yes) {
-    out << "Reorganize " << terminal_text(t.app_name) << " (" << file.string() << ")? [y/N] " << std::flush;
+    out << "Reorganize " << terminal_text(t.app_name) << " (" << file.string() << ")? [y/N] "
+        << std::flush;
     std::string reply;
     std::getline(answer, reply);
     if (reply != "y" && reply != "Y" && reply != "yes") {
@@ -88,16 +90,19 @@ int run_reorganize_command(const std::vector<std::string>& args, std::istream& a
   setting.held_lock = std::move(t.lock);
   s.close_all_files();
   prepare_installation(s);
-  const int status = run_modules(s, ModuleKind::R, [&](Session& session, ModuleKind k) -> std::unique_ptr<Module> {
-    if (k == ModuleKind::R) return reorg::make_zarnr(session, std::move(setting));
-    return std::make_unique<EndOfRun>(session);
-  });
+  const int status =
+      run_modules(s, ModuleKind::R, [&](Session& session, ModuleKind k) -> std::unique_ptr<Module> {
+        if (k == ModuleKind::R) return reorg::make_zarnr(session, std::move(setting));
+        return std::make_unique<EndOfRun>(session);
+      });
   if (!counts || status != 0)
-    throw CommandError(kExitCannot, s.end_message.empty() ? "the reorganization of " + t.app_name + " stopped"
-                                                          : s.end_message);
-  out << terminal_text(t.app_name) << ": " << counts->thoughts << " thoughts rebuilt, " << counts->not_recovered
-      << " categorizations not recovered, " << counts->duplicates << " duplicate entries skipped; "
-      << before << " bytes before, " << size_of(file) << " after\n";
+    throw CommandError(kExitCannot, s.end_message.empty()
+                                        ? "the reorganization of " + t.app_name + " stopped"
+                                        : s.end_message);
+  out << terminal_text(t.app_name) << ": " << counts->thoughts << " thoughts rebuilt, "
+      << counts->not_recovered << " categorizations not recovered, " << counts->duplicates
+      << " duplicate entries skipped; " << before << " bytes before, " << size_of(file)
+      << " after\n";
   return kExitOk;
 }
 

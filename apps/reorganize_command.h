@@ -13,6 +13,7 @@ namespace zarn::app {
 extern const char kReorganizeHelp[];
 
 // `answer` is where the question's answer is read from (the terminal's standard input).
-int run_reorganize_command(const std::vector<std::string>& args, std::istream& answer, std::ostream& out);
+int run_reorganize_command(const std::vector<std::string>& args, std::istream& answer,
+                           std::ostream& out);
 
 }  // namespace zarn::app

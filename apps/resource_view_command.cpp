@@ -31,7 +31,10 @@ constexpr int kDefaultStartRow = 3;
 class ResourceViewer : public Module {
  public:
   ResourceViewer(Session& session, ResourceView view, Text name)
-      : Module(session, ModuleKind::Launcher), view_(view), name_(std::move(name)), rm_(session, setting().records),
+      : Module(session, ModuleKind::Launcher),
+        view_(view),
+        name_(std::move(name)),
+        rm_(session, setting().records),
         scr_(session, rm_, setting().screen) {}
 
  protected:
@@ -40,10 +43,8 @@ class ResourceViewer : public Module {
     engine::open_dictionary(s);
     ensure_form_database(s);
     screen::open_form_database(s, rm_);
-    if (view_ == ResourceView::Form)
-      show_form();
-    else
-      show_help();
+    if (view_ == ResourceView::Form) show_form();
+    else show_help();
   }
 
  private:
@@ -68,7 +69,8 @@ class ResourceViewer : public Module {
 
   void show_help() {
     scr_.help_context = mid(name_, 1, kLabelLength);
-    const bool filed = filed_name(screen::stored_text_key(screen::kHelpKind, scr_.help_context)).has_value();
+    const bool filed =
+        filed_name(screen::stored_text_key(screen::kHelpKind, scr_.help_context)).has_value();
     scr_.clear_screen();
     screen::help(scr_);
     if (!filed) end_run(1, "ZARN-SCR.T22 holds no help text for " + name_);
@@ -99,15 +101,17 @@ class NoPrinter : public platform::Printer {
 
 int run_resource_view(Session& s, ResourceView view, std::string_view name) {
   const Text n(name);
-  return run_modules(s, ModuleKind::Launcher, [view, n](Session& session, ModuleKind) -> std::unique_ptr<Module> {
-    return std::make_unique<ResourceViewer>(session, view, n);
-  });
+  return run_modules(s, ModuleKind::Launcher,
+                     [view, n](Session& session, ModuleKind) -> std::unique_ptr<Module> {
+                       return std::make_unique<ResourceViewer>(session, view, n);
+                     });
 }
 
 int run_resource_view_command(ResourceView view, const char* name, bool mono) {
   if (name == nullptr || *name == '\0') {
-    platform::print_error(view == ResourceView::Form ? "--show-form needs a form name (try zarn --help)"
-                                                     : "--show-help needs a help topic (try zarn --help)");
+    platform::print_error(view == ResourceView::Form
+                              ? "--show-form needs a form name (try zarn --help)"
+                              : "--show-help needs a help topic (try zarn --help)");
     return 2;
   }
   try {

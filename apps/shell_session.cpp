@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 RunLock take_lock(const Environment& env) {
   std::error_code ec;
   if (!fs::is_directory(env.home, ec))
-    throw CommandError(kExitCannot, "ZARN is not set up in " + env.home.string() + " yet: start zarn once");
+    throw CommandError(kExitCannot,
+                       "ZARN is not set up in " + env.home.string() + " yet: start zarn once");
   try {
     return RunLock(env.home);
   } catch (const std::runtime_error& e) {
@@ -32,7 +33,8 @@ RunLock take_lock(const Environment& env) {
 
 Text upper(std::string_view t) {
   Text u(t);
-  std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(u.begin(), u.end(), u.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return u;
 }
 
@@ -41,10 +43,12 @@ Text upper(std::string_view t) {
 ShellSession::ShellSession(const Environment& env, Settings settings)
     : lock_(take_lock(env)),
       dos_(env.home, env.drives),
-      session_(platform::Platform{display_, keys_, dos_, sound_, clock_, memory_, printer_}, std::move(settings)) {
+      session_(platform::Platform{display_, keys_, dos_, sound_, clock_, memory_, printer_},
+               std::move(settings)) {
   const std::string dict = engine::dictionary_name("ZRN");
   if (!dos_.exists(dict))
-    throw CommandError(kExitCannot, "ZARN is not set up in " + env.home.string() + " yet: start zarn once");
+    throw CommandError(kExitCannot,
+                       "ZARN is not set up in " + env.home.string() + " yet: start zarn once");
   {
     auto f = dos_.open_random(dict, kDictionaryRecordLength);
     if (std::string fault = engine::dictionary_fault(*f); !fault.empty())
@@ -62,7 +66,10 @@ ChosenApp choose_app(Session& s, const std::optional<std::string>& name) {
     const SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s, kSystemRecord));
     const bool none = sys.current_slot < kFirstAppSlot || sys.current_slot > kLastAppSlot ||
                       AppSlot::parse(engine::read_dictionary(s, sys.current_slot)).empty();
-    if (none) throw CommandError(kExitCannot, "there is no current application: name one with --app (zarn apps lists them)");
+    if (none)
+      throw CommandError(
+          kExitCannot,
+          "there is no current application: name one with --app (zarn apps lists them)");
     chosen.slot_record = sys.current_slot;
   } else {
     const Text wanted = upper(*name);
@@ -83,10 +90,13 @@ ChosenApp choose_app(Session& s, const std::optional<std::string>& name) {
       }
     }
     if (matches.empty())
-      throw CommandError(kExitUsage, "--app " + *name + ": there is no application of this name (zarn apps lists them)");
+      throw CommandError(
+          kExitUsage,
+          "--app " + *name + ": there is no application of this name (zarn apps lists them)");
     if (matches.size() > 1)
-      throw CommandError(kExitUsage, "--app " + *name + ": several applications have this name (" + names +
-                                         "): name its drive too, as in " + names.substr(0, names.find(',')));
+      throw CommandError(kExitUsage, "--app " + *name + ": several applications have this name (" +
+                                         names + "): name its drive too, as in " +
+                                         names.substr(0, names.find(',')));
     chosen.slot_record = matches.front();
   }
   const Text rec = engine::read_dictionary(s, chosen.slot_record);
@@ -98,16 +108,18 @@ ChosenApp choose_app(Session& s, const std::optional<std::string>& name) {
 namespace {
 
 void open_app(Session& s, engine::RecordManager& rm, const ChosenApp& app, bool create) {
-  reorg::Target t =
-      reorg::find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), app.slot_record);
-  if (!t.refusal.empty() && !(create && t.fresh)) throw CommandError(kExitCannot, t.refusal, t.fresh);
+  reorg::Target t = reorg::find_target([&](int n) { return engine::read_dictionary(s, n); },
+                                       s.dos(), app.slot_record);
+  if (!t.refusal.empty() && !(create && t.fresh))
+    throw CommandError(kExitCannot, t.refusal, t.fresh);
   const Text name = t.refusal.empty() ? t.app_name : app.app_name;
   {
     std::unique_ptr<platform::RandomFile> f;
     try {
       f = s.dos().open_random(name + ".T22", kRecordLength + 1);
     } catch (const platform::DosError& e) {
-      throw CommandError(kExitCannot, "the data file of " + name + " cannot be opened: " + e.what());
+      throw CommandError(kExitCannot,
+                         "the data file of " + name + " cannot be opened: " + e.what());
     }
     if (std::string fault = engine::opening_fault(*f, kMainDataFile); !fault.empty())
       throw CommandError(kExitCannot, f->path().string() + " " + fault + "; zarn check " +
@@ -115,8 +127,10 @@ void open_app(Session& s, engine::RecordManager& rm, const ChosenApp& app, bool 
   }
   // Held while the command works: no ZARN of another installation writes the file meanwhile. A file
   // just created was not locked by the look at it.
-  s.application_lock = t.lock ? std::move(t.lock) : s.dos().lock(name + ".T22", platform::FileLock::Kind::Exclusive);
-  if (!s.application_lock) throw CommandError(kExitCannot, name + ".T22 is open in another ZARN; leave it there first");
+  s.application_lock =
+      t.lock ? std::move(t.lock) : s.dos().lock(name + ".T22", platform::FileLock::Kind::Exclusive);
+  if (!s.application_lock)
+    throw CommandError(kExitCannot, name + ".T22 is open in another ZARN; leave it there first");
   s.block.app_name = name;
   rm.file_id = kMainDataFile;
   rm.open_file();
@@ -125,10 +139,16 @@ void open_app(Session& s, engine::RecordManager& rm, const ChosenApp& app, bool 
 
 }  // namespace
 
-void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app) { open_app(s, rm, app, false); }
+void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app) {
+  open_app(s, rm, app, false);
+}
 
-void open_for_writing(Session& s, engine::RecordManager& rm, const ChosenApp& app) { open_app(s, rm, app, true); }
+void open_for_writing(Session& s, engine::RecordManager& rm, const ChosenApp& app) {
+  open_app(s, rm, app, true);
+}
 
-std::string terminal_text(std::string_view text) { return platform::encode_line(text, platform::TextEncoding::Utf8); }
+std::string terminal_text(std::string_view text) {
+  return platform::encode_line(text, platform::TextEncoding::Utf8);
+}
 
 }  // namespace zarn::app

@@ -24,9 +24,9 @@ namespace zarn::app {
 
 // Exit statuses of the commands.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitNone = 1;       // nothing found, faults found, or the user declined
-inline constexpr int kExitUsage = 2;      // bad arguments; nothing was done
-inline constexpr int kExitCannot = 3;     // the work could not be done (lock, files, drives)
+inline constexpr int kExitNone = 1;    // nothing found, faults found, or the user declined
+inline constexpr int kExitUsage = 2;   // bad arguments; nothing was done
+inline constexpr int kExitCannot = 3;  // the work could not be done (lock, files, drives)
 
 // A command that cannot go on: the message for the error stream and the exit status.
 struct CommandError : std::runtime_error {

@@ -61,10 +61,16 @@ double val(std::string_view t) {
   Text s;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) s += t[i++];
   bool digits = false;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; digits = true; }
+  while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+    s += t[i++];
+    digits = true;
+  }
   if (i < t.size() && t[i] == '.') {
     s += t[i++];
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') { s += t[i++]; digits = true; }
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+      s += t[i++];
+      digits = true;
+    }
   }
   if (!digits) return 0.0;
   if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
@@ -72,7 +78,10 @@ double val(std::string_view t) {
     std::size_t j = i + 1;
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) e += t[j++];
     bool edigits = false;
-    while (j < t.size() && t[j] >= '0' && t[j] <= '9') { e += t[j++]; edigits = true; }
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') {
+      e += t[j++];
+      edigits = true;
+    }
     if (edigits) s += e;
   }
   return std::strtod(s.c_str(), nullptr);

@@ -35,8 +35,12 @@ inline int16_t int_hi_at(std::string_view t, int pos) {
 }
 
 // Two-byte texts of an int (its low 16 bits), low byte first / high byte first.
-inline Text int_text(int v) { return Text{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-inline Text int_hi_text(int v) { return Text{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+inline Text int_text(int v) {
+  return Text{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+inline Text int_hi_text(int v) {
+  return Text{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
+}
 
 // Writes an int at 1-based pos (two bytes), growing the text with NULs when needed.
 void set_int(Text& t, int pos, int v);

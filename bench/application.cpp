@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "base/dates.h"
 #include "bench/bench_session.h"
 #include "bench/sqlite_calls.h"
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
-#include "base/dates.h"
 #include "main/categories.h"
 #include "main/erase_thought.h"
-#include "thoughts/next_match.h"
 #include "main/thought_list_screen.h"
+#include "main/zarnm.h"
+#include "thoughts/next_match.h"
 #include "thoughts/thought_lists.h"
 #include "thoughts/thought_text.h"
-#include "main/zarnm.h"
 
 namespace zarn::bench {
 
@@ -38,9 +38,9 @@ const char* const kRareText = "ZEBRA";  // in one thought in a hundred
 struct Row {
   int date = 0;
   std::vector<Text> lines;
-  Text color;   // COLOR, alpha-numeric: 50 values
-  double size;  // SIZE, numeric: -500 to 499
-  int born;     // BORN, date: 1900 to 1999, so a half before 1950
+  Text color;           // COLOR, alpha-numeric: 50 values
+  double size;          // SIZE, numeric: -500 to 499
+  int born;             // BORN, date: 1900 to 1999, so a half before 1950
   int categorized = 3;  // how many of the three it carries
 };
 
@@ -55,7 +55,8 @@ std::vector<Row> application_rows(int count = kThoughts) {
     r.date = date_code(1985, 1, 1) + (i * 7919) % 3650;
     const Text n = std::to_string(i);
     // Three lines of 70 characters: two in the thought record, one in a continuation record.
-    r.lines = {pad("THOUGHT " + n + " ON THE FIRST LINE", 70, '.'), pad("THE SECOND LINE OF " + n, 70, '.'),
+    r.lines = {pad("THOUGHT " + n + " ON THE FIRST LINE", 70, '.'),
+               pad("THE SECOND LINE OF " + n, 70, '.'),
                pad(std::string(i % 100 == 42 ? kRareText : "LAST") + " LINE OF " + n, 70, '.')};
     const int c = (i * 31) % kColors;
     r.color = "COLOR" + std::string(c < 10 ? "0" : "") + std::to_string(c);
@@ -77,7 +78,8 @@ constexpr double kSizeBound = 10;
 // manager and category routines build it.
 class EngineApplication {
  public:
-  explicit EngineApplication(const fs::path& dir) : bs_(fresh_session(dir)), m_(bs_->session), b_(m_.block()) {
+  explicit EngineApplication(const fs::path& dir)
+      : bs_(fresh_session(dir)), m_(bs_->session), b_(m_.block()) {
     b_.today = date_code(1995, 1, 1);
     b_.today_key = int_hi_text(b_.today);
   }
@@ -122,8 +124,8 @@ class EngineApplication {
         return false;
       });
       const Text& d = b_.category_table[layout::slot_category(thought, 1)];
-      bytes +=
-          thoughts::decode_value(m_.rm, thoughts::def_type(d), layout::slot_value(thought, 1)).size();
+      bytes += thoughts::decode_value(m_.rm, thoughts::def_type(d), layout::slot_value(thought, 1))
+                   .size();
     }
     benchmark::DoNotOptimize(bytes);
     return true;
@@ -136,7 +138,9 @@ class EngineApplication {
     b_.date_from = b_.date_to = kNoDate;
     switch (s) {
       case Search::None: break;
-      case Search::ColorEquals: b_.state_conditions[1] = chr(number("COLOR")) + "= D" + pad(kColorSought, 12); break;
+      case Search::ColorEquals:
+        b_.state_conditions[1] = chr(number("COLOR")) + "= D" + pad(kColorSought, 12);
+        break;
       case Search::MatchText: b_.match_texts[1] = kRareText; break;
       case Search::SizeBelow:
         b_.state_conditions[1] = chr(number("SIZE")) + "< C" + engine::encode_number(kSizeBound);
@@ -193,7 +197,8 @@ class EngineApplication {
     for (const auto& c : cats) {
       if (k == row.categorized) break;
       const int n = number(c.name);
-      Text e = (n ? thoughts::def_head(b_.category_table[n]) : thoughts::new_definition(c.name, c.type)) +
+      Text e = (n ? thoughts::def_head(b_.category_table[n])
+                  : thoughts::new_definition(c.name, c.type)) +
                c.key;
       main::add_use(m_, e, ++k, "", r);
       slots += chr(thoughts::def_number(e)) + pad(c.key, 12);
@@ -219,7 +224,8 @@ class EngineApplication {
 
 class SqliteApplication {
  public:
-  explicit SqliteApplication(const fs::path& dir) : db_(open_application_database(dir / "application.sqlite")) {}
+  explicit SqliteApplication(const fs::path& dir)
+      : db_(open_application_database(dir / "application.sqlite")) {}
   ~SqliteApplication() {
     for (auto& [search, st] : pages_) sqlite3_finalize(st);
     for (sqlite3_stmt* st : deletes_) sqlite3_finalize(st);
@@ -251,29 +257,35 @@ class SqliteApplication {
     for (std::size_t i = 0; i < count; ++i) insert_row(t, c, rows[i], static_cast<int>(i) + 1);
     sqlite3_finalize(t);
     sqlite3_finalize(c);
-    exec("UPDATE categories SET uses = (SELECT count(*) FROM categorizations WHERE category = number)");
+    exec(
+        "UPDATE categories SET uses = (SELECT count(*) FROM categorizations WHERE category = "
+        "number)");
     exec("COMMIT");
     exec("ANALYZE");
     const char* first_line = "t.id, t.date, substr(t.text, 1, instr(t.text, char(10)) - 1)";
     const std::string shown = std::string("SELECT ") + first_line + ", c.name, k.value";
-    const std::string by_date = shown +
-                                " FROM thoughts t LEFT JOIN categorizations k ON k.thought = t.id AND k.slot = 1"
-                                " LEFT JOIN categories c ON c.number = k.category";
-    const std::string by_value =
-        shown + " FROM categorizations k JOIN thoughts t ON t.id = k.thought JOIN categories c ON c.number = k.category";
+    const std::string by_date =
+        shown +
+        " FROM thoughts t LEFT JOIN categorizations k ON k.thought = t.id AND k.slot = 1"
+        " LEFT JOIN categories c ON c.number = k.category";
+    const std::string by_value = shown +
+                                 " FROM categorizations k JOIN thoughts t ON t.id = k.thought JOIN "
+                                 "categories c ON c.number = k.category";
     pages_[Search::None] = prepare(by_date + " ORDER BY t.date, t.id LIMIT 10");
-    pages_[Search::MatchText] = prepare(by_date + " WHERE instr(t.text, '" + kRareText + "') > 0 ORDER BY t.date, t.id LIMIT 10");
-    pages_[Search::ColorEquals] =
-        prepare(by_value + " WHERE k.category = 1 AND k.value = '" + kColorSought + "' ORDER BY k.value, k.thought LIMIT 10");
-    pages_[Search::SizeBelow] = prepare(by_value + " WHERE k.category = 2 AND k.value < " +
-                                        std::to_string(kSizeBound) + " ORDER BY k.value, k.thought LIMIT 10");
+    pages_[Search::MatchText] = prepare(by_date + " WHERE instr(t.text, '" + kRareText +
+                                        "') > 0 ORDER BY t.date, t.id LIMIT 10");
+    pages_[Search::ColorEquals] = prepare(by_value + " WHERE k.category = 1 AND k.value = '" +
+                                          kColorSought + "' ORDER BY k.value, k.thought LIMIT 10");
+    pages_[Search::SizeBelow] =
+        prepare(by_value + " WHERE k.category = 2 AND k.value < " + std::to_string(kSizeBound) +
+                " ORDER BY k.value, k.thought LIMIT 10");
     for (const char* sql : {"BEGIN",
                             "UPDATE categories SET uses = uses - 1 WHERE number IN"
                             " (SELECT category FROM categorizations WHERE thought = ?1)",
                             "DELETE FROM categories WHERE uses <= 0 AND number IN"
                             " (SELECT category FROM categorizations WHERE thought = ?1)",
-                            "DELETE FROM categorizations WHERE thought = ?1", "DELETE FROM thoughts WHERE id = ?1",
-                            "COMMIT"})
+                            "DELETE FROM categorizations WHERE thought = ?1",
+                            "DELETE FROM thoughts WHERE id = ?1", "COMMIT"})
       deletes_.push_back(prepare(sql));
   }
 
@@ -284,7 +296,8 @@ class SqliteApplication {
     std::size_t bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
       ++n;
-      for (int col = 0; col < 5; ++col) bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, col));
+      for (int col = 0; col < 5; ++col)
+        bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, col));
     }
     sqlite3_reset(st);
     benchmark::DoNotOptimize(bytes);
@@ -312,7 +325,8 @@ class SqliteApplication {
       sqlite3_bind_int(c, 1, id);
       sqlite3_bind_int(c, 2, slot);
       sqlite3_bind_int(c, 3, slot);
-      if (slot == 1) sqlite3_bind_text(c, 4, r.color.data(), static_cast<int>(r.color.size()), SQLITE_TRANSIENT);
+      if (slot == 1)
+        sqlite3_bind_text(c, 4, r.color.data(), static_cast<int>(r.color.size()), SQLITE_TRANSIENT);
       if (slot == 2) sqlite3_bind_double(c, 4, r.size);
       if (slot == 3) sqlite3_bind_int(c, 4, r.born);
       step_done(c);
@@ -333,12 +347,14 @@ class SqliteApplication {
 sqlite3* open_application_database(const fs::path& file) {
   fs::remove(file);
   sqlite3* db = sql_open(file);
-  for (const char* sql : {"PRAGMA synchronous=OFF", "CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date INTEGER, text TEXT)",
-                          "CREATE INDEX thoughts_by_date ON thoughts(date, id)",
-                          "CREATE TABLE categorizations(thought INTEGER, slot INTEGER, category INTEGER, value,"
-                          " PRIMARY KEY(thought, slot)) WITHOUT ROWID",
-                          "CREATE INDEX by_category_value ON categorizations(category, value, thought)",
-                          "CREATE TABLE categories(number INTEGER PRIMARY KEY, name TEXT, uses INTEGER)"})
+  for (const char* sql :
+       {"PRAGMA synchronous=OFF",
+        "CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date INTEGER, text TEXT)",
+        "CREATE INDEX thoughts_by_date ON thoughts(date, id)",
+        "CREATE TABLE categorizations(thought INTEGER, slot INTEGER, category INTEGER, value,"
+        " PRIMARY KEY(thought, slot)) WITHOUT ROWID",
+        "CREATE INDEX by_category_value ON categorizations(category, value, thought)",
+        "CREATE TABLE categories(number INTEGER PRIMARY KEY, name TEXT, uses INTEGER)"})
     sql_exec(db, sql);
   return db;
 }
@@ -388,19 +404,26 @@ void register_store_cost(const fs::path& folder, int size) {
     (*sqlite)->build(*rows, static_cast<std::size_t>(size));
   };
   const std::string n = std::to_string(size);
-  benchmark::RegisterBenchmark(("engine/store-at/" + n).c_str(), [=](benchmark::State& state) {
-    prepare();
-    std::size_t next = static_cast<std::size_t>(size);
-    for (auto _ : state) (*engine)->store_step(rows->at(next++));
-  })->Unit(benchmark::kMillisecond)->Iterations(kStores);
-  benchmark::RegisterBenchmark(("sqlite/store-at/" + n).c_str(), [=](benchmark::State& state) {
-    prepare();
-    int next = size;
-    for (auto _ : state) {
-      (*sqlite)->store_step(rows->at(static_cast<std::size_t>(next)), next + 1);
-      ++next;
-    }
-  })->Unit(benchmark::kMillisecond)->Iterations(kStores);
+  benchmark::RegisterBenchmark(("engine/store-at/" + n).c_str(),
+                               [=](benchmark::State& state) {
+                                 prepare();
+                                 std::size_t next = static_cast<std::size_t>(size);
+                                 for (auto _ : state) (*engine)->store_step(rows->at(next++));
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kStores);
+  benchmark::RegisterBenchmark(("sqlite/store-at/" + n).c_str(),
+                               [=](benchmark::State& state) {
+                                 prepare();
+                                 int next = size;
+                                 for (auto _ : state) {
+                                   (*sqlite)->store_step(rows->at(static_cast<std::size_t>(next)),
+                                                         next + 1);
+                                   ++next;
+                                 }
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kStores);
 }
 
 }  // namespace
@@ -418,36 +441,53 @@ void register_application_workloads(const fs::path& folder) {
                {"numeric-below", Search::SizeBelow}};
   for (const auto& p : pages) {
     const Search s = p.search;
-    benchmark::RegisterBenchmark((std::string("engine/first-page/") + p.name).c_str(), [apps, s](benchmark::State& state) {
-      apps->prepare();
-      for (auto _ : state)
-        if (!apps->engine->first_page(s)) state.SkipWithError("the first page did not show ten thoughts");
-    })->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    benchmark::RegisterBenchmark(
+        (std::string("engine/first-page/") + p.name).c_str(),
+        [apps, s](benchmark::State& state) {
+          apps->prepare();
+          for (auto _ : state)
+            if (!apps->engine->first_page(s))
+              state.SkipWithError("the first page did not show ten thoughts");
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
     benchmark::RegisterBenchmark((std::string("engine-search/first-page/") + p.name).c_str(),
                                  [apps, s](benchmark::State& state) {
                                    apps->prepare();
                                    for (auto _ : state)
-                                     if (!apps->engine->search_only(s)) state.SkipWithError("ten thoughts were not found");
+                                     if (!apps->engine->search_only(s))
+                                       state.SkipWithError("ten thoughts were not found");
                                  })
         ->Unit(benchmark::kMillisecond)
         ->MinTime(0.3);
-    benchmark::RegisterBenchmark((std::string("sqlite/first-page/") + p.name).c_str(), [apps, s](benchmark::State& state) {
-      apps->prepare();
-      for (auto _ : state)
-        if (!apps->sqlite->first_page(s)) state.SkipWithError("the query did not give ten rows");
-    })->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    benchmark::RegisterBenchmark((std::string("sqlite/first-page/") + p.name).c_str(),
+                                 [apps, s](benchmark::State& state) {
+                                   apps->prepare();
+                                   for (auto _ : state)
+                                     if (!apps->sqlite->first_page(s))
+                                       state.SkipWithError("the query did not give ten rows");
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.3);
   }
   // Each iteration deletes another thought, from the middle of the file on.
-  benchmark::RegisterBenchmark("engine/delete/thought", [apps](benchmark::State& state) {
-    apps->prepare();
-    std::size_t next = kThoughts / 2;
-    for (auto _ : state) apps->engine->delete_thought(apps->engine->records.at(next++));
-  })->Unit(benchmark::kMillisecond)->Iterations(kDeletes);
-  benchmark::RegisterBenchmark("sqlite/delete/thought", [apps](benchmark::State& state) {
-    apps->prepare();
-    int next = kThoughts / 2 + 1;
-    for (auto _ : state) apps->sqlite->delete_thought(next++);
-  })->Unit(benchmark::kMillisecond)->Iterations(kDeletes);
+  benchmark::RegisterBenchmark("engine/delete/thought",
+                               [apps](benchmark::State& state) {
+                                 apps->prepare();
+                                 std::size_t next = kThoughts / 2;
+                                 for (auto _ : state)
+                                   apps->engine->delete_thought(apps->engine->records.at(next++));
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kDeletes);
+  benchmark::RegisterBenchmark("sqlite/delete/thought",
+                               [apps](benchmark::State& state) {
+                                 apps->prepare();
+                                 int next = kThoughts / 2 + 1;
+                                 for (auto _ : state) apps->sqlite->delete_thought(next++);
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kDeletes);
 }
 
 }  // namespace zarn::bench

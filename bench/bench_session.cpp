@@ -28,7 +28,8 @@ BenchSession::BenchSession(const fs::path& home, bool trust, platform::SyncMode 
 
 BenchSession::~BenchSession() { session.close_all_files(); }
 
-std::unique_ptr<BenchSession> fresh_session(const fs::path& folder, bool trust, platform::SyncMode sync) {
+std::unique_ptr<BenchSession> fresh_session(const fs::path& folder, bool trust,
+                                            platform::SyncMode sync) {
   fs::remove(folder / "BENCH.T22");
   fs::remove(folder / "ZRN20.DB");
   return std::make_unique<BenchSession>(folder, trust, sync);

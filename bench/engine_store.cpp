@@ -20,7 +20,10 @@ constexpr int kLinesPerThought = 15;  // 60 characters each: a thought record an
 // The record manager on a bench session.
 struct EngineSession {
   explicit EngineSession(std::unique_ptr<BenchSession> s)
-      : bs(std::move(s)), session(bs->session), rm(std::make_unique<engine::RecordManager>(session, module_setting(ModuleKind::Launcher).records)) {}
+      : bs(std::move(s)),
+        session(bs->session),
+        rm(std::make_unique<engine::RecordManager>(session,
+                                                   module_setting(ModuleKind::Launcher).records)) {}
   ~EngineSession() { rm.reset(); }
   std::unique_ptr<BenchSession> bs;
   Session& session;
@@ -144,29 +147,36 @@ std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape, bool trus
 
 void register_text_workloads(const fs::path& folder) {
   fs::path dir = folder / "engine-texts";
-  benchmark::RegisterBenchmark("engine/texts/write", [dir](benchmark::State& state) {
-    fs::create_directories(dir);
-    for (auto _ : state) {
-      state.PauseTiming();
-      auto es = engine_session(dir);
-      state.ResumeTiming();
-      write_thoughts(*es);
-      es->session.commit_step();
-      state.PauseTiming();
-      es.reset();
-      state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kThoughts);
-  })->Unit(benchmark::kMillisecond)->MinTime(0.4);
-  benchmark::RegisterBenchmark("engine/texts/read", [dir](benchmark::State& state) {
-    fs::create_directories(dir);
-    auto es = engine_session(dir);
-    auto recs = write_thoughts(*es);
-    es->session.commit_step();
-    for (auto _ : state)
-      if (read_thoughts(*es, recs) != recs.size() * kLinesPerThought) state.SkipWithError("lines went missing");
-    state.SetItemsProcessed(state.iterations() * kThoughts);
-  })->Unit(benchmark::kMillisecond)->MinTime(0.4);
+  benchmark::RegisterBenchmark("engine/texts/write",
+                               [dir](benchmark::State& state) {
+                                 fs::create_directories(dir);
+                                 for (auto _ : state) {
+                                   state.PauseTiming();
+                                   auto es = engine_session(dir);
+                                   state.ResumeTiming();
+                                   write_thoughts(*es);
+                                   es->session.commit_step();
+                                   state.PauseTiming();
+                                   es.reset();
+                                   state.ResumeTiming();
+                                 }
+                                 state.SetItemsProcessed(state.iterations() * kThoughts);
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(0.4);
+  benchmark::RegisterBenchmark("engine/texts/read",
+                               [dir](benchmark::State& state) {
+                                 fs::create_directories(dir);
+                                 auto es = engine_session(dir);
+                                 auto recs = write_thoughts(*es);
+                                 es->session.commit_step();
+                                 for (auto _ : state)
+                                   if (read_thoughts(*es, recs) != recs.size() * kLinesPerThought)
+                                     state.SkipWithError("lines went missing");
+                                 state.SetItemsProcessed(state.iterations() * kThoughts);
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(0.4);
 }
 
 }  // namespace zarn::bench

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/dates.h"
 #include "bench/application.h"
 #include "bench/bench_session.h"
 #include "bench/sqlite_calls.h"
-#include "base/dates.h"
-#include "thoughts/thought_lists.h"
 #include "screen/screen.h"
+#include "thoughts/thought_lists.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"
 #include "utility/import.h"
@@ -43,7 +43,9 @@ std::vector<Thought> exchange_thoughts() {
     t.size = std::to_string((i * 37) % 1000 - 500);
     t.born = decode_date(date_code(1900, 1, 1) + (i * 613) % 37200);
     const int n = 3 + i % 8;
-    for (int k = 1; k <= n; ++k) t.lines.push_back(pad("LINE " + std::to_string(k) + " OF THOUGHT " + std::to_string(i), 60, '.'));
+    for (int k = 1; k <= n; ++k)
+      t.lines.push_back(
+          pad("LINE " + std::to_string(k) + " OF THOUGHT " + std::to_string(i), 60, '.'));
     out.push_back(std::move(t));
   }
   return out;
@@ -52,7 +54,8 @@ std::vector<Thought> exchange_thoughts() {
 std::string exchange_file(const std::vector<Thought>& thoughts) {
   std::string f;
   for (const Thought& t : thoughts) {
-    f += "NEW-THOUGHT: DATED:" + t.date + ";COLOR,A," + t.color + ";SIZE,N," + t.size + ";BORN,D," + t.born + ";\r\n";
+    f += "NEW-THOUGHT: DATED:" + t.date + ";COLOR,A," + t.color + ";SIZE,N," + t.size + ";BORN,D," +
+         t.born + ";\r\n";
     for (const Text& l : t.lines) f += l + "\r\n";
   }
   return f;
@@ -67,7 +70,8 @@ std::unique_ptr<BenchSession> session_on(const fs::path& dir) {
 struct ImportRun {
   explicit ImportRun(const fs::path& dir, const std::string& file) : bs(session_on(dir)) {
     std::ofstream(dir / "IN.TXT", std::ios::binary) << file;
-    rm = std::make_unique<engine::RecordManager>(bs->session, module_setting(ModuleKind::O).records);
+    rm =
+        std::make_unique<engine::RecordManager>(bs->session, module_setting(ModuleKind::O).records);
     scr = std::make_unique<screen::Screen>(bs->session, *rm, module_setting(ModuleKind::O).screen);
     HandoverBlock& b = bs->session.block;
     b.today = date_code(1995, 1, 1);
@@ -80,7 +84,8 @@ struct ImportRun {
 };
 
 void import_all(ImportRun& run) {
-  if (utility::import_thoughts(*run.scr) != kThoughts) throw std::runtime_error("import: not every thought created");
+  if (utility::import_thoughts(*run.scr) != kThoughts)
+    throw std::runtime_error("import: not every thought created");
 }
 
 class SqliteImport {
@@ -108,7 +113,9 @@ class SqliteImport {
       sqlite3_bind_int(categorization_, 1, id);
       sqlite3_bind_int(categorization_, 2, slot);
       sqlite3_bind_int(categorization_, 3, slot);
-      if (slot == 1) sqlite3_bind_text(categorization_, 4, t.color.data(), static_cast<int>(t.color.size()), SQLITE_TRANSIENT);
+      if (slot == 1)
+        sqlite3_bind_text(categorization_, 4, t.color.data(), static_cast<int>(t.color.size()),
+                          SQLITE_TRANSIENT);
       if (slot == 2) sqlite3_bind_double(categorization_, 4, std::stod(t.size));
       if (slot == 3) sqlite3_bind_int(categorization_, 4, encode_date(t.born));
       step_done(categorization_);
@@ -140,38 +147,49 @@ void register_exchange_workloads(const fs::path& folder) {
     }
   };
   const fs::path dir = folder / "exchange";
-  benchmark::RegisterBenchmark(kImportName, [=](benchmark::State& state) {
-    prepare();
-    for (auto _ : state) {
-      state.PauseTiming();
-      ImportRun run(dir, *file);
-      state.ResumeTiming();
-      import_all(run);
-    }
-  })->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark("sqlite/import-10000", [=](benchmark::State& state) {
-    prepare();
-    for (auto _ : state) {
-      state.PauseTiming();
-      fs::create_directories(dir);
-      SqliteImport db(dir / "import.sqlite");
-      state.ResumeTiming();
-      for (int i = 0; i < kThoughts; ++i) db.store(i + 1, (*thoughts)[static_cast<std::size_t>(i)]);
-    }
-  })->Unit(benchmark::kMillisecond)->Iterations(3);
-  benchmark::RegisterBenchmark(kExportName, [=](benchmark::State& state) {
-    prepare();
-    ImportRun run(dir, *file);
-    import_all(run);
-    utility::ImExportOptions o;
-    o[utility::kOptionExport] = 1;
-    o[utility::kOptionCollection] = 1;
-    HandoverBlock& b = run.bs->session.block;
-    b.ie_options = o.bytes();
-    b.ie_file_name = "OUT.TXT";
-    for (auto _ : state)
-      if (utility::export_thoughts(*run.scr).exported != kThoughts) throw std::runtime_error("export: not every thought written");
-  })->Unit(benchmark::kMillisecond)->Iterations(3);
+  benchmark::RegisterBenchmark(kImportName,
+                               [=](benchmark::State& state) {
+                                 prepare();
+                                 for (auto _ : state) {
+                                   state.PauseTiming();
+                                   ImportRun run(dir, *file);
+                                   state.ResumeTiming();
+                                   import_all(run);
+                                 }
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("sqlite/import-10000",
+                               [=](benchmark::State& state) {
+                                 prepare();
+                                 for (auto _ : state) {
+                                   state.PauseTiming();
+                                   fs::create_directories(dir);
+                                   SqliteImport db(dir / "import.sqlite");
+                                   state.ResumeTiming();
+                                   for (int i = 0; i < kThoughts; ++i)
+                                     db.store(i + 1, (*thoughts)[static_cast<std::size_t>(i)]);
+                                 }
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark(kExportName,
+                               [=](benchmark::State& state) {
+                                 prepare();
+                                 ImportRun run(dir, *file);
+                                 import_all(run);
+                                 utility::ImExportOptions o;
+                                 o[utility::kOptionExport] = 1;
+                                 o[utility::kOptionCollection] = 1;
+                                 HandoverBlock& b = run.bs->session.block;
+                                 b.ie_options = o.bytes();
+                                 b.ie_file_name = "OUT.TXT";
+                                 for (auto _ : state)
+                                   if (utility::export_thoughts(*run.scr).exported != kThoughts)
+                                     throw std::runtime_error("export: not every thought written");
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
 }
 
 }  // namespace zarn::bench

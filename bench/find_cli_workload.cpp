@@ -38,8 +38,9 @@ struct Row {
 std::vector<Row> rows() {
   std::vector<Row> v;
   for (int i = 0; i < kThoughts; ++i)
-    v.push_back({date_code(1990 + i % 30, 1 + i % 12, 1 + i % 28), "AUTHOR " + std::to_string(i % kAuthors),
-                 "Thought " + std::to_string(i) + " of the find benchmark, its first line", 100 + i % 900});
+    v.push_back(
+        {date_code(1990 + i % 30, 1 + i % 12, 1 + i % 28), "AUTHOR " + std::to_string(i % kAuthors),
+         "Thought " + std::to_string(i) + " of the find benchmark, its first line", 100 + i % 900});
   return v;
 }
 
@@ -62,7 +63,8 @@ void make_sqlite(const fs::path& file, const std::vector<Row>& data) {
   sqlite3* db = sql_open(file);
   sql_exec(db,
            "CREATE TABLE thoughts(id INTEGER PRIMARY KEY, date TEXT, line TEXT);"
-           "CREATE TABLE cats(thought INTEGER, category TEXT, value, PRIMARY KEY(category, value, thought)) WITHOUT ROWID;"
+           "CREATE TABLE cats(thought INTEGER, category TEXT, value, PRIMARY KEY(category, value, "
+           "thought)) WITHOUT ROWID;"
            "BEGIN;");
   sqlite3_stmt* t = sql_prepare(db, "INSERT INTO thoughts VALUES(?,?,?)");
   sqlite3_stmt* c = sql_prepare(db, "INSERT INTO cats VALUES(?,?,?)");
@@ -89,7 +91,8 @@ void make_sqlite(const fs::path& file, const std::vector<Row>& data) {
 }
 
 // Runs the program to its end with its output thrown away; false when it could not run or failed.
-bool run(const std::vector<std::string>& args, const std::vector<std::string>& extra_env, int ok_status) {
+bool run(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
+         int ok_status) {
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) vars.push_back(*e);
   vars.insert(vars.end(), extra_env.begin(), extra_env.end());
@@ -133,21 +136,33 @@ Fixture& fixture(const fs::path& folder) {
 }  // namespace
 
 void register_find_cli_workload(const fs::path& folder) {
-  benchmark::RegisterBenchmark("engine/find-cli", [folder](benchmark::State& state) {
-    Fixture& f = fixture(folder);
-    const std::vector<std::string> args = {ZARN_BINARY_PATH, "find", "--where", std::string("AUTHOR = ") + kAuthorSought};
-    for (auto _ : state)
-      if (!run(args, {"ZARN_HOME=" + f.home.string()}, 0)) state.SkipWithError("zarn find failed");
-  })->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("sqlite/find-cli", [folder](benchmark::State& state) {
-    Fixture& f = fixture(folder);
-    const std::vector<std::string> args = {
-        "sqlite3", f.db.string(),
-        std::string("SELECT t.date, c.value, t.line FROM cats c JOIN thoughts t ON t.id = c.thought "
-                    "WHERE c.category = 'AUTHOR' AND c.value = '") + kAuthorSought + "' ORDER BY c.value, c.thought;"};
-    for (auto _ : state)
-      if (!run(args, {}, 0)) state.SkipWithError("the sqlite3 command is missing or failed");
-  })->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("engine/find-cli",
+                               [folder](benchmark::State& state) {
+                                 Fixture& f = fixture(folder);
+                                 const std::vector<std::string> args = {
+                                     ZARN_BINARY_PATH, "find", "--where",
+                                     std::string("AUTHOR = ") + kAuthorSought};
+                                 for (auto _ : state)
+                                   if (!run(args, {"ZARN_HOME=" + f.home.string()}, 0))
+                                     state.SkipWithError("zarn find failed");
+                               })
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(
+      "sqlite/find-cli",
+      [folder](benchmark::State& state) {
+        Fixture& f = fixture(folder);
+        const std::vector<std::string> args = {
+            "sqlite3", f.db.string(),
+            std::string(
+                "SELECT t.date, c.value, t.line FROM cats c JOIN thoughts t ON t.id = c.thought "
+                "WHERE c.category = 'AUTHOR' AND c.value = '") +
+                kAuthorSought + "' ORDER BY c.value, c.thought;"};
+        for (auto _ : state)
+          if (!run(args, {}, 0)) state.SkipWithError("the sqlite3 command is missing or failed");
+      })
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace zarn::bench

@@ -13,7 +13,8 @@ namespace {
 
 // A text of about 1 MiB: 72-character lines of letters, blanks, accented letters and box lines.
 std::vector<Text> sample_lines() {
-  const Text pattern = "Caf\x82 und M\x81sli \xC4\xC4\xB3 the quick brown fox jumps \x84\x94\x81 over it ";
+  const Text pattern =
+      "Caf\x82 und M\x81sli \xC4\xC4\xB3 the quick brown fox jumps \x84\x94\x81 over it ";
   std::vector<Text> lines;
   for (std::size_t total = 0; total < (1u << 20); total += 74) {
     Text l;
@@ -28,7 +29,8 @@ void host_text_write_utf8(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::string out;
-    for (const auto& l : lines) out += platform::encode_line(l, platform::TextEncoding::Utf8) + Text(platform::kLineEnd);
+    for (const auto& l : lines)
+      out += platform::encode_line(l, platform::TextEncoding::Utf8) + Text(platform::kLineEnd);
     bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -37,7 +39,8 @@ void host_text_write_utf8(benchmark::State& state) {
 
 void host_text_read_utf8(benchmark::State& state) {
   std::string file;
-  for (const auto& l : sample_lines()) file += platform::encode_line(l, platform::TextEncoding::Utf8) + "\r\n";
+  for (const auto& l : sample_lines())
+    file += platform::encode_line(l, platform::TextEncoding::Utf8) + "\r\n";
   for (auto _ : state) {
     platform::LineSplitter split;
     platform::EncodingSniffer sniff;
@@ -51,11 +54,13 @@ void host_text_read_utf8(benchmark::State& state) {
     std::size_t rows = 0;
     for (const auto& l : raw) {
       const platform::DecodedLine d = platform::decode_line(l, sniff.encoding());
-      for (std::string_view rest = d.text; !rest.empty(); ++rows) rest.remove_prefix(platform::line_cut(rest));
+      for (std::string_view rest = d.text; !rest.empty(); ++rows)
+        rest.remove_prefix(platform::line_cut(rest));
     }
     benchmark::DoNotOptimize(rows);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(file.size()));
 }
 
 BENCHMARK(host_text_write_utf8)->Unit(benchmark::kMillisecond);

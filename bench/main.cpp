@@ -26,7 +26,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        seconds_[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        seconds_[r.run_name.function_name] =
+            r.real_accumulated_time / static_cast<double>(r.iterations);
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -62,7 +63,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::string tail = other.substr(7 + rest.size());
         if (!tail.empty() && tail[0] != '/') continue;
         std::string mode = tail.empty() ? "" : " " + tail.substr(1);
-        std::printf("%s/sqlite %s%s: %.3g\n", store.c_str(), label.c_str(), mode.c_str(), engine / peer);
+        std::printf("%s/sqlite %s%s: %.3g\n", store.c_str(), label.c_str(), mode.c_str(),
+                    engine / peer);
       }
     }
   }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/folder_platform.h"
-#include "engine/layouts.h"
 #include "base/dates.h"
+#include "engine/layouts.h"
 #include "kernel/module.h"
 #include "reorg/zarnr.h"
 #include "screen/form_database.h"
 #include "tests/support/app_builder.h"
+#include "tests/support/folder_platform.h"
 
 namespace zarn::bench {
 
@@ -51,8 +51,10 @@ void make_application(const fs::path& home) {
     std::vector<test::Categorization> cats = {
         {"AUTHOR", 'D', "AUTHOR " + std::to_string(rng() % 500)},
         {"PAGES", 'C', std::to_string(rng() % 2000)},
-        {"READ", 'B', decode_date(date_code(1960 + static_cast<int>(rng() % 30), 1 + static_cast<int>(rng() % 12),
-                                            1 + static_cast<int>(rng() % 28)))},
+        {"READ", 'B',
+         decode_date(date_code(1960 + static_cast<int>(rng() % 30),
+                               1 + static_cast<int>(rng() % 12),
+                               1 + static_cast<int>(rng() % 28)))},
     };
     if (i % 2) cats.push_back({"TOPIC", 'D', "TOPIC " + std::to_string(rng() % 50)});
     thoughts.push_back(app.add_thought(date_code(1990, 1 + i % 12, 1 + i % 28), lines, cats));
@@ -74,37 +76,42 @@ class LauncherStub : public Module {
 
 void register_reorganize_workload(const fs::path& folder) {
   const fs::path made = folder / "reorganize-made", home = folder / "reorganize";
-  benchmark::RegisterBenchmark(kReorganizeName, [made, home](benchmark::State& state) {
-    if (!fs::exists(made / "BENCH.T22")) {
-      fs::create_directories(made);
-      make_application(made);
-    }
-    fs::create_directories(home / "C");
-    for (const char* f : {"ZRN20.DB", "ZARN-SCR.T22"})
-      fs::copy_file(made / f, home / f, fs::copy_options::overwrite_existing);
-    const int before = high_water(made / "BENCH.T22");
-    int after = 0;
-    auto make = [](Session& s, ModuleKind k) -> std::unique_ptr<Module> {
-      if (k == ModuleKind::R) return reorg::make_zarnr(s);
-      return std::make_unique<LauncherStub>(s);
-    };
-    for (auto _ : state) {
-      state.PauseTiming();
-      fs::copy_file(made / "BENCH.T22", home / "BENCH.T22", fs::copy_options::overwrite_existing);
-      test::FolderPlatform pf(home);
-      Session s(pf.platform());
-      pf.keys.type("C\r\r");  // work drive C, begin, the result read
-      state.ResumeTiming();
-      int status = run_modules(s, ModuleKind::R, make);
-      state.PauseTiming();
-      after = high_water(home / "BENCH.T22");
-      if (status != 0 || after >= before || fs::exists(home / "C" / "WORK.ORG"))
-        state.SkipWithError("the reorganization did not complete");
-      state.ResumeTiming();
-    }
-    state.counters["records_before"] = before;
-    state.counters["records_after"] = after;
-  })->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark(
+      kReorganizeName,
+      [made, home](benchmark::State& state) {
+        if (!fs::exists(made / "BENCH.T22")) {
+          fs::create_directories(made);
+          make_application(made);
+        }
+        fs::create_directories(home / "C");
+        for (const char* f : {"ZRN20.DB", "ZARN-SCR.T22"})
+          fs::copy_file(made / f, home / f, fs::copy_options::overwrite_existing);
+        const int before = high_water(made / "BENCH.T22");
+        int after = 0;
+        auto make = [](Session& s, ModuleKind k) -> std::unique_ptr<Module> {
+          if (k == ModuleKind::R) return reorg::make_zarnr(s);
+          return std::make_unique<LauncherStub>(s);
+        };
+        for (auto _ : state) {
+          state.PauseTiming();
+          fs::copy_file(made / "BENCH.T22", home / "BENCH.T22",
+                        fs::copy_options::overwrite_existing);
+          test::FolderPlatform pf(home);
+          Session s(pf.platform());
+          pf.keys.type("C\r\r");  // work drive C, begin, the result read
+          state.ResumeTiming();
+          int status = run_modules(s, ModuleKind::R, make);
+          state.PauseTiming();
+          after = high_water(home / "BENCH.T22");
+          if (status != 0 || after >= before || fs::exists(home / "C" / "WORK.ORG"))
+            state.SkipWithError("the reorganization did not complete");
+          state.ResumeTiming();
+        }
+        state.counters["records_before"] = before;
+        state.counters["records_after"] = after;
+      })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
 }
 
 }  // namespace zarn::bench

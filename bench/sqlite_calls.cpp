@@ -33,7 +33,8 @@ sqlite3_stmt* sql_prepare(sqlite3* db, const std::string& sql) {
 }
 
 void sql_step_done(sqlite3* db, sqlite3_stmt* st) {
-  if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
+  if (sqlite3_step(st) != SQLITE_DONE)
+    throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
   sqlite3_reset(st);
 }
 

@@ -26,8 +26,12 @@ const IndexShape kShapes[] = {
     {"date-index", 71, 4},    // date code high byte first, thought record
 };
 
-Key int_low_first(int v) { return Key{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-Key int_high_first(int v) { return Key{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)}; }
+Key int_low_first(int v) {
+  return Key{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+Key int_high_first(int v) {
+  return Key{static_cast<char>((v >> 8) & 0xFF), static_cast<char>(v & 0xFF)};
+}
 
 // Unique keys as the application composes them, in random order; thought records from 2 on.
 std::vector<Key> random_keys(const IndexShape& shape) {
@@ -51,7 +55,8 @@ using Maker = std::function<std::unique_ptr<IndexStore>()>;
 
 struct Store {
   const char* name;  // "engine" (as the application runs, "S"), "engine-plain" or "sqlite"
-  const char* mode;  // how inserts are grouped (a step or a transaction each, or one for all) and synced
+  const char*
+      mode;  // how inserts are grouped (a step or a transaction each, or one for all) and synced
   Maker make;
 };
 
@@ -59,21 +64,28 @@ std::vector<Store> stores(const IndexShape& shape) {
   using platform::SyncMode;
   std::vector<Store> s;
   if (engine_available()) {
-    s.push_back({"engine", "per-insert", [shape] { return make_engine_store(shape, true, Steps::PerInsert); }});
-    s.push_back({"engine", "one-transaction", [shape] { return make_engine_store(shape, true, Steps::OneStep); }});
-    s.push_back({"engine", "per-insert-normal",
-                 [shape] { return make_engine_store(shape, true, Steps::PerInsert, SyncMode::Normal); }});
-    s.push_back({"engine-plain", "one-transaction", [shape] { return make_engine_store(shape, false); }});
+    s.push_back({"engine", "per-insert",
+                 [shape] { return make_engine_store(shape, true, Steps::PerInsert); }});
+    s.push_back({"engine", "one-transaction",
+                 [shape] { return make_engine_store(shape, true, Steps::OneStep); }});
+    s.push_back({"engine", "per-insert-normal", [shape] {
+                   return make_engine_store(shape, true, Steps::PerInsert, SyncMode::Normal);
+                 }});
+    s.push_back(
+        {"engine-plain", "one-transaction", [shape] { return make_engine_store(shape, false); }});
   }
-  s.push_back({"sqlite", "per-insert", [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsert); }});
+  s.push_back({"sqlite", "per-insert",
+               [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsert); }});
   s.push_back({"sqlite", "one-transaction",
                [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::OneTransaction); }});
-  s.push_back({"sqlite", "per-insert-normal",
-               [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalNormal); }});
+  s.push_back({"sqlite", "per-insert-normal", [] {
+                 return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalNormal);
+               }});
   return s;
 }
 
-std::string bench_name(const Store& s, const IndexShape& shape, const char* workload, bool with_mode) {
+std::string bench_name(const Store& s, const IndexShape& shape, const char* workload,
+                       bool with_mode) {
   std::string n = std::string(s.name) + "/" + shape.name + "/" + workload;
   if (with_mode && *s.mode) n += std::string("/") + s.mode;
   return n;
@@ -87,21 +99,22 @@ void fill(IndexStore& store, const std::vector<Key>& keys) {
 void register_inserts(const fs::path& folder, const IndexShape& shape, const Store& s,
                       std::shared_ptr<const std::vector<Key>> keys, const char* workload) {
   fs::path dir = folder / (std::string(s.name) + "-" + s.mode + "-" + shape.name + "-" + workload);
-  benchmark::RegisterBenchmark(bench_name(s, shape, workload, true).c_str(),
-                               [dir, keys, make = s.make](benchmark::State& state) {
-                                 fs::create_directories(dir);
-                                 auto store = make();
-                                 for (auto _ : state) {
-                                   state.PauseTiming();
-                                   store->create(dir);
-                                   state.ResumeTiming();
-                                   fill(*store, *keys);
-                                   state.PauseTiming();
-                                   store->close();
-                                   state.ResumeTiming();
-                                 }
-                                 state.SetItemsProcessed(state.iterations() * static_cast<long>(keys->size()));
-                               })
+  benchmark::RegisterBenchmark(
+      bench_name(s, shape, workload, true).c_str(),
+      [dir, keys, make = s.make](benchmark::State& state) {
+        fs::create_directories(dir);
+        auto store = make();
+        for (auto _ : state) {
+          state.PauseTiming();
+          store->create(dir);
+          state.ResumeTiming();
+          fill(*store, *keys);
+          state.PauseTiming();
+          store->close();
+          state.ResumeTiming();
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<long>(keys->size()));
+      })
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.4);
 }
@@ -119,30 +132,32 @@ void register_reads(const fs::path& folder, const IndexShape& shape, const Store
     fill(*store, *keys);
     *built = true;
   };
-  benchmark::RegisterBenchmark(bench_name(s, shape, "find-exact", false).c_str(),
-                               [prepare, store, keys](benchmark::State& state) {
-                                 prepare();
-                                 for (auto _ : state) {
-                                   std::size_t found = 0;
-                                   store->begin_reads();
-                                   for (const auto& k : *keys) found += store->find(k);
-                                   store->end_reads();
-                                   if (found != keys->size()) state.SkipWithError("a key was not found");
-                                 }
-                                 state.SetItemsProcessed(state.iterations() * static_cast<long>(keys->size()));
-                               })
+  benchmark::RegisterBenchmark(
+      bench_name(s, shape, "find-exact", false).c_str(),
+      [prepare, store, keys](benchmark::State& state) {
+        prepare();
+        for (auto _ : state) {
+          std::size_t found = 0;
+          store->begin_reads();
+          for (const auto& k : *keys) found += store->find(k);
+          store->end_reads();
+          if (found != keys->size()) state.SkipWithError("a key was not found");
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<long>(keys->size()));
+      })
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.4);
-  benchmark::RegisterBenchmark(bench_name(s, shape, "scan", false).c_str(),
-                               [prepare, store, keys](benchmark::State& state) {
-                                 prepare();
-                                 for (auto _ : state) {
-                                   store->begin_reads();
-                                   if (store->scan() != keys->size()) state.SkipWithError("the scan missed keys");
-                                   store->end_reads();
-                                 }
-                                 state.SetItemsProcessed(state.iterations() * static_cast<long>(keys->size()));
-                               })
+  benchmark::RegisterBenchmark(
+      bench_name(s, shape, "scan", false).c_str(),
+      [prepare, store, keys](benchmark::State& state) {
+        prepare();
+        for (auto _ : state) {
+          store->begin_reads();
+          if (store->scan() != keys->size()) state.SkipWithError("the scan missed keys");
+          store->end_reads();
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<long>(keys->size()));
+      })
       ->Unit(benchmark::kMillisecond)
       ->MinTime(0.4);
 }

@@ -12,15 +12,17 @@ namespace zarn::editor {
 namespace {
 
 constexpr int kCols = platform::Display::kCols;
-constexpr int kListAttr = 7;   // the print colour 7 on 0
+constexpr int kListAttr = 7;  // the print colour 7 on 0
 constexpr int kTitleAttr = 1;
-constexpr int kKeyRow = 19;    // the key question; the value question follows on the next row
+constexpr int kKeyRow = 19;  // the key question; the value question follows on the next row
 constexpr int kChartRow = 6;
 constexpr int kReturn = 13, kBackspace = 8, kEsc = 27;
 constexpr std::string_view kKeyQuestion = "Enter key to change (1 to 12 or RETURN)... ";
 constexpr std::string_view kValueQuestion = "Enter ASCII value for key or RETURN ..... ";
 
-bool in_chart(int code) { return (code >= 1 && code <= 6) || (code >= 14 && code <= 27) || code >= 128; }
+bool in_chart(int code) {
+  return (code >= 1 && code <= 6) || (code >= 14 && code <= 27) || code >= 128;
+}
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -49,7 +51,8 @@ std::optional<double> number_answer(std::string_view t) {
 
 class AltKeyScreen {
  public:
-  explicit AltKeyScreen(screen::Screen& scr) : scr_(scr), d_(scr.display()), keys_(scr.block().alt_keys) {}
+  explicit AltKeyScreen(screen::Screen& scr)
+      : scr_(scr), d_(scr.display()), keys_(scr.block().alt_keys) {}
 
   void run() {
     for (;;) {
@@ -118,7 +121,8 @@ class AltKeyScreen {
       d_.set_color(7, 0);
       d_.locate(row, 1);
       d_.print(question);
-      if (auto n = number_answer(read_line(row, static_cast<int>(question.size()) + 1))) return std::round(*n);
+      if (auto n = number_answer(read_line(row, static_cast<int>(question.size()) + 1)))
+        return std::round(*n);
       clear_row(row + 1);
       d_.locate(row + 1, 1);
       d_.print("?Redo from start");

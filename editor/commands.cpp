@@ -308,14 +308,15 @@ void alt_command(Editor& ed, const Text& key) {
   }
   switch (sc) {
     case 25: ed.type_char(ed.char_at(ed.row, ed.col)); return;  // Alt-P: the character again
-    case 23: set_attribute(ed, ed.cur_attr ^ 8); return;         // Alt-I: intensity
-    case 33: set_attribute(ed, ed.cur_attr ^ 128); return;       // Alt-F: blink
-    case 46: set_attribute(ed, kNormal); return;                 // Alt-C: normal
-    case 32: define_alternate_keys(ed); return;                  // Alt-D
-    case 37: toggle_attribute_lock(ed); return;                  // Alt-K
+    case 23: set_attribute(ed, ed.cur_attr ^ 8); return;        // Alt-I: intensity
+    case 33: set_attribute(ed, ed.cur_attr ^ 128); return;      // Alt-F: blink
+    case 46: set_attribute(ed, kNormal); return;                // Alt-C: normal
+    case 32: define_alternate_keys(ed); return;                 // Alt-D
+    case 37: toggle_attribute_lock(ed); return;                 // Alt-K
     default: break;
   }
-  const bool done = ed.b.display_mode == "C" ? colour_attribute_key(ed, sc) : mono_attribute_key(ed, sc);
+  const bool done =
+      ed.b.display_mode == "C" ? colour_attribute_key(ed, sc) : mono_attribute_key(ed, sc);
   if (!done) alt_refused(ed);
 }
 

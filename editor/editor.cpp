@@ -38,11 +38,15 @@ constexpr int kRow4 = 480, kRow3 = 320, kRow21End = 3359, kRow22End = 3519, kNin
 // The message rows 24 and 25 in screen memory.
 constexpr int kMessageRowsOffset = 3680, kMessageRowsBytes = 320;
 
-bool break_char(int ch) { return ch == 0 || std::string_view(" ,./?;:!").find(static_cast<char>(ch)) != std::string_view::npos; }
+bool break_char(int ch) {
+  return ch == 0 ||
+         std::string_view(" ,./?;:!").find(static_cast<char>(ch)) != std::string_view::npos;
+}
 
 }  // namespace
 
-Editor::Editor(Session& session, screen::Screen& screen) : s(session), b(session.block), scr(screen) {}
+Editor::Editor(Session& session, screen::Screen& screen)
+    : s(session), b(session.block), scr(screen) {}
 
 int Editor::left_margin() const { return std::clamp(b.left_margin, 1, kCols); }
 
@@ -52,7 +56,9 @@ int Editor::line_bound() const {
   return b.text_limit >= 1 && b.text_limit <= kLineLimit ? b.text_limit : kLineLimit;
 }
 
-int Editor::char_at(int r, int c) const { return screen::read_screen_byte(s.display(), Display::offset(r, c)); }
+int Editor::char_at(int r, int c) const {
+  return screen::read_screen_byte(s.display(), Display::offset(r, c));
+}
 
 int Editor::attr_at(int r, int c) const {
   return screen::read_screen_byte(s.display(), Display::offset(r, c) + 1);
@@ -65,9 +71,7 @@ void Editor::set_cell(int r, int c, int ch, int attr) {
 
 void Editor::beep() { s.sound().bell(); }
 
-void Editor::tone(int frequency, double ticks) {
-  s.sound().tone(frequency, ticks);
-}
+void Editor::tone(int frequency, double ticks) { s.sound().tone(frequency, ticks); }
 
 void Editor::set_cursor_shape() {
   const bool mono = b.video_segment == 0xB000;
@@ -75,8 +79,7 @@ void Editor::set_cursor_shape() {
     mono ? s.display().set_cursor_shape(10, 11) : s.display().set_cursor_shape(6, 7);
   else if (insert_state == 2)
     mono ? s.display().set_cursor_shape(2, 11) : s.display().set_cursor_shape(3, 7);
-  else
-    s.display().set_cursor_shape(2, 11);
+  else s.display().set_cursor_shape(2, 11);
 }
 
 // ---- the key loop ----
@@ -131,7 +134,8 @@ void Editor::edit() {
       // with a key stays until the next key.
       if (help != KeyHelp::None && !help_sticky_) {
         clear_key_help();
-        if (!message_.empty()) screen::text_to_screen(s.display(), message_, kMessageRowsOffset, kMessageRowsBytes);
+        if (!message_.empty())
+          screen::text_to_screen(s.display(), message_, kMessageRowsOffset, kMessageRowsBytes);
       }
       continue;
     }
@@ -157,8 +161,8 @@ Editor::Held Editor::held(const std::optional<Text>& key) const {
     return c >= 1 && c < ' ' && !core_key ? Held::Ctrl : Held::None;
   }
   const int sc = scan_code(*key);
-  if ((sc >= scan::kCtrlF1 && sc < scan::kCtrlF1 + 10) || (sc >= scan::kCtrlLeft && sc <= scan::kCtrlHome) ||
-      sc == scan::kCtrlPgUp)
+  if ((sc >= scan::kCtrlF1 && sc < scan::kCtrlF1 + 10) ||
+      (sc >= scan::kCtrlLeft && sc <= scan::kCtrlHome) || sc == scan::kCtrlPgUp)
     return Held::Ctrl;
   if ((sc >= 16 && sc <= 53) || (sc >= scan::kAltF1 && sc < scan::kAltF1 + 10) ||
       (sc >= scan::kAlt1 && sc <= scan::kAltEquals))
@@ -176,7 +180,8 @@ void Editor::keep_message(const std::function<void()>& command) {
   help = KeyHelp::None;
   help_sticky_ = false;
   bool blank = true;
-  for (std::size_t i = 0; i < after.size() && blank; i += 2) blank = blank_cell(static_cast<unsigned char>(after[i]));
+  for (std::size_t i = 0; i < after.size() && blank; i += 2)
+    blank = blank_cell(static_cast<unsigned char>(after[i]));
   if (blank) return;
   message_ = std::move(after);
 }
@@ -276,8 +281,7 @@ bool Editor::command(const Text& key, KeyHelp help_before) {
       store_row();
       if (row == kFirstTextRow && col == 1)
         move_to(std::min(kLastTextRow, kFirstTextRow + line_bound() - top()), 1);
-      else
-        move_to(kFirstTextRow, 1);
+      else move_to(kFirstTextRow, 1);
       break;
     case scan::kLeft: left(); break;
     case scan::kDown: line_down(); break;
@@ -462,7 +466,8 @@ void Editor::move_to(int r, int c) {
 
 void Editor::update_ruler_highlight() {
   auto& d = s.display();
-  for (int c = 1; c <= col; ++c) screen::write_screen_byte(d, Display::offset(kRulerRow, c) + 1, kRulerLit);
+  for (int c = 1; c <= col; ++c)
+    screen::write_screen_byte(d, Display::offset(kRulerRow, c) + 1, kRulerLit);
   for (int c = col + 1; c <= kCols; ++c) {
     if (attr_at(kRulerRow, c) == kNormal) break;
     screen::write_screen_byte(d, Display::offset(kRulerRow, c) + 1, kNormal);
@@ -561,7 +566,8 @@ void Editor::draw_line(int r, int line) {
 }
 
 void Editor::redisplay_from(int r) {
-  for (int rr = std::max(r, kFirstTextRow); rr <= kLastTextRow; ++rr) draw_line(rr, top() + rr - kFirstTextRow);
+  for (int rr = std::max(r, kFirstTextRow); rr <= kLastTextRow; ++rr)
+    draw_line(rr, top() + rr - kFirstTextRow);
 }
 
 void Editor::show_header() {

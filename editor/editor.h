@@ -59,7 +59,9 @@ inline constexpr int kProtectedAttr = 120;  // cells the cursor does not rest on
 enum class KeyHelp { None, Ctrl, Alt };
 
 // The scan code of an extended key report (NUL and the code), or -1 for a character.
-inline int scan_code(const Text& key) { return key.size() == 2 && byte_at(key, 1) == 0 ? byte_at(key, 2) : -1; }
+inline int scan_code(const Text& key) {
+  return key.size() == 2 && byte_at(key, 1) == 0 ? byte_at(key, 2) : -1;
+}
 
 // The blank test of wrapping, word motion and reformatting: an empty cell (NUL) and a blank alike.
 inline bool blank_cell(int ch) { return ch == 0 || ch == ' '; }
@@ -163,7 +165,7 @@ class Editor {
   int insert_state = 0;     // 0 overstrike, 1 insert mode (Ctrl-K), 2 temporary insert (Ins)
   bool wrap_pending = false;
   KeyHelp help = KeyHelp::None;
-  Text last_count;          // last answer to "How many lines?"
+  Text last_count;  // last answer to "How many lines?"
 
  private:
   enum class Held { None, Ctrl, Alt };

@@ -10,10 +10,10 @@
 
 namespace zarn::editor {
 
-inline constexpr int kCtrlIStandIn = 14;                        // Ctrl-N
-inline constexpr int kCtrlMStandIn = 5;                         // Ctrl-E
-inline constexpr int kCtrlHelpKey = platform::scan::kF1 + 1;    // F2
-inline constexpr int kAltHelpKey = platform::scan::kF1 + 2;     // F3
+inline constexpr int kCtrlIStandIn = 14;                      // Ctrl-N
+inline constexpr int kCtrlMStandIn = 5;                       // Ctrl-E
+inline constexpr int kCtrlHelpKey = platform::scan::kF1 + 1;  // F2
+inline constexpr int kAltHelpKey = platform::scan::kF1 + 2;   // F3
 
 // The editor's entries of the stand-in list that `zarn --keys` prints after the keyboard's own
 // (platform::kStandIns): the key to press, the key it stands for, where and why.

@@ -13,8 +13,7 @@ bool insert_lines(HandoverBlock& b, int c, int n) {
   for (int i = kLineLimit; i > kLineLimit - n; --i)
     if (!b.pool[i].empty()) return false;
   // Exchange from the bottom up, so that the empty lines from the end arrive at c to c + n - 1.
-  for (int i = kLineLimit - n; i >= c; --i)
-    std::swap(b.pool[i], b.pool[i + n]);
+  for (int i = kLineLimit - n; i >= c; --i) std::swap(b.pool[i], b.pool[i + n]);
   b.text_last = std::min(b.text_last + n, kLineLimit);
   return true;
 }
@@ -25,8 +24,7 @@ void delete_lines(HandoverBlock& b, int c, int n) {
   if (n <= 0) return;
   for (int i = c; i < c + n; ++i) b.pool[i].clear();
   // Exchange from the top down, so that the emptied lines go to the end.
-  for (int i = c + n; i <= kLineLimit; ++i)
-    std::swap(b.pool[i], b.pool[i - n]);
+  for (int i = c + n; i <= kLineLimit; ++i) std::swap(b.pool[i], b.pool[i - n]);
   b.text_last -= n;
 }
 

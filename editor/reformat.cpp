@@ -16,7 +16,10 @@ namespace {
 constexpr int kCols = platform::Display::kCols;
 constexpr int kNormal = 3;
 
-bool ends_word(int ch) { return ch == 0 || std::string_view(".,?/!;: ").find(static_cast<char>(ch)) != std::string_view::npos; }
+bool ends_word(int ch) {
+  return ch == 0 ||
+         std::string_view(".,?/!;: ").find(static_cast<char>(ch)) != std::string_view::npos;
+}
 
 bool ends_sentence(int ch) { return ch == '.' || ch == '?' || ch == '!'; }
 
@@ -32,7 +35,10 @@ int last_text(const Editor& ed, int r, int from) {
 class Reformat {
  public:
   explicit Reformat(Editor& ed)
-      : ed_(ed), lm_(ed.left_margin()), rm_(ed.right_margin()), pull_start_(std::min(ed.col, lm_)) {}
+      : ed_(ed),
+        lm_(ed.left_margin()),
+        rm_(ed.right_margin()),
+        pull_start_(std::min(ed.col, lm_)) {}
 
   void run() {
     while (round()) {

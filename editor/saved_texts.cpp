@@ -44,10 +44,10 @@ struct Prompted {
 class BorrowedRecordManager {
  public:
   explicit BorrowedRecordManager(Editor& ed)
-      : rm_(ed.scr.records),
-        b_(ed.b),
-        saved_{rm_.cur_object, rm_.file_id,      b_.current_slot,  rm_.start_text, rm_.link_pos,
-               rm_.text_pos,   rm_.release_flag, rm_.continuation, b_.text_first,  b_.text_limit} {}
+      : rm_(ed.scr.records), b_(ed.b), saved_{rm_.cur_object,   rm_.file_id,      b_.current_slot,
+                                              rm_.start_text,   rm_.link_pos,     rm_.text_pos,
+                                              rm_.release_flag, rm_.continuation, b_.text_first,
+                                              b_.text_limit} {}
   ~BorrowedRecordManager() {
     rm_.cur_object = saved_.object;
     rm_.file_id = saved_.file_id;
@@ -79,10 +79,14 @@ class BorrowedRecordManager {
 
 Text& line(HandoverBlock& b, int i) { return b.pool[i]; }
 
-bool ends_in_sav(std::string_view name) { return name.size() >= 4 && name.substr(name.size() - 4) == ".SAV"; }
+bool ends_in_sav(std::string_view name) {
+  return name.size() >= 4 && name.substr(name.size() - 4) == ".SAV";
+}
 
 // The drive prefix: the first two characters of app_name when the second is ":".
-Text drive_prefix(const HandoverBlock& b) { return byte_at(b.app_name, 2) == ':' ? b.app_name.substr(0, 2) : Text(); }
+Text drive_prefix(const HandoverBlock& b) {
+  return byte_at(b.app_name, 2) == ':' ? b.app_name.substr(0, 2) : Text();
+}
 
 // The typed answer as a whole file name: the drive prefix put in front unless it names its own
 // drive, ".SAV" appended when it has no dot. Nothing when it breaks the rules: a drive other than
@@ -233,7 +237,8 @@ void save_to_saved_text(Editor& ed, const Text& name, int c, int n) {
     // Writing the chain may have allocated records: the header's own fields are taken as the
     // file has them now, everything after them from the new header.
     const Text now = rm.read_raw(1);
-    rm.write_raw(1, mid(now, 1, layout::kSavedHeaderBytes) + mid(rm.start_text, layout::kSavedHeaderBytes + 1));
+    rm.write_raw(1, mid(now, 1, layout::kSavedHeaderBytes) +
+                        mid(rm.start_text, layout::kSavedHeaderBytes + 1));
     rm.release();  // the saving is a step of its own: stored whole, or not at all
   } catch (const DosError& e) {
     file_error(ed, "CANNOT WRITE", name, platform::dos_error_words(e));
@@ -280,7 +285,8 @@ HostLines read_host_lines(const platform::Dos& dos, const Text& name, int most) 
   HostLines got;
   auto in = dos.open_input(name);
   for (bool first = true; !in->eof(); first = false) {
-    const platform::DecodedLine d = platform::decode_line(in->read_line(), sniffer.encoding(), first);
+    const platform::DecodedLine d =
+        platform::decode_line(in->read_line(), sniffer.encoding(), first);
     std::string_view rest = d.text;
     std::size_t at = 0;  // position of rest in the decoded line
     do {
@@ -290,8 +296,9 @@ HostLines read_host_lines(const platform::Dos& dos, const Text& name, int most) 
       }
       const std::size_t n = platform::line_cut(rest);
       got.lines.emplace_back(rest.substr(0, n));
-      got.replaced += static_cast<int>(std::count_if(d.replaced.begin(), d.replaced.end(),
-                                                     [&](std::size_t r) { return r >= at && r < at + n; }));
+      got.replaced +=
+          static_cast<int>(std::count_if(d.replaced.begin(), d.replaced.end(),
+                                         [&](std::size_t r) { return r >= at && r < at + n; }));
       rest.remove_prefix(n);
       at += n;
     } while (!rest.empty());
@@ -335,7 +342,8 @@ void load_saved_text(Editor& ed, const Text& name, int c) {
       ed.beep();
       return;
     }
-    const auto settings = layout::EditorSettings::parse(mid(header, layout::kSavedSettingsPos, layout::kSavedSettingsLength));
+    const auto settings = layout::EditorSettings::parse(
+        mid(header, layout::kSavedSettingsPos, layout::kSavedSettingsLength));
     b.left_margin = settings.left_margin;
     b.right_margin = settings.right_margin;
     b.alt_keys = settings.alt_keys;

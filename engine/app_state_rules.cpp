@@ -22,16 +22,19 @@ std::string criterion_fault(const Text& c) {
   if (layout::criterion_category(c) == 0) return "names category 0";
   if (c.size() == 1) return {};
   if (c.size() == 2) return "stops inside its operator";
-  static constexpr std::array<std::string_view, 8> kOperators = {"  ", "= ", "< ", "> ", "<=", ">=", "<>", "^ "};
+  static constexpr std::array<std::string_view, 8> kOperators = {"  ", "= ", "< ", "> ",
+                                                                 "<=", ">=", "<>", "^ "};
   const Text op = layout::criterion_op(c);
-  if (std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end()) return "has an operator that is not one of ZARN's";
+  if (std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end())
+    return "has an operator that is not one of ZARN's";
   if (c.size() == 3) return {};
   const int type = layout::criterion_type(c);
   const int width = layout::value_width(type);
   // A category without a value ("F") carries one zero byte after its type code.
   const int most = type == 'F' ? 1 : width;
   if (width < 0) return "has a type code that is none of B, C, D and F";
-  if (static_cast<int>(c.size()) - layout::kCriterionTypePos > most) return "has a value longer than a value of its type";
+  if (static_cast<int>(c.size()) - layout::kCriterionTypePos > most)
+    return "has a value longer than a value of its type";
   return {};
 }
 
@@ -40,7 +43,8 @@ std::string tab_stops_fault(const Text& stops) {
   int last = 0;
   for (std::size_t i = 0; i < stops.size() && stops[i] != '\0'; ++i) {
     int col = static_cast<unsigned char>(stops[i]);
-    if (col < 1 || col > kLastColumn) return "have column " + num(col) + ", which is off the screen";
+    if (col < 1 || col > kLastColumn)
+      return "have column " + num(col) + ", which is off the screen";
     if (col <= last) return "are not in ascending order";
     last = col;
   }
@@ -64,7 +68,9 @@ std::vector<std::string> repair_print_options(Text& o) {
   // Any byte but 0 switches an option on; of A, S and C exactly one is on.
   int on = 0;
   for (int p : kWhat) on += byte_at(o, p) != 0;
-  if (on != 1) reset({{kWhat.front(), 3}}, on == 0 ? "print neither A, S nor C" : "print several of A, S and C");
+  if (on != 1)
+    reset({{kWhat.front(), 3}},
+          on == 0 ? "print neither A, S nor C" : "print several of A, S and C");
   const int first = byte_at(o, kFirstLine), last = int_at(o, kLastLine);
   if (last < 1 || last > 999 || last < first)
     reset({{kFirstLine, 1}, {kLastLine, 2}}, "print the lines " + num(first) + " to " + num(last));
@@ -72,7 +78,8 @@ std::vector<std::string> repair_print_options(Text& o) {
   if (page < 1 || page > 99) reset({{kPageLength, 1}}, "have a page length of " + num(page));
   for (int p : kMargins)
     if (byte_at(o, p) > 99) reset({{p, 1}}, "have a margin of " + num(byte_at(o, p)));
-  if (byte_at(o, kSpacing) > 9) reset({{kSpacing, 1}}, "have a line spacing of " + num(byte_at(o, kSpacing)));
+  if (byte_at(o, kSpacing) > 9)
+    reset({{kSpacing, 1}}, "have a line spacing of " + num(byte_at(o, kSpacing)));
   return bad;
 }
 
@@ -87,7 +94,9 @@ Text default_tab_stops() { return Text{10, 20, 30, 40, 50, 60, 70}; }
 std::vector<StateRepair> repair_app_state(layout::AppStatePart1& a, Text& collection,
                                           const ThoughtCheck& why_not_thought) {
   std::vector<StateRepair> out;
-  auto repaired = [&](std::string field, std::string detail) { out.push_back({std::move(field), std::move(detail)}); };
+  auto repaired = [&](std::string field, std::string detail) {
+    out.push_back({std::move(field), std::move(detail)});
+  };
 
   bool gap = false;
   for (std::size_t i = 0; i < a.conditions.size(); ++i) {
@@ -98,12 +107,15 @@ std::vector<StateRepair> repair_app_state(layout::AppStatePart1& a, Text& collec
     }
   }
   // Criteria in use come first: close the gaps a removed one leaves, keeping their order.
-  if (gap) std::stable_partition(a.conditions.begin(), a.conditions.end(), [](const Text& c) { return !c.empty(); });
+  if (gap)
+    std::stable_partition(a.conditions.begin(), a.conditions.end(),
+                          [](const Text& c) { return !c.empty(); });
 
   for (std::size_t i = 0; i < a.match_texts.size(); ++i) {
     if (a.match_texts[i].size() > kMatchTextLength) {
-      repaired("matching text " + num(static_cast<int>(i) + 1),
-               "has " + num(static_cast<int>(a.match_texts[i].size())) + " characters, more than 12");
+      repaired(
+          "matching text " + num(static_cast<int>(i) + 1),
+          "has " + num(static_cast<int>(a.match_texts[i].size())) + " characters, more than 12");
       a.match_texts[i].clear();
     }
   }
@@ -139,7 +151,8 @@ std::vector<StateRepair> repair_app_state(layout::AppStatePart1& a, Text& collec
     for (auto& why : repair_print_options(a.print_options)) repaired("the print options", why);
 
   if (collection.size() > kCollectionBytes) {
-    repaired("the collection", "holds " + num(static_cast<int>(collection.size())) + " bytes, more than 200");
+    repaired("the collection",
+             "holds " + num(static_cast<int>(collection.size())) + " bytes, more than 200");
     collection.resize(kCollectionBytes);
   }
   if (collection.size() % 2) {
@@ -150,10 +163,8 @@ std::vector<StateRepair> repair_app_state(layout::AppStatePart1& a, Text& collec
   for (int p = 1; p + 1 <= static_cast<int>(collection.size()); p += 2) {
     const int t = int_at(collection, p);
     std::string why = t == 0 ? std::string() : why_not_thought(t);
-    if (why.empty())
-      kept += mid(collection, p, 2);
-    else
-      repaired("the collection", "lists record " + num(t) + ", " + why);
+    if (why.empty()) kept += mid(collection, p, 2);
+    else repaired("the collection", "lists record " + num(t) + ", " + why);
   }
   collection = kept;
   return out;

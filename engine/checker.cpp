@@ -7,10 +7,10 @@
 #include <map>
 #include <stdexcept>
 
+#include "base/dates.h"
 #include "engine/app_state_rules.h"
 #include "engine/dictionary.h"
 #include "engine/object_descriptions.h"
-#include "base/dates.h"
 
 namespace zarn::engine {
 
@@ -112,8 +112,9 @@ int required_key_length(int object) {
 
 bool screen_form_name(const fs::path& file) {
   std::string stem = file.stem().string();
-  std::transform(stem.begin(), stem.end(), stem.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+  std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  });
   return stem == "ZARN-SCR";
 }
 
@@ -168,10 +169,8 @@ class Checker {
     check_texts();
     if (!screen_) check_app_state();
     check_owners();
-    if (screen_)
-      check_screen_forms();
-    else
-      check_application();
+    if (screen_) check_screen_forms();
+    else check_application();
     return rep_;
   }
 
@@ -193,26 +192,28 @@ class Checker {
   std::map<int, IndexContents> index_;
 
   void fault(std::string s) {
-    if (rep_.faults.size() < opt_.max_faults)
-      rep_.faults.push_back(std::move(s));
-    else
-      ++rep_.more_faults;
+    if (rep_.faults.size() < opt_.max_faults) rep_.faults.push_back(std::move(s));
+    else ++rep_.more_faults;
   }
 
   std::string_view rec(int r) const {
     if (r < 1) return {};
     std::size_t at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(stride_);
     if (at >= data_.size()) return {};
-    return std::string_view(data_).substr(at, std::min<std::size_t>(static_cast<std::size_t>(used_), data_.size() - at));
+    return std::string_view(data_).substr(
+        at, std::min<std::size_t>(static_cast<std::size_t>(used_), data_.size() - at));
   }
   bool in_range(int r) const { return r >= 2 && r <= limit_; }
   std::string range_text() const {
-    return limit_ < 2 ? std::string("it has no records after its header") : "records 2 to " + num(limit_);
+    return limit_ < 2 ? std::string("it has no records after its header")
+                      : "records 2 to " + num(limit_);
   }
   int b1(int r) const { return byte_at(rec(r), kObjectPos); }
   int b2(int r) const { return byte_at(rec(r), kMarkPos); }
   bool abandoned(int r) const { return in_range(r) && b1(r) == kAbandonedMark && b2(r) == 0; }
-  bool live_thought(int r) const { return in_range(r) && use_[static_cast<std::size_t>(r)] == Use::Thought; }
+  bool live_thought(int r) const {
+    return in_range(r) && use_[static_cast<std::size_t>(r)] == Use::Thought;
+  }
   Use& use(int r) { return use_[static_cast<std::size_t>(r)]; }
   int& by(int r) { return by_[static_cast<std::size_t>(r)]; }
   std::string thought_word() const { return screen_ ? "text " : "thought "; }
@@ -222,7 +223,8 @@ class Checker {
     if (!in_range(r)) return "outside the file (" + range_text() + ")";
     switch (use_[static_cast<std::size_t>(r)]) {
       case Use::Free: return "a free record";
-      case Use::Node: return "a node of the " + index_name(by_[static_cast<std::size_t>(r)], screen_);
+      case Use::Node:
+        return "a node of the " + index_name(by_[static_cast<std::size_t>(r)], screen_);
       case Use::Thought: return screen_ ? "a text record" : "a thought record";
       case Use::Continuation:
         return "part of the text of " + thought_word() + num(by_[static_cast<std::size_t>(r)]);
@@ -240,7 +242,9 @@ class Checker {
   std::string key_shown(int object, std::string_view key) const {
     if (screen_ && object == kAlphaValueIndex) {
       auto e = StoredTextEntry::parse(key);
-      std::string kind = e.kind == 1 ? "form " : e.kind == 2 ? "help " : "kind " + num(e.kind) + " ";
+      std::string kind = e.kind == 1   ? "form "
+                         : e.kind == 2 ? "help "
+                                       : "kind " + num(e.kind) + " ";
       return "(" + kind + in_quotes(e.name) + ", record " + num(e.record) + ")";
     }
     switch (object) {
@@ -292,7 +296,8 @@ class Checker {
       rep_.error = "its size cannot be read";
       return false;
     }
-    std::uintmax_t most = static_cast<std::uintmax_t>(kMostRecords) * static_cast<std::uintmax_t>(stride_);
+    std::uintmax_t most =
+        static_cast<std::uintmax_t>(kMostRecords) * static_cast<std::uintmax_t>(stride_);
     data_.resize(static_cast<std::size_t>(std::min(size, most)));
     in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
     if (static_cast<std::size_t>(in.gcount()) != data_.size()) {
@@ -313,8 +318,9 @@ class Checker {
       case FileKind::ScreenForms: screen_ = true; break;
       case FileKind::Dictionary:  // check_data_file hands dictionaries to check_dictionary
       case FileKind::Automatic:
-        screen_ = screen_form_name(file) ||
-                  (!header_.find(kCategoryIndex) && !header_.find(kDateIndex) && header_.find(kAlphaValueIndex));
+        screen_ =
+            screen_form_name(file) || (!header_.find(kCategoryIndex) && !header_.find(kDateIndex) &&
+                                       header_.find(kAlphaValueIndex));
         break;
     }
     rep_.kind = screen_ ? FileKind::ScreenForms : FileKind::Application;
@@ -344,8 +350,8 @@ class Checker {
     } else if (hw <= 1) {
       limit_ = records;
       if (records > 1)
-        fault("header: the high-water mark is " + num(hw) + ", but the file holds " + num(records - 1) +
-              " records after its header");
+        fault("header: the high-water mark is " + num(hw) + ", but the file holds " +
+              num(records - 1) + " records after its header");
       if (header_.free_head != 0)
         fault("header: the free list starts at record " + num(header_.free_head) +
               ", but no record was ever prepared");
@@ -354,29 +360,31 @@ class Checker {
     } else {
       limit_ = std::min(hw, records);
       if (hw > records)
-        fault("header: the high-water mark is record " + num(hw) + ", but the file ends at record " +
-              num(records));
+        fault("header: the high-water mark is record " + num(hw) +
+              ", but the file ends at record " + num(records));
       if (records > hw)
-        fault("the file holds " + num(records - hw) + " records past its high-water mark " + num(hw));
+        fault("the file holds " + num(records - hw) + " records past its high-water mark " +
+              num(hw));
     }
 
     std::array<bool, 256> seen{};
     for (const auto& e : header_.entries) {
-      std::string what = "header: object " + num(e.object) + " (" + object_name(e.object, false) + ")";
+      std::string what =
+          "header: object " + num(e.object) + " (" + object_name(e.object, false) + ")";
       if (seen[static_cast<std::size_t>(e.object)]) {
         fault(what + " is listed twice");
         continue;
       }
       seen[static_cast<std::size_t>(e.object)] = true;
       const ObjectDescription* d = desc_.find(e.object);
-      if (!d)
-        fault(what + " has no description in the dictionary");
+      if (!d) fault(what + " has no description in the dictionary");
       else if (d->file_id() != file_id_)
         fault(what + " belongs to data file " + num(d->file_id()) + ", not to " + num(file_id_));
       if (e.count < 1 || e.count > std::max(limit_ - 1, 0))
         fault(what + ": its record count " + num(e.count) + " is impossible in " + range_text());
       if (!in_range(e.first))
-        fault(what + ": its first record " + num(e.first) + " is outside the file (" + range_text() + ")");
+        fault(what + ": its first record " + num(e.first) + " is outside the file (" +
+              range_text() + ")");
     }
   }
 
@@ -429,12 +437,14 @@ class Checker {
     if (klen < 1 || elen < klen || klen + 2 > kRecordLength - 6 || elen > kRecordLength - 6 ||
         cap < kNodeEntriesPos + std::max(elen, klen + 2) || levels < 1) {
       fault(name + ": its description cannot describe an index (key length " + num(klen) +
-            ", entry length " + num(elen) + ", node capacity " + num(cap) + ", levels " + num(levels) + ")");
+            ", entry length " + num(elen) + ", node capacity " + num(cap) + ", levels " +
+            num(levels) + ")");
       return;
     }
     if (int need = screen_ ? (object == kAlphaValueIndex ? 15 : 0) : required_key_length(object);
         need && klen != need) {
-      fault(name + ": its key length is " + num(klen) + ", but its keys are " + num(need) + " bytes long");
+      fault(name + ": its key length is " + num(klen) + ", but its keys are " + num(need) +
+            " bytes long");
       return;
     }
     if (!in_range(e.first)) return;  // reported with the header
@@ -470,17 +480,19 @@ class Checker {
       IndexNode n = IndexNode::parse(raw, elen, klen);
       if (f.level == 0) {
         if (n.level < 1 || n.level > levels) {
-          fault(node + " (the root) has level " + num(n.level) + "; the index allows 1 to " + num(levels));
+          fault(node + " (the root) has level " + num(n.level) + "; the index allows 1 to " +
+                num(levels));
           continue;
         }
       } else if (n.level != f.level) {
-        fault(node + " has level " + num(n.level) + "; as a child of node " + num(f.parent) + " at level " +
-              num(f.level + 1) + " it must be at level " + num(f.level));
+        fault(node + " has level " + num(n.level) + "; as a child of node " + num(f.parent) +
+              " at level " + num(f.level + 1) + " it must be at level " + num(f.level));
         continue;
       }
       if (!n.fault.empty()) fault(node + ": " + n.fault);
       if (n.stored_end > cap)
-        fault(node + ": its end position " + num(n.stored_end) + " is beyond the node capacity " + num(cap));
+        fault(node + ": its end position " + num(n.stored_end) + " is beyond the node capacity " +
+              num(cap));
 
       const int len = n.entry_length;
       auto key = [&](std::size_t j) {
@@ -504,15 +516,18 @@ class Checker {
           }
         }
         if (f.has_hi && high > f.hi)
-          fault(name + ": node " + num(f.parent) + " has the key " + key_shown(object, f.hi) + " for node " +
-                num(f.r) + ", lower than its highest key " + key_shown(object, high));
+          fault(name + ": node " + num(f.parent) + " has the key " + key_shown(object, f.hi) +
+                " for node " + num(f.r) + ", lower than its highest key " +
+                key_shown(object, high));
         if (f.has_lo && low <= f.lo)
           fault(name + ": node " + num(f.r) + " holds the key " + key_shown(object, low) +
-                ", not above the key " + key_shown(object, f.lo) + " before it in node " + num(f.parent));
+                ", not above the key " + key_shown(object, f.lo) + " before it in node " +
+                num(f.parent));
       }
       if (n.leaf()) {
         leaves.push_back(f.r);
-        for (std::size_t j = 0; j < count; ++j) out.entries.push_back(IndexNode::entry_at(raw, j, len));
+        for (std::size_t j = 0; j < count; ++j)
+          out.entries.push_back(IndexNode::entry_at(raw, j, len));
         rep_.index_entries += static_cast<int>(count);
         continue;
       }
@@ -538,7 +553,8 @@ class Checker {
   }
 
   // The leaf chain must run through the tree's leaves in tree order and in key order.
-  void check_leaf_chain(int object, const std::string& name, int elen, int klen, const std::vector<int>& leaves) {
+  void check_leaf_chain(int object, const std::string& name, int elen, int klen,
+                        const std::vector<int>& leaves) {
     if (leaves.empty()) return;
     std::vector<bool> seen(static_cast<std::size_t>(limit_) + 1, false);
     std::size_t i = 0;
@@ -553,8 +569,10 @@ class Checker {
       }
       seen[static_cast<std::size_t>(r)] = true;
       if (!diverged && (i >= leaves.size() || leaves[i] != r)) {
-        fault(name + ": leaf " + num(r) + " follows leaf " + num(prev) + " in the leaf chain, but the tree has " +
-              (i < leaves.size() ? "leaf " + num(leaves[i]) : std::string("no further leaf")) + " there");
+        fault(name + ": leaf " + num(r) + " follows leaf " + num(prev) +
+              " in the leaf chain, but the tree has " +
+              (i < leaves.size() ? "leaf " + num(leaves[i]) : std::string("no further leaf")) +
+              " there");
         diverged = true;
       }
       ++i;
@@ -563,8 +581,9 @@ class Checker {
       if (!n.entries.empty()) {
         std::string first = n.entries.front().substr(0, static_cast<std::size_t>(klen));
         if (have_last && !(first > last_key))
-          fault(name + ": leaf " + num(r) + " is not in key order after leaf " + num(last_leaf) + ": its first key " +
-                key_shown(object, first) + " is not above " + key_shown(object, last_key));
+          fault(name + ": leaf " + num(r) + " is not in key order after leaf " + num(last_leaf) +
+                ": its first key " + key_shown(object, first) + " is not above " +
+                key_shown(object, last_key));
         last_key = n.entries.back().substr(0, static_cast<std::size_t>(klen));
         have_last = true;
         last_leaf = r;
@@ -572,13 +591,14 @@ class Checker {
       int next = n.next_leaf();
       if (next == 0) break;
       if (!in_range(next)) {
-        fault(name + ": leaf " + num(r) + " links to record " + num(next) + ", outside the file (" + range_text() + ")");
+        fault(name + ": leaf " + num(r) + " links to record " + num(next) + ", outside the file (" +
+              range_text() + ")");
         diverged = true;
         break;
       }
       if (b1(next) != object || byte_at(rec(next), kNodeLevelPos) != 1) {
-        fault(name + ": leaf " + num(r) + " links to record " + num(next) + ", which is not a leaf of this index but " +
-              what_is(next));
+        fault(name + ": leaf " + num(r) + " links to record " + num(next) +
+              ", which is not a leaf of this index but " + what_is(next));
         diverged = true;
         break;
       }
@@ -587,7 +607,8 @@ class Checker {
     }
     if (!diverged && i < leaves.size())
       fault(name + ": the leaf chain ends at leaf " + num(r) + ", but the tree has " +
-            count_of(leaves.size() - i, "more leaf", "more leaves") + " from leaf " + num(leaves[i]));
+            count_of(leaves.size() - i, "more leaf", "more leaves") + " from leaf " +
+            num(leaves[i]));
   }
 
   // ---- texts ----
@@ -614,7 +635,8 @@ class Checker {
         return;
       }
       if (use(link) == Use::Continuation && by(link) == t) {
-        fault(who + ": the text chain loops back to record " + num(link) + " after record " + num(prev));
+        fault(who + ": the text chain loops back to record " + num(link) + " after record " +
+              num(prev));
         return;
       }
       if (use(link) != Use::None) {
@@ -630,14 +652,16 @@ class Checker {
         return;
       }
       if (b2(link) != kThoughtFile)
-        fault(who + ": continuation record " + num(link) + " has the owner byte " + num(b2(link)) + ", not 69");
+        fault(who + ": continuation record " + num(link) + " has the owner byte " + num(b2(link)) +
+              ", not 69");
       use(link) = Use::Continuation;
       by(link) = t;
       ContinuationRecord c = ContinuationRecord::parse(rec(link));
-      if (auto u = c.lines(); !u.fault.empty()) fault(who + ": continuation record " + num(link) + ": " + u.fault);
+      if (auto u = c.lines(); !u.fault.empty())
+        fault(who + ": continuation record " + num(link) + ": " + u.fault);
       if (ended_at && !c.emptied())
-        fault(who + ": continuation record " + num(link) + " holds lines after the text ended at record " +
-              num(ended_at));
+        fault(who + ": continuation record " + num(link) +
+              " holds lines after the text ended at record " + num(ended_at));
       if (!ended_at && c.emptied()) ended_at = link;
       prev = link;
       link = c.next;
@@ -659,7 +683,8 @@ class Checker {
     if (!a.fault.empty()) fault("application state: part 1 (record " + num(p1) + "): " + a.fault);
     const int p2 = a.part2;
     if (!in_range(p2) || use(p2) != Use::None || b1(p2) != kAppStateFile || b2(p2) != 2) {
-      fault("application state: part 1 links to record " + num(p2) + ", which is not part 2 but " + what_is(p2));
+      fault("application state: part 1 links to record " + num(p2) + ", which is not part 2 but " +
+            what_is(p2));
       return;
     }
     use(p2) = Use::State;
@@ -684,25 +709,19 @@ class Checker {
       const Use u = use(r);
       if (a == kThoughtFile || (a == kAbandonedMark && b == 0) || u == Use::Continuation)
         ++carried[kThoughtFile];
-      else if (a == 0)
-        ++carried[static_cast<std::size_t>(b)];
-      else if (a != file_id_ && a != 0)
-        ++carried[static_cast<std::size_t>(a)];
+      else if (a == 0) ++carried[static_cast<std::size_t>(b)];
+      else if (a != file_id_ && a != 0) ++carried[static_cast<std::size_t>(a)];
       if (u != Use::None) continue;
-      if (a == file_id_)
-        loose_free.push_back(r);
-      else if (a == kAbandonedMark && b == 0)
-        ++rep_.deleted;
-      else if (a == 0)
-        orphans.push_back(r);
-      else if (indexed_[static_cast<std::size_t>(a)])
-        unreached[a].push_back(r);
-      else
-        strays.push_back(r);
+      if (a == file_id_) loose_free.push_back(r);
+      else if (a == kAbandonedMark && b == 0) ++rep_.deleted;
+      else if (a == 0) orphans.push_back(r);
+      else if (indexed_[static_cast<std::size_t>(a)]) unreached[a].push_back(r);
+      else strays.push_back(r);
     }
     if (!loose_free.empty())
       fault(count_of(loose_free.size(), "record looks", "records look") + " free but " +
-            (loose_free.size() == 1 ? "is" : "are") + " not on the free list: " + record_list(loose_free));
+            (loose_free.size() == 1 ? "is" : "are") +
+            " not on the free list: " + record_list(loose_free));
     if (!orphans.empty())
       fault(count_of(orphans.size(), "continuation record belongs", "continuation records belong") +
             " to no text: " + record_list(orphans));
@@ -723,13 +742,14 @@ class Checker {
       int found = carried[static_cast<std::size_t>(e.object)];
       if (found != e.count)
         fault("header: object " + num(e.object) + " (" + object_name(e.object, screen_) + ") has " +
-              count_of(e.count, "record", "records") + " allocated, but " + count_of(found, "record is", "records are") +
-              " its own");
+              count_of(e.count, "record", "records") + " allocated, but " +
+              count_of(found, "record is", "records are") + " its own");
     }
     const int hw = header_.high_water;
     if (hw >= 2 && hw == limit_ && free_list_whole_ && allocated + rep_.free_records != hw - 1)
-      fault("header: " + num(allocated) + " records allocated and " + num(rep_.free_records) + " free make " +
-            num(allocated + rep_.free_records) + ", but records 2 to " + num(hw) + " are " + num(hw - 1));
+      fault("header: " + num(allocated) + " records allocated and " + num(rep_.free_records) +
+            " free make " + num(allocated + rep_.free_records) + ", but records 2 to " + num(hw) +
+            " are " + num(hw - 1));
   }
 
   // ---- an application's cross-checks ----
@@ -738,16 +758,18 @@ class Checker {
   template <class Missing, class Extra>
   void compare_index(int object, std::vector<Expected>& expected, Missing missing, Extra extra) {
     const std::string name = index_name(object, screen_);
-    std::sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) { return a.key < b.key; });
+    std::sort(expected.begin(), expected.end(),
+              [](const Expected& a, const Expected& b) { return a.key < b.key; });
     expected.erase(std::unique(expected.begin(), expected.end(),
                                [](const Expected& a, const Expected& b) { return a.key == b.key; }),
                    expected.end());
     auto it = index_.find(object);
     if (it == index_.end()) {
       if (expected.empty()) return;
-      fault((header_.find(object) ? "the " + name + " cannot be walked" : "the file has no " + name) + ", but " +
-            count_of(expected.size(), "key belongs", "keys belong") + " in it, the first for " + thought_word() +
-            num(expected.front().thought));
+      fault(
+          (header_.find(object) ? "the " + name + " cannot be walked" : "the file has no " + name) +
+          ", but " + count_of(expected.size(), "key belongs", "keys belong") +
+          " in it, the first for " + thought_word() + num(expected.front().thought));
       return;
     }
     const std::size_t klen = static_cast<std::size_t>(it->second.key_length);
@@ -763,7 +785,8 @@ class Checker {
       } else if (i < expected.size() && j < held.size() && expected[i].key == held[j]) {
         ++i;
         ++j;
-      } else if (j >= held.size() || (i < expected.size() && std::string_view(expected[i].key) < held[j])) {
+      } else if (j >= held.size() ||
+                 (i < expected.size() && std::string_view(expected[i].key) < held[j])) {
         missing(expected[i]);
         ++i;
       } else {
@@ -799,7 +822,8 @@ class Checker {
             continue;
           }
           if (value_width(d.type_code) < 0)
-            fault(who + " has the type code " + shown(chr(d.type_code)) + ", none of B, C, D and F");
+            fault(who + " has the type code " + shown(chr(d.type_code)) +
+                  ", none of B, C, D and F");
           cats[static_cast<std::size_t>(d.number)] = d;
         }
       }
@@ -827,7 +851,8 @@ class Checker {
         }
         const auto& def = cats[static_cast<std::size_t>(s.category)];
         if (!def) {
-          fault(who + " names category " + num(s.category) + ", which the category index does not hold");
+          fault(who + " names category " + num(s.category) +
+                ", which the category index does not hold");
           continue;
         }
         ++uses[static_cast<std::size_t>(s.category)];
@@ -844,8 +869,10 @@ class Checker {
       compare_index(
           object, values[object],
           [&](const Expected& x) {
-            fault("thought " + num(x.thought) + ": categorization " + num(x.slot) + " (category " + num(x.category) +
-                  ", " + in_quotes(cats[static_cast<std::size_t>(x.category)]->name) + ") has no entry in the " + name);
+            fault("thought " + num(x.thought) + ": categorization " + num(x.slot) + " (category " +
+                  num(x.category) + ", " +
+                  in_quotes(cats[static_cast<std::size_t>(x.category)]->name) +
+                  ") has no entry in the " + name);
           },
           [&](std::string_view key, int t) {
             fault(name + ": the entry " + key_shown(object, key) + " points at " +
@@ -856,8 +883,8 @@ class Checker {
     compare_index(
         kDateIndex, dates,
         [&](const Expected& x) {
-          fault("thought " + num(x.thought) + " (dated " + date_shown(DateEntry::parse(x.key).date) +
-                ") has no entry in the date index");
+          fault("thought " + num(x.thought) + " (dated " +
+                date_shown(DateEntry::parse(x.key).date) + ") has no entry in the date index");
         },
         [&](std::string_view key, int t) {
           std::string why = live_thought(t) ? "thought " + num(t) + ", which is dated " +
@@ -869,8 +896,10 @@ class Checker {
     for (int c = 1; c < 256; ++c) {
       const auto& def = cats[static_cast<std::size_t>(c)];
       if (def && def->use_count != uses[static_cast<std::size_t>(c)])
-        fault("category " + num(c) + " (" + in_quotes(def->name) + "): its use count is " + num(def->use_count) +
-              ", but " + count_of(uses[static_cast<std::size_t>(c)], "categorization uses", "categorizations use") +
+        fault("category " + num(c) + " (" + in_quotes(def->name) + "): its use count is " +
+              num(def->use_count) + ", but " +
+              count_of(uses[static_cast<std::size_t>(c)], "categorization uses",
+                       "categorizations use") +
               " it");
     }
   }
@@ -885,12 +914,13 @@ class Checker {
     }
     for (auto entry : it->second.entries) {
       auto e = StoredTextEntry::parse(entry);
-      const std::string who = "form and help index: the entry " + key_shown(kAlphaValueIndex, entry);
-      if (e.kind != 1 && e.kind != 2) fault(who + " has the kind " + num(e.kind) + ", neither 1 (form) nor 2 (help)");
+      const std::string who =
+          "form and help index: the entry " + key_shown(kAlphaValueIndex, entry);
+      if (e.kind != 1 && e.kind != 2)
+        fault(who + " has the kind " + num(e.kind) + ", neither 1 (form) nor 2 (help)");
       if (!live_thought(e.record))
         fault(who + " points at record " + num(e.record) + ", which is " + what_is(e.record));
-      else
-        rep_.stored_texts.push_back(std::string(entry.substr(0, 1 + kStoredTextNameLength)));
+      else rep_.stored_texts.push_back(std::string(entry.substr(0, 1 + kStoredTextNameLength)));
     }
   }
 };
@@ -915,21 +945,22 @@ Descriptions load_descriptions(const fs::path& dictionary) {
 std::string CheckReport::summary() const {
   if (!readable) return file + ": cannot be read: " + error;
   std::string s = file + ": ";
-  if (sound())
-    s += "sound";
-  else
-    s += count_of(fault_count(), "fault", "faults");
+  if (sound()) s += "sound";
+  else s += count_of(fault_count(), "fault", "faults");
   if (kind == FileKind::Dictionary)
     return s + " (a dictionary of " + count_of(records, "record", "records") + ", " +
            count_of(applications, "application", "applications") + ")";
   s += " (" + count_of(records, "record", "records") + ", " +
-       (kind == FileKind::ScreenForms ? count_of(thoughts, "text", "texts") : count_of(thoughts, "thought", "thoughts")) +
-       ", " + num(deleted) + " deleted, " + num(free_records) + " free; " + count_of(indexes, "index", "indexes") +
-       " with " + count_of(index_entries, "entry", "entries") + ")";
+       (kind == FileKind::ScreenForms ? count_of(thoughts, "text", "texts")
+                                      : count_of(thoughts, "thought", "thoughts")) +
+       ", " + num(deleted) + " deleted, " + num(free_records) + " free; " +
+       count_of(indexes, "index", "indexes") + " with " +
+       count_of(index_entries, "entry", "entries") + ")";
   return s;
 }
 
-CheckReport check_data_file(const fs::path& file, const Descriptions& descriptions, const CheckOptions& options) {
+CheckReport check_data_file(const fs::path& file, const Descriptions& descriptions,
+                            const CheckOptions& options) {
   if (options.kind == FileKind::Dictionary) return check_dictionary(file);
   return Checker(descriptions, options).run(file);
 }
@@ -954,10 +985,11 @@ CheckReport check_dictionary(const fs::path& file) {
   rep.faults = dictionary_faults(data);
   if (rep.records < kDictionaryRecords) return rep;
   for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r) {
-    const std::string_view rec = std::string_view(data).substr(static_cast<std::size_t>(r - 1) * kDictionaryRecordLength,
-                                                               kDictionaryRecordLength);
+    const std::string_view rec = std::string_view(data).substr(
+        static_cast<std::size_t>(r - 1) * kDictionaryRecordLength, kDictionaryRecordLength);
     const AppSlot slot = AppSlot::parse(rec);
-    const std::string who = "application slot " + num(r - kFirstAppSlot + 1) + " (record " + num(r) + ")";
+    const std::string who =
+        "application slot " + num(r - kFirstAppSlot + 1) + " (record " + num(r) + ")";
     if (slot.empty()) {
       if (rec.substr(1).find_first_not_of('\0') != std::string_view::npos)
         rep.faults.push_back(who + " is marked empty but holds more than NUL bytes");
@@ -966,14 +998,16 @@ CheckReport check_dictionary(const fs::path& file) {
     ++rep.applications;
     if (trimmed(slot.name).empty()) rep.faults.push_back(who + " has a blank name");
     if (slot.drive != ' ' && slot.drive != 0 && (slot.drive < 'A' || slot.drive > 'Z'))
-      rep.faults.push_back(who + " has the drive " + shown(chr(slot.drive)) + ", not a letter A to Z or a blank");
+      rep.faults.push_back(who + " has the drive " + shown(chr(slot.drive)) +
+                           ", not a letter A to Z or a blank");
   }
   return rep;
 }
 
 Descriptions standard_description_set() {
   Descriptions d;
-  for (const auto& [n, record] : standard_descriptions()) d.add(ObjectDescription::from_dictionary(n, record));
+  for (const auto& [n, record] : standard_descriptions())
+    d.add(ObjectDescription::from_dictionary(n, record));
   return d;
 }
 
@@ -995,7 +1029,8 @@ std::string opening_fault(const platform::RandomFile& f, int file_id) {
       return "is damaged: records its header does not count";
     return {};
   }
-  if (header.high_water > records) return "is cut short: its header counts " + num(header.high_water) + " records";
+  if (header.high_water > records)
+    return "is cut short: its header counts " + num(header.high_water) + " records";
   return {};
 }
 

@@ -28,10 +28,13 @@ struct Descriptions {
   std::array<std::optional<layout::ObjectDescription>, 256> object;
 
   const layout::ObjectDescription* find(int n) const {
-    return n >= 0 && n < 256 && object[static_cast<std::size_t>(n)] ? &*object[static_cast<std::size_t>(n)]
-                                                                     : nullptr;
+    return n >= 0 && n < 256 && object[static_cast<std::size_t>(n)]
+               ? &*object[static_cast<std::size_t>(n)]
+               : nullptr;
   }
-  void add(const layout::ObjectDescription& d) { object[static_cast<std::size_t>(d.number & 0xFF)] = d; }
+  void add(const layout::ObjectDescription& d) {
+    object[static_cast<std::size_t>(d.number & 0xFF)] = d;
+  }
 };
 
 // The descriptions held by a dictionary file (64-byte records; records 18 to 99 that are not all
@@ -39,11 +42,11 @@ struct Descriptions {
 Descriptions load_descriptions(const std::filesystem::path& dictionary);
 
 enum class FileKind {
-  Automatic,    // the screen-form database by its name "ZARN-SCR", or by having no category and
-                // no date index; an application otherwise
+  Automatic,  // the screen-form database by its name "ZARN-SCR", or by having no category and
+              // no date index; an application otherwise
   Application,
   ScreenForms,
-  Dictionary,   // ZRN20.DB (check_dictionary)
+  Dictionary,  // ZRN20.DB (check_dictionary)
 };
 
 struct CheckOptions {
@@ -61,11 +64,11 @@ struct CheckReport {
   std::size_t more_faults = 0;  // faults found beyond max_faults
 
   // What the walk found.
-  int records = 0;     // whole records in the file
+  int records = 0;  // whole records in the file
   int high_water = 0;
   int free_records = 0;
-  int thoughts = 0;    // live thought records (texts in the screen-form database)
-  int deleted = 0;     // abandoned records
+  int thoughts = 0;  // live thought records (texts in the screen-form database)
+  int deleted = 0;   // abandoned records
   int indexes = 0;
   int index_entries = 0;
   int applications = 0;  // a dictionary's named application slots

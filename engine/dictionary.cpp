@@ -26,7 +26,8 @@ void write_plain_printer(platform::RandomFile& f) {
   e.description = "PLAIN PRINTER: TEXT AS IT IS, FORM FEED AT PAGE END";
   e.top_of_form = 'Y';
   const auto records = e.records();
-  for (int i = 0; i < layout::kEnvironmentRecords; ++i) f.write(kFirstEnvironmentRecord + i, records[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < layout::kEnvironmentRecords; ++i)
+    f.write(kFirstEnvironmentRecord + i, records[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace
@@ -40,7 +41,8 @@ void create_dictionary(platform::RandomFile& f) {
   sys.printer_environment = kFirstEnvironmentRecord;
   sys.aux_file_name = Text(14, ' ');
   f.write(layout::kSystemRecord, sys.bytes());
-  for (int r = layout::kFirstAppSlot; r <= layout::kLastAppSlot; ++r) f.write(r, AppSlot::empty_slot().bytes());
+  for (int r = layout::kFirstAppSlot; r <= layout::kLastAppSlot; ++r)
+    f.write(r, AppSlot::empty_slot().bytes());
   write_object_descriptions(f);
   write_plain_printer(f);
 }
@@ -72,26 +74,26 @@ std::string description_difference(int n, const layout::ObjectDescription& want,
   struct Field {
     const char* name;
     int pos;
-    bool word;   // an int at pos, pos + 1
-    bool zero;   // a working position: 0 in the dictionary
+    bool word;  // an int at pos, pos + 1
+    bool zero;  // a working position: 0 in the dictionary
   };
   static constexpr Field kDataFile[] = {{"record length", 21, true, false},
                                         {"initial allocation", 23, true, false},
                                         {"extension size", 25, true, false},
                                         {"open file number", 27, false, true}};
-  static constexpr Field kLogical[] = {{"record mark", 2, false, false},
-                                       {"data file", 16, false, false},
-                                       {"node capacity", 20, false, false},
-                                       {"leaf entry length", 21, false, false},
-                                       {"key length", 22, false, false},
-                                       {"level limit", 23, false, false},
-                                       {"cached root", 25, true, true},
-                                       {"cached leaf position", 29, false, true},
-                                       {"cached height", 30, false, true}};
+  static constexpr Field kLogical[] = {
+      {"record mark", 2, false, false},    {"data file", 16, false, false},
+      {"node capacity", 20, false, false}, {"leaf entry length", 21, false, false},
+      {"key length", 22, false, false},    {"level limit", 23, false, false},
+      {"cached root", 25, true, true},     {"cached leaf position", 29, false, true},
+      {"cached height", 30, false, true}};
   const bool data_file = n == layout::kMainDataFile || n == layout::kSavedTextFile;
   std::string diff;
-  for (const Field& f : data_file ? std::span<const Field>(kDataFile) : std::span<const Field>(kLogical)) {
-    auto at = [&](const layout::ObjectDescription& d) { return f.word ? int_at(d.record, f.pos) : byte_at(d.record, f.pos); };
+  for (const Field& f :
+       data_file ? std::span<const Field>(kDataFile) : std::span<const Field>(kLogical)) {
+    auto at = [&](const layout::ObjectDescription& d) {
+      return f.word ? int_at(d.record, f.pos) : byte_at(d.record, f.pos);
+    };
     const int w = f.zero ? 0 : at(want), h = at(have);
     if (w == h) continue;
     if (!diff.empty()) diff += ", ";
@@ -108,19 +110,24 @@ std::vector<std::string> dictionary_faults(std::string_view data) {
   if (data.size() % layout::kDictionaryRecordLength != 0)
     faults.push_back("it ends inside record " + num(records + 1) + ": that record is cut short");
   if (records < kDictionaryRecords) {
-    faults.push_back("it has " + num(records) + " records where " + num(kDictionaryRecords) + " are needed");
+    faults.push_back("it has " + num(records) + " records where " + num(kDictionaryRecords) +
+                     " are needed");
     return faults;
   }
-  auto rec = [&](int n) { return data.substr(static_cast<std::size_t>(n - 1) * layout::kDictionaryRecordLength,
-                                             layout::kDictionaryRecordLength); };
+  auto rec = [&](int n) {
+    return data.substr(static_cast<std::size_t>(n - 1) * layout::kDictionaryRecordLength,
+                       layout::kDictionaryRecordLength);
+  };
   SystemRecord sys = SystemRecord::parse(rec(layout::kSystemRecord));
-  if (sys.current_slot != 0 && (sys.current_slot < layout::kFirstAppSlot || sys.current_slot > layout::kLastAppSlot))
+  if (sys.current_slot != 0 &&
+      (sys.current_slot < layout::kFirstAppSlot || sys.current_slot > layout::kLastAppSlot))
     faults.push_back("its system record names application slot " + num(sys.current_slot));
   for (const auto& [n, record] : standard_descriptions()) {
     auto want = layout::ObjectDescription::from_dictionary(n, record);
     auto have = layout::ObjectDescription::from_dictionary(n, rec(n));
     if (std::string diff = description_difference(n, want, have); !diff.empty())
-      faults.push_back("its description of " + object_name(n) + " (record " + num(n) + ") is not this ZARN's: " + diff);
+      faults.push_back("its description of " + object_name(n) + " (record " + num(n) +
+                       ") is not this ZARN's: " + diff);
   }
   return faults;
 }
@@ -128,7 +135,8 @@ std::vector<std::string> dictionary_faults(std::string_view data) {
 std::string dictionary_fault(const platform::RandomFile& f) {
   // The records the modules read, at once: this runs at every start.
   std::ifstream in(f.path(), std::ios::binary);
-  std::string data(static_cast<std::size_t>(kDictionaryRecords) * layout::kDictionaryRecordLength, '\0');
+  std::string data(static_cast<std::size_t>(kDictionaryRecords) * layout::kDictionaryRecordLength,
+                   '\0');
   in.read(data.data(), static_cast<std::streamsize>(data.size()));
   data.resize(static_cast<std::size_t>(in.gcount()));
   auto faults = dictionary_faults(data);
@@ -137,8 +145,10 @@ std::string dictionary_fault(const platform::RandomFile& f) {
 
 std::string dictionary_refusal(const std::filesystem::path& path, const std::string& fault) {
   return "the dictionary " + path.string() + " cannot be used: " + fault +
-         ". It was left as it is: it holds your application slots and printer environments. Restore it "
-         "from a backup, or move it away to get a new one (then name your applications again; their files "
+         ". It was left as it is: it holds your application slots and printer environments. "
+         "Restore it "
+         "from a backup, or move it away to get a new one (then name your applications again; "
+         "their files "
          "stay as they are)";
 }
 
@@ -160,7 +170,8 @@ void open_dictionary(Session& s) {
     }
   }
   auto f = s.dos().open_random(name, layout::kDictionaryRecordLength);
-  if (std::string fault = dictionary_fault(*f); !fault.empty()) throw std::runtime_error(dictionary_refusal(f->path(), fault));
+  if (std::string fault = dictionary_fault(*f); !fault.empty())
+    throw std::runtime_error(dictionary_refusal(f->path(), fault));
   f->hold_writes(s.settings.sync);
   s.files[kDictionaryFile] = std::move(f);
   s.block.slot_table[kDictionaryFile] = 1;

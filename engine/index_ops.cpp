@@ -78,18 +78,22 @@ RecordManager::Geometry RecordManager::geometry() {
   g.levels = byte_at(d, pos::kMaxLevels);
   // Every node must take two entries of its level, so that a split leaves both halves non-empty.
   int widest = std::max(g.entry, g.key + 2);
-  if (g.key < 1 || g.entry < g.key || g.levels < 1 || g.capacity < layout::kNodeEntriesPos + 2 * widest)
+  if (g.key < 1 || g.entry < g.key || g.levels < 1 ||
+      g.capacity < layout::kNodeEntriesPos + 2 * widest)
     fail(err::kBadDescription);
   int first = byte_at(d, pos::kNodeCacheOffset) + b_.pool_bounds[kNodeCacheBase];
-  if (byte_at(d, pos::kNodeCacheOffset) == 0 || first + g.levels > kLastPoolIndex) fail(err::kCacheFull);
+  if (byte_at(d, pos::kNodeCacheOffset) == 0 || first + g.levels > kLastPoolIndex)
+    fail(err::kCacheFull);
   return g;
 }
 
 void RecordManager::check_node(const Text& node, int level, const Geometry& g) {
   if (byte_at(node, layout::kNodeLevelPos) != level) fail(err::kNodeLevel);
   int end = end_of(node);
-  if (end < layout::kNodeEntriesPos || end > layout::kRecordLength || end > static_cast<int>(node.size()) + 1 ||
-      (end - layout::kNodeEntriesPos) % g.length(level) != 0 || (level > 1 && end == layout::kNodeEntriesPos))
+  if (end < layout::kNodeEntriesPos || end > layout::kRecordLength ||
+      end > static_cast<int>(node.size()) + 1 ||
+      (end - layout::kNodeEntriesPos) % g.length(level) != 0 ||
+      (level > 1 && end == layout::kNodeEntriesPos))
     fail(err::kNodeEnd);
 }
 
@@ -120,10 +124,8 @@ void RecordManager::write_node(Text& node) {
 }
 
 void RecordManager::save_position(int level, int p) {
-  if (level == 1)
-    set_byte(desc(), pos::kLeafCursor, p);
-  else
-    set_byte(node_cache(level), layout::kNodeLinkPos, p);
+  if (level == 1) set_byte(desc(), pos::kLeafCursor, p);
+  else set_byte(node_cache(level), layout::kNodeLinkPos, p);
   impl_->level = level;
   impl_->pos = p;
 }
@@ -135,8 +137,9 @@ void RecordManager::cross_leaf(const Geometry& g, int& steps, Text& last_key) {
   Text& leaf = node_cache(1);
   if (++steps > impl_->io.records(slot())) fail(err::kLeafLoop);
   int end = end_of(leaf);
-  if (end > layout::kNodeEntriesPos) last_key.assign(leaf, static_cast<std::size_t>(end - 1 - g.entry),
-                                         static_cast<std::size_t>(g.key));
+  if (end > layout::kNodeEntriesPos)
+    last_key.assign(leaf, static_cast<std::size_t>(end - 1 - g.entry),
+                    static_cast<std::size_t>(g.key));
   int next = int_at(leaf, layout::kNodeLinkPos);
   read_node(next, 1, g);
   if (end_of(leaf) > layout::kNodeEntriesPos && !last_key.empty() &&
@@ -159,7 +162,8 @@ void RecordManager::scan_leaf(const Geometry& g, const Text& key, Cross cross) {
       found_entry.assign(leaf, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry));
       return;
     }
-    bool go_on = cross == Cross::All || (cross == Cross::EmptyLeaves && end == layout::kNodeEntriesPos);
+    bool go_on =
+        cross == Cross::All || (cross == Cross::EmptyLeaves && end == layout::kNodeEntriesPos);
     if (!go_on || int_at(leaf, layout::kNodeLinkPos) == 0) break;
     cross_leaf(g, steps, last_key);
     p = layout::kNodeEntriesPos;
@@ -177,8 +181,10 @@ void RecordManager::search(Text& key, int mode, Cross cross) {
       // The root must be in the cache at its level; a cache emptied behind the description
       // makes the search read it again.
       const Text& root = node_cache(height);
-      if (height > g.levels || root.size() < layout::kNodeEntriesPos || byte_at(root, layout::kNodeLevelPos) != height ||
-          (int_at(desc(), pos::kRoot) > 0 && int_at(root, layout::kRecordNumberPos) != int_at(desc(), pos::kRoot)))
+      if (height > g.levels || root.size() < layout::kNodeEntriesPos ||
+          byte_at(root, layout::kNodeLevelPos) != height ||
+          (int_at(desc(), pos::kRoot) > 0 &&
+           int_at(root, layout::kRecordNumberPos) != int_at(desc(), pos::kRoot)))
         height = 0;
     }
     if (height != 0) break;
@@ -212,7 +218,8 @@ void RecordManager::search(Text& key, int mode, Cross cross) {
     save_position(level, p);
     int child = int_at(node, p + g.key);
     const Text& cached = node_cache(level - 1);
-    bool trusted = impl_->owner > 0 && cached.size() >= layout::kNodeEntriesPos && int_at(cached, layout::kRecordNumberPos) == child &&
+    bool trusted = impl_->owner > 0 && cached.size() >= layout::kNodeEntriesPos &&
+                   int_at(cached, layout::kRecordNumberPos) == child &&
                    byte_at(cached, layout::kNodeLevelPos) == level - 1;
     if (!trusted) read_node(child, level - 1, g);
   }
@@ -223,7 +230,8 @@ bool RecordManager::decide(const Text& key, int mode, const Geometry& g) {
   if (rec_no < 1) return false;
   if (mode > 0) return same_prefix(key, found_entry, mode);
   if (mode < 0) return true;
-  return found_entry.size() >= static_cast<std::size_t>(g.key) && same_prefix(key, found_entry, g.key);
+  return found_entry.size() >= static_cast<std::size_t>(g.key) &&
+         same_prefix(key, found_entry, g.key);
 }
 
 void RecordManager::found() {
@@ -244,10 +252,8 @@ void RecordManager::find(Cross cross, int mode) {
   ensure_open();
   Geometry g = geometry();
   search(key_text, mode, cross);
-  if (decide(key_text, mode, g))
-    found();
-  else
-    not_found();
+  if (decide(key_text, mode, g)) found();
+  else not_found();
 }
 
 void RecordManager::find_key() {
@@ -268,7 +274,8 @@ void RecordManager::next_key() {
   check_node(leaf, 1, g);
   int end = end_of(leaf);
   int p = byte_at(desc(), pos::kLeafCursor);
-  if (p < layout::kNodeEntriesPos || p > end || (p - layout::kNodeEntriesPos) % g.entry != 0) p = end;
+  if (p < layout::kNodeEntriesPos || p > end || (p - layout::kNodeEntriesPos) % g.entry != 0)
+    p = end;
   p += g.entry;
   if (p >= end) {
     int steps = 0;
@@ -285,10 +292,8 @@ void RecordManager::next_key() {
   found_entry.assign(leaf, static_cast<std::size_t>(p - 1), static_cast<std::size_t>(g.entry));
   save_position(1, p);
   rec_no = 1;
-  if (decide(key_text, mode, g))
-    found();
-  else
-    not_found();
+  if (decide(key_text, mode, g)) found();
+  else not_found();
 }
 
 void RecordManager::finish_update(const Text& entry, int level, int last_written, int mode) {
@@ -299,7 +304,8 @@ void RecordManager::finish_update(const Text& entry, int level, int last_written
     int p = byte_at(desc(), pos::kLeafCursor);
     int key = byte_at(desc(), pos::kKeyLength);
     bool there = p >= layout::kNodeEntriesPos && p < end_of(leaf) && !entry.empty() &&
-                 std::string_view(leaf).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(key)) ==
+                 std::string_view(leaf).substr(static_cast<std::size_t>(p - 1),
+                                               static_cast<std::size_t>(key)) ==
                      std::string_view(entry).substr(0, static_cast<std::size_t>(key));
     if (!there) {
       Text again = entry;
@@ -336,7 +342,8 @@ void RecordManager::insert_key() {
   int level = 1, p = impl_->pos, last_written = 0;
   auto last_key_of = [&](const Text& node, int lv) {
     return node.substr(static_cast<std::size_t>(end_of(node) - 1 - g.length(lv)),
-                       static_cast<std::size_t>(g.key)) + int_text(int_at(node, layout::kRecordNumberPos));
+                       static_cast<std::size_t>(g.key)) +
+           int_text(int_at(node, layout::kRecordNumberPos));
   };
   for (;;) {
     Text& node = node_cache(level);
@@ -405,7 +412,8 @@ void RecordManager::insert_key() {
       const Text& up = node_cache(level);
       p = byte_at(up, layout::kNodeLinkPos);
       int ue = g.length(level);
-      if (p < layout::kNodeEntriesPos || p >= end_of(up) || (p - layout::kNodeEntriesPos) % ue != 0) fail(err::kNodeEnd);
+      if (p < layout::kNodeEntriesPos || p >= end_of(up) || (p - layout::kNodeEntriesPos) % ue != 0)
+        fail(err::kNodeEnd);
       continue;
     }
     // The root split: its left part moves to a new record and the root becomes the new top.
@@ -495,7 +503,8 @@ void RecordManager::delete_key() {
     Text& node = node_cache(level);
     const int e = g.length(level);
     p = byte_at(node, layout::kNodeLinkPos);
-    if (p < layout::kNodeEntriesPos || p >= end_of(node) || (p - layout::kNodeEntriesPos) % e != 0) fail(err::kNodeEnd);
+    if (p < layout::kNodeEntriesPos || p >= end_of(node) || (p - layout::kNodeEntriesPos) % e != 0)
+      fail(err::kNodeEnd);
     bool changed = !sep.empty();
     if (changed) node.replace(static_cast<std::size_t>(p - 1), sep.size(), sep);
     bool last = p == end_of(node) - e;

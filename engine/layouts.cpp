@@ -82,7 +82,8 @@ AppSlot AppSlot::parse(std::string_view rec) {
 }
 
 Text AppSlot::bytes() const {
-  return pad(name, kAppNameLength) + chr(drive) + pad(description, kAppDescriptionLength) + pad(stamp, kAppStampLength, kNul);
+  return pad(name, kAppNameLength) + chr(drive) + pad(description, kAppDescriptionLength) +
+         pad(stamp, kAppStampLength, kNul);
 }
 
 ObjectDescription ObjectDescription::from_dictionary(int n, std::string_view rec) {
@@ -132,11 +133,13 @@ ObjectDescription ObjectDescription::data_file(int n, int record_length, int ini
   return d;
 }
 
-Text ObjectDescription::dictionary_bytes() const { return nul_record(record, kDictionaryRecordLength); }
+Text ObjectDescription::dictionary_bytes() const {
+  return nul_record(record, kDictionaryRecordLength);
+}
 
 Text ObjectDescription::working_copy() const {
-  return chr(number) + nul_record(mid(record, 2, kWorkingDescriptionLength - 1),
-                                  kWorkingDescriptionLength - 1);
+  return chr(number) +
+         nul_record(mid(record, 2, kWorkingDescriptionLength - 1), kWorkingDescriptionLength - 1);
 }
 
 // ---- data files ----
@@ -161,7 +164,8 @@ DataFileHeader DataFileHeader::parse(std::string_view rec) {
       h.full = false;
       break;
     }
-    h.entries.push_back({obj, int_at(h.raw, p + kEntryCountOffset), int_at(h.raw, p + kEntryFirstOffset)});
+    h.entries.push_back(
+        {obj, int_at(h.raw, p + kEntryCountOffset), int_at(h.raw, p + kEntryFirstOffset)});
     p += kHeaderEntryLength;
   }
   return h;
@@ -272,7 +276,8 @@ ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
   t.date = int_at(rec, kThoughtDatePos);
   for (int i = 0; i < kSlotCount; ++i) {
     int p = kFirstSlotPos + i * kSlotLength;
-    t.slots[static_cast<std::size_t>(i)] = {byte_at(rec, p), pad(mid(rec, p + 1, kSlotValueLength), kSlotValueLength, kNul)};
+    t.slots[static_cast<std::size_t>(i)] = {
+        byte_at(rec, p), pad(mid(rec, p + 1, kSlotValueLength), kSlotValueLength, kNul)};
   }
   t.link = int_at(rec, kThoughtLinkPos);
   t.text = mid(rec, kThoughtTextPos);
@@ -530,11 +535,14 @@ constexpr int kCharsetLastRecordBytes = 63;
 
 bool PrinterEnvironment::unused() const { return raw[0].find_first_not_of(kNul) == Text::npos; }
 
-Text PrinterEnvironment::effect(int which, bool on) const { return mid(effects, which * 6 + (on ? 1 : 4), 3); }
+Text PrinterEnvironment::effect(int which, bool on) const {
+  return mid(effects, which * 6 + (on ? 1 : 4), 3);
+}
 
 PrinterEnvironment PrinterEnvironment::parse(const std::array<Text, kEnvironmentRecords>& records) {
   PrinterEnvironment e;
-  for (std::size_t i = 0; i < e.raw.size(); ++i) e.raw[i] = nul_record(records[i], kDictionaryRecordLength);
+  for (std::size_t i = 0; i < e.raw.size(); ++i)
+    e.raw[i] = nul_record(records[i], kDictionaryRecordLength);
   e.name = mid(e.raw[0], 1, kEnvironmentNameLength);
   e.description = mid(e.raw[0], kEnvironmentDescriptionPos, kEnvironmentDescriptionLength);
   e.top_of_form = byte_at(e.raw[0], kTopOfFormPos);
@@ -543,7 +551,8 @@ PrinterEnvironment PrinterEnvironment::parse(const std::array<Text, kEnvironment
   e.charset.resize(kCharsetBytes);
   for (int i = 0; i < kPrinterCommands; ++i) {
     const Text& r = e.raw[static_cast<std::size_t>(kCommandFirstRecord + i)];
-    e.commands[static_cast<std::size_t>(i)] = {mid(r, 1, kCommandNameLength), mid(r, 13, kCommandSequenceLength), byte_at(r, 25)};
+    e.commands[static_cast<std::size_t>(i)] = {mid(r, 1, kCommandNameLength),
+                                               mid(r, 13, kCommandSequenceLength), byte_at(r, 25)};
   }
   return e;
 }
@@ -558,7 +567,8 @@ std::array<Text, kEnvironmentRecords> PrinterEnvironment::records() const {
   set_byte(out[0], kTopOfFormPos, top_of_form);
   put(out[1], 1, pad(effects, kEffectBytes, kNul));
   const Text cs = pad(charset, kCharsetBytes, kNul);
-  for (int i = 0; i < 4; ++i) put(out[static_cast<std::size_t>(kCharsetFirstRecord + i)], 1, mid(cs, 64 * i + 1, 64));
+  for (int i = 0; i < 4; ++i)
+    put(out[static_cast<std::size_t>(kCharsetFirstRecord + i)], 1, mid(cs, 64 * i + 1, 64));
   set_byte(out[kCharsetFirstRecord + 3], kCharsetLastRecordBytes + 1, ' ');
   for (int i = 0; i < kPrinterCommands; ++i) {
     const PrinterCommand& c = commands[static_cast<std::size_t>(i)];

@@ -33,7 +33,7 @@ inline constexpr int kDateValueIndex = 66;     // type code "B"
 inline constexpr int kNumericValueIndex = 67;  // type code "C"
 inline constexpr int kAlphaValueIndex = 68;    // type code "D"; the form and help index of ZARN-SCR
 inline constexpr int kThoughtFile = 69;
-inline constexpr int kFlagValueIndex = 70;     // type code "F" (a category without a value)
+inline constexpr int kFlagValueIndex = 70;  // type code "F" (a category without a value)
 inline constexpr int kDateIndex = 71;
 inline constexpr int kAppStateFile = 73;
 
@@ -178,14 +178,14 @@ inline constexpr int kFirstEnvironmentRecord = 100;
 inline constexpr int kEnvironmentNameLength = 12, kEnvironmentDescriptionLength = 50;
 // In the name record: the description from byte 13, the top-of-form mark at byte 63.
 inline constexpr int kEnvironmentDescriptionPos = 13, kTopOfFormPos = 63;
-inline constexpr int kEffectBytes = 24;   // four pairs of 3-byte "on" and "off" sequences
+inline constexpr int kEffectBytes = 24;    // four pairs of 3-byte "on" and "off" sequences
 inline constexpr int kCharsetBytes = 255;  // byte c: the code sent for character c; 0 = c itself
 inline constexpr int kPrinterCommands = 7, kCommandNameLength = 12, kCommandSequenceLength = 12;
 inline constexpr int environment_record(int k) { return 86 + kEnvironmentRecords * k; }
 
 struct PrinterCommand {
-  Text name;       // 12 bytes, zero padded; a first byte of 0 marks an unused command
-  Text sequence;   // 12 bytes, all sent
+  Text name;      // 12 bytes, zero padded; a first byte of 0 marks an unused command
+  Text sequence;  // 12 bytes, all sent
   int left_margin = 0;
 
   bool used() const { return byte_at(name, 1) != 0; }
@@ -193,11 +193,11 @@ struct PrinterCommand {
 
 struct PrinterEnvironment {
   std::array<Text, kEnvironmentRecords> raw;  // the records as read; bytes no field covers are kept
-  Text name;             // record r, bytes 1-12, blank padded
-  Text description;      // bytes 13-62
-  int top_of_form = 0;   // byte 63: "Y" or "N"
-  Text effects;          // record r+1, bytes 1-24: blink, reverse, high intensity, underline
-  Text charset;          // records r+2 to r+5: 255 bytes
+  Text name;                                  // record r, bytes 1-12, blank padded
+  Text description;                           // bytes 13-62
+  int top_of_form = 0;                        // byte 63: "Y" or "N"
+  Text effects;  // record r+1, bytes 1-24: blink, reverse, high intensity, underline
+  Text charset;  // records r+2 to r+5: 255 bytes
   std::array<PrinterCommand, kPrinterCommands> commands;  // records r+6 to r+12
 
   // An environment whose name record is all zero bytes is unused.
@@ -224,13 +224,13 @@ struct HeaderEntry {
 // Record 1 of a data file.
 struct DataFileHeader {
   Text raw;
-  int file_id = 0;     // byte 1
-  int byte2 = 0;       // byte 2: 0
-  int free_head = 0;   // bytes 3-4: first record of the free list; 0 = empty
-  int high_water = 0;  // bytes 5-6: last record ever prepared; 0 = never had a record
-  int unused = 0;      // bytes 7-8: 0
+  int file_id = 0;                   // byte 1
+  int byte2 = 0;                     // byte 2: 0
+  int free_head = 0;                 // bytes 3-4: first record of the free list; 0 = empty
+  int high_water = 0;                // bytes 5-6: last record ever prepared; 0 = never had a record
+  int unused = 0;                    // bytes 7-8: 0
   std::vector<HeaderEntry> entries;  // 5-byte entries from byte 9, up to the first object 0
-  bool full = false;   // no entry with object 0 ends the list: no room for another object
+  bool full = false;  // no entry with object 0 ends the list: no room for another object
 
   static DataFileHeader fresh(int file_id);  // the file id followed by NULs
   static DataFileHeader parse(std::string_view rec);
@@ -297,8 +297,8 @@ struct ThoughtRecord {
   int byte3 = 0;  // byte 3: 0
   int date = 0;   // bytes 4-5: date code
   std::array<CategorizationSlot, kSlotCount> slots;  // bytes 6-70
-  int link = 0;   // bytes 71-72: first continuation record; 0 = none
-  Text text;      // bytes 73-255: packed lines, their end byte and whatever follows
+  int link = 0;  // bytes 71-72: first continuation record; 0 = none
+  Text text;     // bytes 73-255: packed lines, their end byte and whatever follows
 
   static ThoughtRecord parse(std::string_view rec);
   Text bytes() const;  // 255 bytes
@@ -349,12 +349,12 @@ inline Text criterion_value(std::string_view c, int width) {
   return mid(c, kCriterionValuePos, width);
 }
 
-inline constexpr int kStatePart2Pos = 3;  // in part 1: the record number of part 2 (int)
+inline constexpr int kStatePart2Pos = 3;   // in part 1: the record number of part 2 (int)
 inline constexpr int kStateFieldsPos = 5;  // in part 1: where its fields start
 struct AppStatePart1 {
-  int object = kAppStateFile;  // byte 1
-  int part = 1;                // byte 2
-  int part2 = 0;               // bytes 3-4: record number of part 2
+  int object = kAppStateFile;      // byte 1
+  int part = 1;                    // byte 2
+  int part2 = 0;                   // bytes 3-4: record number of part 2
   std::array<Text, 5> conditions;  // state_conditions 1-5
   int date_from = 62, date_to = 62;
   std::array<Text, 3> match_texts;
@@ -376,23 +376,23 @@ struct AppStatePart1 {
 inline constexpr int kPrintOptionsLength = 18;
 namespace print_pos {
 inline constexpr int kTitleBlock = 1, kRemarks = 2, kIncludes = 3, kFirstLine = 4, kNewPage = 5;
-inline constexpr int kPause = 6, kNumbers = 7, kLastLine = 8;  // last line: int
+inline constexpr int kPause = 6, kNumbers = 7, kLastLine = 8;       // last line: int
 inline constexpr int kAll = 10, kSelection = 11, kCollection = 12;  // one of them on
 inline constexpr int kPageLength = 14, kTop = 15, kBottom = 16, kLeft = 17, kSpacing = 18;
 }  // namespace print_pos
 
 struct PrintOptions {
-  Text raw;                 // as given; the byte no field covers is kept
-  bool title_block = false; // 1: a title block before each thought, 3 empty lines between thoughts
-  bool remarks = false;     // 2: print the lines beginning with "\\"
-  bool includes = true;     // 3: expand "\INCLUDE" lines
-  int first_line = 1;       // 4: first text line of each thought (1-255)
-  bool new_page = true;     // 5: each thought on a new page
-  bool pause = false;       // 6: single sheets, ask before every page
-  bool numbers = false;     // 7: number the pages
-  int last_line = 999;      // 8-9
-  int which = 'A';          // 10-12: "A" the current thought, "S" the selection, "C" the collection
-  int page_length = 66;     // 14
+  Text raw;                  // as given; the byte no field covers is kept
+  bool title_block = false;  // 1: a title block before each thought, 3 empty lines between thoughts
+  bool remarks = false;      // 2: print the lines beginning with "\\"
+  bool includes = true;      // 3: expand "\INCLUDE" lines
+  int first_line = 1;        // 4: first text line of each thought (1-255)
+  bool new_page = true;      // 5: each thought on a new page
+  bool pause = false;        // 6: single sheets, ask before every page
+  bool numbers = false;      // 7: number the pages
+  int last_line = 999;       // 8-9
+  int which = 'A';       // 10-12: "A" the current thought, "S" the selection, "C" the collection
+  int page_length = 66;  // 14
   int top = 2, bottom = 5, left = 0, spacing = 0;  // 15-18
 
   static PrintOptions parse(std::string_view bytes);
@@ -430,7 +430,7 @@ struct IndexNode {
   int stored_end = 7;    // byte 6 as stored
   int entry_length = 0;  // of this node's level
   std::vector<Text> entries;
-  Text tail;             // bytes from the end position to 255 (stale)
+  Text tail;  // bytes from the end position to 255 (stale)
   Text fault;
 
   static IndexNode parse(std::string_view rec, int entry_length);
@@ -439,16 +439,18 @@ struct IndexNode {
   static IndexNode empty_leaf(int head);
   // Entry j (from 0) of a node's record text in place, for readers that keep views into the file.
   static std::string_view entry_at(std::string_view rec, std::size_t j, int entry_length) {
-    return rec.substr(static_cast<std::size_t>(kNodeEntriesPos - 1) +
-                          j * static_cast<std::size_t>(entry_length),
-                      static_cast<std::size_t>(entry_length));
+    return rec.substr(
+        static_cast<std::size_t>(kNodeEntriesPos - 1) + j * static_cast<std::size_t>(entry_length),
+        static_cast<std::size_t>(entry_length));
   }
   // The child an inner node's entry points at: the record number after its key.
   static int child_of(std::string_view entry, int key_length) {
     return int_at(entry, key_length + 1);
   }
   Text bytes() const;  // 255 bytes; the end position follows the entries
-  int end_position() const { return kNodeEntriesPos + static_cast<int>(entries.size()) * entry_length; }
+  int end_position() const {
+    return kNodeEntriesPos + static_cast<int>(entries.size()) * entry_length;
+  }
   bool leaf() const { return level == 1; }
   int next_leaf() const { return link; }
   int saved_cursor() const { return link & 0xFF; }
@@ -464,12 +466,12 @@ inline constexpr int kDefPatternLength = 4;
 
 // A category definition with its last value key: the category index's entries.
 struct CategoryDefinition {
-  Text name;          // bytes 1-12, upper case, blank padded
-  int use_count = 0;  // bytes 13-14
-  int number = 0;     // byte 15: category number; also the first of the slot pattern
-  Text pattern;       // bytes 16-19: categories of slots 2-5 of its last first-slot thought
+  Text name;            // bytes 1-12, upper case, blank padded
+  int use_count = 0;    // bytes 13-14
+  int number = 0;       // byte 15: category number; also the first of the slot pattern
+  Text pattern;         // bytes 16-19: categories of slots 2-5 of its last first-slot thought
   int type_code = 'D';  // byte 20: "B", "C", "D" or "F"
-  Text last_value;    // from byte 21
+  Text last_value;      // from byte 21
 
   static CategoryDefinition parse(std::string_view entry);
   Text bytes() const;

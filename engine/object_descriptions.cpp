@@ -52,20 +52,20 @@ Text record_kind_description(int object, int file_id) {
 // objects take 43, the screen-form database's index and thought file 8 more.
 const std::vector<IndexShape>& index_shapes() {
   static const std::vector<IndexShape> shapes = {
-      {layout::kCategoryIndex, 12, 32, 6},     // 20-byte category definition + 12 value bytes
-      {layout::kDateValueIndex, 5, 5, 5},      // category, date high byte first, thought record
-      {layout::kNumericValueIndex, 11, 11, 6}, // category, 8-byte number, thought record
-      {layout::kAlphaValueIndex, 15, 15, 6},   // category, 12-character value, thought record
-      {layout::kFlagValueIndex, 3, 3, 5},        // category, thought record
-      {layout::kDateIndex, 4, 4, 5},           // date high byte first, thought record
+      {layout::kCategoryIndex, 12, 32, 6},      // 20-byte category definition + 12 value bytes
+      {layout::kDateValueIndex, 5, 5, 5},       // category, date high byte first, thought record
+      {layout::kNumericValueIndex, 11, 11, 6},  // category, 8-byte number, thought record
+      {layout::kAlphaValueIndex, 15, 15, 6},    // category, 12-character value, thought record
+      {layout::kFlagValueIndex, 3, 3, 5},       // category, thought record
+      {layout::kDateIndex, 4, 4, 5},            // date high byte first, thought record
   };
   return shapes;
 }
 
 std::vector<std::pair<int, Text>> standard_descriptions() {
   std::vector<std::pair<int, Text>> all;
-  all.emplace_back(kMainFileId,
-                   data_file_description(kMainFileId, kMainRecordLength, kMainInitial, kMainExtension));
+  all.emplace_back(kMainFileId, data_file_description(kMainFileId, kMainRecordLength, kMainInitial,
+                                                      kMainExtension));
   all.emplace_back(kSavedTextFileId, data_file_description(kSavedTextFileId, kSavedRecordLength,
                                                            kSavedInitial, kSavedExtension));
   // Objects 64 and 72 are not used; they are described as plain record kinds so that loading
@@ -74,9 +74,11 @@ std::vector<std::pair<int, Text>> standard_descriptions() {
   for (const auto& s : index_shapes())
     all.emplace_back(s.object, index_description(s.object, kMainFileId, kNodeCapacity,
                                                  s.entry_length, s.key_length, s.levels));
-  all.emplace_back(layout::kThoughtFile, record_kind_description(layout::kThoughtFile, kMainFileId));
+  all.emplace_back(layout::kThoughtFile,
+                   record_kind_description(layout::kThoughtFile, kMainFileId));
   all.emplace_back(kUnusedObject72, record_kind_description(kUnusedObject72, kMainFileId));
-  all.emplace_back(layout::kAppStateFile, record_kind_description(layout::kAppStateFile, kMainFileId));
+  all.emplace_back(layout::kAppStateFile,
+                   record_kind_description(layout::kAppStateFile, kMainFileId));
   return all;
 }
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/layouts.h"
 #include "base/bytes.h"
+#include "engine/layouts.h"
 #include "platform/dos.h"
 
 namespace zarn::engine {

@@ -101,7 +101,9 @@ class RecordCache {
   }
 
  private:
-  static int count(const platform::RandomFile& rf) { return static_cast<int>(std::min<long>(rf.records(), 32767)); }
+  static int count(const platform::RandomFile& rf) {
+    return static_cast<int>(std::min<long>(rf.records(), 32767));
+  }
 
   // Empties the cached records of one file, keeping what is known of it otherwise.
   void drop(File& k) {
@@ -124,7 +126,8 @@ namespace {
 // One cache per session, shared by the record managers alive on it.
 std::shared_ptr<RecordCache> cache_of(const Session& s) {
   static std::map<const Session*, std::weak_ptr<RecordCache>> caches;
-  for (auto i = caches.begin(); i != caches.end();) i = i->second.expired() ? caches.erase(i) : std::next(i);
+  for (auto i = caches.begin(); i != caches.end();)
+    i = i->second.expired() ? caches.erase(i) : std::next(i);
   auto& w = caches[&s];
   auto c = w.lock();
   if (!c) {
@@ -232,17 +235,13 @@ void RecordIo::released(int f) {
   // opened again; any other file may be written by others meanwhile.
   const auto& rf = s_.files[static_cast<std::size_t>(f >= 0 && f <= 4 ? f : 0)];
   const auto& lock = s_.application_lock;
-  if (trusts_cache(f) && rf && lock && lock->path() == rf->path())
-    cache_->park(f);
-  else
-    forget(f);
+  if (trusts_cache(f) && rf && lock && lock->path() == rf->path()) cache_->park(f);
+  else forget(f);
 }
 
 void RecordIo::opened(int f) {
-  if (trusts_cache(f))
-    cache_->opened(f, file(f));
-  else
-    forget(f);
+  if (trusts_cache(f)) cache_->opened(f, file(f));
+  else forget(f);
 }
 
 }  // namespace zarn::engine

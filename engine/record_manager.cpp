@@ -6,12 +6,12 @@
 #include <charconv>
 #include <string>
 
+#include "base/dates.h"
 #include "engine/engine_errors.h"
 #include "engine/layouts.h"
 #include "engine/object_descriptions.h"
 #include "engine/record_manager_impl.h"
 #include "engine/value_coding.h"
-#include "base/dates.h"
 #include "kernel/system_error.h"
 
 namespace zarn::engine {
@@ -21,7 +21,8 @@ namespace {
 constexpr int kMaxRecord = 32767;
 
 void mark_seen(std::vector<bool>& seen, int r) {
-  if (seen.size() <= static_cast<std::size_t>(r)) seen.resize(static_cast<std::size_t>(r) + 1, false);
+  if (seen.size() <= static_cast<std::size_t>(r))
+    seen.resize(static_cast<std::size_t>(r) + 1, false);
   seen[static_cast<std::size_t>(r)] = true;
 }
 
@@ -32,7 +33,10 @@ bool was_seen(const std::vector<bool>& seen, int r) {
 }  // namespace
 
 RecordManager::RecordManager(Session& s, const RecordSetting& setting)
-    : s_(s), setting_(setting), b_(s.block), impl_(std::make_unique<Impl>(s, [this](int code) { fail(code); })) {}
+    : s_(s),
+      setting_(setting),
+      b_(s.block),
+      impl_(std::make_unique<Impl>(s, [this](int code) { fail(code); })) {}
 
 RecordManager::~RecordManager() = default;
 
@@ -132,14 +136,12 @@ void RecordManager::ensure_open() {
   Text& d = b_.pool[didx];
   int f = byte_at(d, pos::kOpenFileNumber);
   if (f != 0) {
-    if (f >= 2 && f <= 4 && files[static_cast<std::size_t>(f)] &&
-        b_.slot_table[f] == didx) {
+    if (f >= 2 && f <= 4 && files[static_cast<std::size_t>(f)] && b_.slot_table[f] == didx) {
       b_.current_slot = f;
       return;
     }
     // The file was closed behind the record manager: forget the stale number.
-    if (f >= 1 && f <= 4 && b_.slot_table[f] == didx)
-      b_.slot_table[f] = 0;
+    if (f >= 1 && f <= 4 && b_.slot_table[f] == didx) b_.slot_table[f] = 0;
     set_byte(d, pos::kOpenFileNumber, 0);
   }
   f = 0;
@@ -253,7 +255,8 @@ void RecordManager::restore_call_state(const CallState& c) {
 }
 
 Text RecordManager::data_file_name(int id) const {
-  return id == kSavedTextFileId ? trimmed(b_.aux_file_name) : b_.app_name + ".T" + std::to_string(id);
+  return id == kSavedTextFileId ? trimmed(b_.aux_file_name)
+                                : b_.app_name + ".T" + std::to_string(id);
 }
 
 bool RecordManager::names_data_file(std::string_view name, int id) const {
@@ -296,7 +299,8 @@ Text RecordManager::read_header() {
 
 int RecordManager::header_lookup(const Text& header, int object, int* entry) {
   int p = layout::kHeaderEntriesPos;
-  for (; p + layout::kHeaderEntryLength - 1 <= layout::kRecordLength; p += layout::kHeaderEntryLength) {
+  for (; p + layout::kHeaderEntryLength - 1 <= layout::kRecordLength;
+       p += layout::kHeaderEntryLength) {
     int o = byte_at(header, p);
     if (o == object) {
       if (entry) *entry = p;
@@ -384,7 +388,8 @@ void RecordManager::allocate_record() {
     hwm = last + 1;
     set_int(h, layout::kHighWaterPos, hwm);
   }
-  const int count_at = entry + layout::kEntryCountOffset, first_at = entry + layout::kEntryFirstOffset;
+  const int count_at = entry + layout::kEntryCountOffset,
+            first_at = entry + layout::kEntryFirstOffset;
   set_int(h, count_at, int_at(h, count_at) + 1);
   if (int_at(h, first_at) == 0) set_int(h, first_at, head);
 
@@ -412,7 +417,9 @@ int RecordManager::records_for_text() {
   std::vector<Text> lines;
   for (int i = first; i <= last; ++i) lines.push_back(b_.pool[i]);
   // The start record's own area first, then one continuation record per block of lines.
-  std::size_t i = text_pos == link_pos + 2 ? layout::lines_fitting(lines, 0, layout::kRecordLength - text_pos) : 0;
+  std::size_t i = text_pos == link_pos + 2
+                      ? layout::lines_fitting(lines, 0, layout::kRecordLength - text_pos)
+                      : 0;
   int needed = 0;
   while (i < lines.size()) {
     const std::size_t n = layout::lines_fitting(lines, i, layout::kContinuationRoom);
@@ -424,7 +431,8 @@ int RecordManager::records_for_text() {
   ensure_open();
   auto& io = impl_->io;
   int have = 0;
-  for (int r = int_at(start_text, link_pos); r >= 2 && have < needed && io.in_file(slot(), r); ++have)
+  for (int r = int_at(start_text, link_pos); r >= 2 && have < needed && io.in_file(slot(), r);
+       ++have)
     r = int_at(io.read(slot(), r), layout::kContinuationLinkPos);
   return needed - have;
 }
@@ -504,8 +512,7 @@ void RecordManager::read_lines(int q, int p) {
       impl_->resume_line = b_.text_last;
       return;
     }
-    b_.pool[b_.text_last].assign(w, static_cast<std::size_t>(q),
-                                                           static_cast<std::size_t>(n));
+    b_.pool[b_.text_last].assign(w, static_cast<std::size_t>(q), static_cast<std::size_t>(n));
     q += 1 + n;
   }
   continuation.clear();
@@ -586,7 +593,8 @@ void RecordManager::write_text_lines() {
     return rec_no;
   };
 
-  if (p < 1 || p > layout::kRecordLength - 2) fail(err::kTextPosition);  // the link must lie inside the record
+  if (p < 1 || p > layout::kRecordLength - 2)
+    fail(err::kTextPosition);  // the link must lie inside the record
   if (q == p + 2) {
     // The start record's own text area first.
     if (q > layout::kRecordLength - 1) fail(err::kTextPosition);
@@ -642,12 +650,8 @@ void RecordManager::write_text_lines() {
 void RecordManager::encode_value() {
   value_invalid = false;
   switch (type_letter) {
-    case 'D':
-      stored_value = encode_alpha(display_text);
-      return;
-    case 'C':
-      stored_value = encode_number(val(display_text));
-      return;
+    case 'D': stored_value = encode_alpha(display_text); return;
+    case 'C': stored_value = encode_number(val(display_text)); return;
     case 'B':
       if (validate_flag != 0 && setting_.checks_dates && check_date) {
         auto checked = check_date(display_text, date_reference);
@@ -665,8 +669,7 @@ void RecordManager::encode_value() {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   fail(err::kEncodeType);
 }
@@ -677,17 +680,10 @@ void RecordManager::decode_value() {
       if (!setting_.decodes_filler) break;
       display_text.clear();
       return;
-    case 'D':
-      display_text = stored_value;
-      return;
-    case 'B':
-      display_text = decode_date(decode_date_value(stored_value));
-      return;
-    case 'C':
-      display_text = number_display(decode_number(stored_value));
-      return;
-    default:
-      break;
+    case 'D': display_text = stored_value; return;
+    case 'B': display_text = decode_date(decode_date_value(stored_value)); return;
+    case 'C': display_text = number_display(decode_number(stored_value)); return;
+    default: break;
   }
   fail(err::kDecodeType);
 }

@@ -39,30 +39,30 @@ class RecordManager {
   RecordManager& operator=(const RecordManager&) = delete;
 
   // ---- call state ----
-  int cur_object = 0;   // current object (0-255); shown after "MR =" by the system-error report
-  int rec_no = 0;       // record number argument and result
-  Text rec_image;       // record text of the last read; the text a write takes
-  int file_id = 0;      // file id of the current object's data file
+  int cur_object = 0;  // current object (0-255); shown after "MR =" by the system-error report
+  int rec_no = 0;      // record number argument and result
+  Text rec_image;      // record text of the last read; the text a write takes
+  int file_id = 0;     // file id of the current object's data file
 
   // Text transfer state (with text_first, text_last, text_limit of the block).
-  Text start_text;      // the start record text T of read/write-text-lines
-  int link_pos = 0;     // p: position of the link to the first continuation record (71 in thoughts)
-  int text_pos = 0;     // q: position of the packed lines (73 in thoughts; 0 = continuation only)
+  Text start_text;   // the start record text T of read/write-text-lines
+  int link_pos = 0;  // p: position of the link to the first continuation record (71 in thoughts)
+  int text_pos = 0;  // q: position of the packed lines (73 in thoughts; 0 = continuation only)
   bool release_flag = false;  // write-text-lines empties each pool line it takes
-  Text continuation;    // resume state of read-text-lines; empty when the whole text was read
+  Text continuation;          // resume state of read-text-lines; empty when the whole text was read
 
   // Value conversion state.
   char type_letter = 'D';  // "B" date, "C" numeric, "D" alpha-numeric, "F" filler (RecordSetting)
   Text display_text;
   Text stored_value;
   int validate_flag = 0;
-  Text date_reference;     // a validated date's reference text (the field's value before typing)
+  Text date_reference;  // a validated date's reference text (the field's value before typing)
   bool value_invalid = false;  // set by encode_value when a validated date was refused
 
   // Index state.
-  Text key_text;       // key or entry argument; on success the entry found
-  Text found_entry;    // leaf entry where the last search stopped (empty at a node's end)
-  int match_len = 0;   // comparison mode, see above
+  Text key_text;      // key or entry argument; on success the entry found
+  Text found_entry;   // leaf entry where the last search stopped (empty at a node's end)
+  int match_len = 0;  // comparison mode, see above
 
   // ZARNR sets this once it has preloaded its descriptions: a later load from the dictionary
   // halts the module (system error 7050).

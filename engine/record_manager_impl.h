@@ -40,8 +40,8 @@ struct RecordManager::Impl {
 
   // Resume state of read-text-lines beyond the continuation text itself.
   bool resume_known = false;
-  int resume_link = 0;  // link position in the record the read stopped in
-  int resume_line = 0;  // pool index of the line not taken
+  int resume_link = 0;           // link position in the record the read stopped in
+  int resume_line = 0;           // pool index of the line not taken
   std::vector<bool> read_seen;   // records of the chain being read (loop guard)
   std::vector<bool> write_seen;  // records of the chain being written
   Text work;                     // the record the text reader is in

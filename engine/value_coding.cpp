@@ -41,9 +41,7 @@ Text encode_number(double x) {
 }
 
 double decode_number(std::string_view stored) {
-  auto byte = [&](int i) {
-    return static_cast<uint64_t>(byte_at(stored, i + 1));
-  };
+  auto byte = [&](int i) { return static_cast<uint64_t>(byte_at(stored, i + 1)); };
   int exponent = static_cast<int>(byte(0));
   if (exponent == 0) return 0.0;
   bool negative = (byte(1) & 0x80) != 0;

@@ -26,49 +26,51 @@ inline constexpr std::array<int, 11> kInitialPoolBounds = {512, 676, 676, 676, 7
 inline constexpr int kLineLimit = 500;
 
 struct HandoverBlock {
-  Text system_prefix;                     // "ZRN"; empty = the launcher has not run
-  Text app_name;                          // open application, e.g. "B:BOOKS"
-  Text today_key;                         // today, 2 bytes high byte first
-  int today = 0;                          // today's date code
-  Text display_mode;                      // "M" monochrome, "C" colour
-  Text alt_keys;                          // editor's alternate key values, 12 chars
-  Text engine_options;                    // record-manager option letters
-  int current_slot = 0;                   // file number the record manager works on
-  int video_segment = 0xB800;             // B000 monochrome, B800 colour
-  int editor_state = 0;                   // 0 unchanged, 1 row not stored, 2 changed
+  Text system_prefix;                                    // "ZRN"; empty = the launcher has not run
+  Text app_name;                                         // open application, e.g. "B:BOOKS"
+  Text today_key;                                        // today, 2 bytes high byte first
+  int today = 0;                                         // today's date code
+  Text display_mode;                                     // "M" monochrome, "C" colour
+  Text alt_keys;                                         // editor's alternate key values, 12 chars
+  Text engine_options;                                   // record-manager option letters
+  int current_slot = 0;                                  // file number the record manager works on
+  int video_segment = 0xB800;                            // B000 monochrome, B800 colour
+  int editor_state = 0;                                  // 0 unchanged, 1 row not stored, 2 changed
   std::array<int, 11> pool_bounds = kInitialPoolBounds;  // zone bounds of the pool
-  NumberedArray<Text, 0, 800> pool;       // general string pool
-  NumberedArray<int, 0, 4> slot_table;    // per file number, pool index of its description
-  NumberedArray<Text, 0, 120> message_lines; // prepared coded lines (line:: in kernel/module_codes.h)
-  NumberedArray<Text, 0, 255> category_table; // category definitions 1-255
-  NumberedArray<Text, 1, 5> state_conditions; // the five criteria of the selection, 1-5
-  NumberedArray<Text, 1, 3> match_texts;   // the three match texts, 1-3
-  int date_from = 62, date_to = 62;       // date range of the selection
-  int category_count = 0;                 // highest category number in use
-  int select_index = 0;                   // index used by the last selection
-  Text select_key;                        // resume point of the last selection scan
+  NumberedArray<Text, 0, 800> pool;                      // general string pool
+  NumberedArray<int, 0, 4> slot_table;  // per file number, pool index of its description
+  NumberedArray<Text, 0, 120>
+      message_lines;  // prepared coded lines (line:: in kernel/module_codes.h)
+  NumberedArray<Text, 0, 255> category_table;  // category definitions 1-255
+  NumberedArray<Text, 1, 5> state_conditions;  // the five criteria of the selection, 1-5
+  NumberedArray<Text, 1, 3> match_texts;       // the three match texts, 1-3
+  int date_from = 62, date_to = 62;            // date range of the selection
+  int category_count = 0;                      // highest category number in use
+  int select_index = 0;                        // index used by the last selection
+  Text select_key;                             // resume point of the last selection scan
   int select_keylen = 0;
-  Text current_thought;                   // first record of the current thought
-  Text prior_list;                        // home of the selection
+  Text current_thought;  // first record of the current thought
+  Text prior_list;       // home of the selection
   int prior_pos = 0;
-  Text kept_list;                         // home of the collection
+  Text kept_list;  // home of the collection
   int kept_pos = 0;
-  Text collected = "A";                   // the active list, or "A" when none is active
-  int collected_pos = 0;                  // 1-based byte index of the current entry
-  int function_code = 0;                  // service requested from ZARNO (fn:: in kernel/module_codes.h)
-  int left_margin = 1, right_margin = 80; // editor margins
+  Text collected = "A";   // the active list, or "A" when none is active
+  int collected_pos = 0;  // 1-based byte index of the current entry
+  int function_code = 0;  // service requested from ZARNO (fn:: in kernel/module_codes.h)
+  int left_margin = 1, right_margin = 80;  // editor margins
   Text tab_stops = Text{10, 20, 30, 40, 50, 60, 70};
-  Text edit_mode;                         // editor mode letter
-  int text_first = 0, text_last = 0, text_limit = 0;  // the text's lines in pool, and the highest allowed
-  int edit_top = 1;                       // line the editor shows at the top
-  Text mode_title;                        // title of what is being worked on
-  Text aux_file_name;                     // data file with file id 25, 14 chars
-  Text print_title;                       // title line of printouts
-  Text print_options;                     // 18 bytes, see layout::PrintOptions
-  int prompt_index = 0;                   // which pair of prompt lines the main menu shows
-  Text category_choice;                   // category numbers chosen for categorizing, 5 bytes
-  Text ie_options;                        // import/export options, 13 bytes
-  Text ie_file_name;                      // sequential file of the last import/export
+  Text edit_mode;  // editor mode letter
+  int text_first = 0, text_last = 0,
+      text_limit = 0;                      // the text's lines in pool, and the highest allowed
+  int edit_top = 1;                        // line the editor shows at the top
+  Text mode_title;                         // title of what is being worked on
+  Text aux_file_name;                      // data file with file id 25, 14 chars
+  Text print_title;                        // title line of printouts
+  Text print_options;                      // 18 bytes, see layout::PrintOptions
+  int prompt_index = 0;                    // which pair of prompt lines the main menu shows
+  Text category_choice;                    // category numbers chosen for categorizing, 5 bytes
+  Text ie_options;                         // import/export options, 13 bytes
+  Text ie_file_name;                       // sequential file of the last import/export
   NumberedArray<Text, 0, 4> field_buffer;  // record buffer of each file number
 
   int descriptor_base() const { return pool_bounds[kDescriptorBase]; }

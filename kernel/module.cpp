@@ -49,10 +49,12 @@ void end_run(int status, std::string message) {
 
 std::string step_failure_message(const platform::StepNotStored& e) {
   return e.words + " writing " + e.file.filename().string() +
-         (e.kept_in_journal ? ": the last step is completed when it is opened again" : ": the last step was not stored");
+         (e.kept_in_journal ? ": the last step is completed when it is opened again"
+                            : ": the last step was not stored");
 }
 
-int run_modules(Session& s, ModuleKind first, const ModuleFactory& make, const EndRequestHandler& on_end_request) {
+int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
+                const EndRequestHandler& on_end_request) {
   ModuleKind next = first;
   for (;;) {
     s.store_edit = nullptr;  // belonged to the module before
@@ -72,9 +74,7 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make, const E
       return 0;  // a module that returns ends the run
     } catch (const Transfer& t) {
       switch (t.kind) {
-        case Transfer::Kind::HandOver:
-          next = t.next;
-          continue;
+        case Transfer::Kind::HandOver: next = t.next; continue;
         case Transfer::Kind::Start:
           if (t.program == "ZARN.EXE") {
             s.reset();
@@ -84,10 +84,8 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make, const E
           // Any other program (ZARNG): the run ends here; the caller runs the configured command
           // once the terminal is restored.
           s.close_all_files();
-          if (s.settings.zarng_command.empty())
-            s.end_message = kZarngNotInstalled;
-          else
-            s.exec_after = s.settings.zarng_command;
+          if (s.settings.zarng_command.empty()) s.end_message = kZarngNotInstalled;
+          else s.exec_after = s.settings.zarng_command;
           return 0;
         case Transfer::Kind::End:
           s.close_all_files();

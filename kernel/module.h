@@ -8,8 +8,8 @@
 
 #include "kernel/module_setting.h"
 #include "kernel/session.h"
-#include "platform/dos.h"
 #include "kernel/transfer.h"
+#include "platform/dos.h"
 
 namespace zarn {
 
@@ -51,14 +51,16 @@ class Module {
 // Start program p ("ZARN.EXE", "ZARNG"): nothing kept.
 [[noreturn]] void start_program(std::string_view p);
 // What the user is told when ZARNG is asked for and no command is configured for it.
-inline constexpr char kZarngNotInstalled[] = "ZARNG is not installed: set ZARN_ZARNG to the command that runs it.";
+inline constexpr char kZarngNotInstalled[] =
+    "ZARNG is not installed: set ZARN_ZARNG to the command that runs it.";
 // End the run (back to DOS) with an exit status and a message for the restored terminal.
 [[noreturn]] void end_run(int status = 0, std::string message = {});
 
 // The error line for a step that could not be stored ("DISK FULL writing BOOKS.T22: the last
 // step was not stored"), and the line below it when the text of a new thought was kept.
 std::string step_failure_message(const platform::StepNotStored& e);
-inline constexpr char kTextKept[] = "Its text is kept: F1 (New Thought) brings it back into the editor.";
+inline constexpr char kTextKept[] =
+    "Its text is kept: F1 (New Thought) brings it back into the editor.";
 
 using ModuleFactory = std::function<std::unique_ptr<Module>(Session&, ModuleKind)>;
 

@@ -42,7 +42,9 @@ static_assert(in_order());
 
 }  // namespace
 
-const ModuleSetting& module_setting(ModuleKind k) { return kModules.at(static_cast<std::size_t>(k)); }
+const ModuleSetting& module_setting(ModuleKind k) {
+  return kModules.at(static_cast<std::size_t>(k));
+}
 
 const char* module_name(ModuleKind k) { return module_setting(k).name; }
 

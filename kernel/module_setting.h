@@ -39,11 +39,11 @@ struct ScreenSetting {
     UsesWidth,    // the field is edited over its width (at least the value's length)
   };
   LongValue long_value = LongValue::WidensField;
-  bool first_key_blanks = true;   // the first key typed blanks the field
-  bool uppercase = true;          // letters are made capitals unless the field keeps case
-  bool undo_on_leave = true;      // leaving a changed field first puts its value back
-  bool underscore_fill = false;   // fields that ask for it are filled with "_"
-  bool alt_f9_closes = false;     // Alt-F9 closes the application and ends the run
+  bool first_key_blanks = true;  // the first key typed blanks the field
+  bool uppercase = true;         // letters are made capitals unless the field keeps case
+  bool undo_on_leave = true;     // leaving a changed field first puts its value back
+  bool underscore_fill = false;  // fields that ask for it are filled with "_"
+  bool alt_f9_closes = false;    // Alt-F9 closes the application and ends the run
   // The title bar's second row is shaded on a colour display.
   bool shaded_title = false;
   // A date accepted by date entry is drawn again, bright.

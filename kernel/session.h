@@ -104,7 +104,8 @@ class Session {
 
   // Opens an application's data file by its DOS name with its writes held in steps, or takes
   // back the file released under that name when it is still the same file on disk.
-  std::unique_ptr<platform::RandomFile> open_data_file(std::string_view dos_name, int record_length);
+  std::unique_ptr<platform::RandomFile> open_data_file(std::string_view dos_name,
+                                                       int record_length);
   // Closes the file on a number as far as the engine is concerned (its step committed), keeping
   // the host file open for open_data_file.
   void release_file(int file_number);

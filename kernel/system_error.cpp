@@ -17,7 +17,8 @@ std::string damage_advice(const Session& s) {
   const int f = s.block.current_slot;
   if (f < 2 || f > 4 || !s.files[static_cast<std::size_t>(f)]) return {};
   const auto& path = s.files[static_cast<std::size_t>(f)]->path();
-  return ". To see whether " + path.filename().string() + " is damaged: zarn --check " + platform::shell_word(path);
+  return ". To see whether " + path.filename().string() + " is damaged: zarn --check " +
+         platform::shell_word(path);
 }
 
 }  // namespace

@@ -19,9 +19,13 @@ using thoughts::def_pattern;
 using thoughts::set_def_number;
 using thoughts::set_def_uses;
 
-Text decode_value(Zarnm& m, int type_code, std::string_view value_key) { return thoughts::decode_value(m.rm, type_code, value_key); }
+Text decode_value(Zarnm& m, int type_code, std::string_view value_key) {
+  return thoughts::decode_value(m.rm, type_code, value_key);
+}
 
-Text encode_value(Zarnm& m, int type_code, std::string_view text) { return thoughts::encode_value(m.rm, type_code, text); }
+Text encode_value(Zarnm& m, int type_code, std::string_view text) {
+  return thoughts::encode_value(m.rm, type_code, text);
+}
 
 Text value_key_of_slot(Zarnm& m, int type_code, std::string_view slot_value) {
   return thoughts::value_key_of_slot(m.rm, type_code, slot_value);
@@ -91,7 +95,8 @@ bool give_number(Zarnm& m, Text& e, int k) {
   if (n > b.category_count) b.category_count = n;
   for (int j = k + 1; j <= 5; ++j) {
     Text& w = m.work_list[static_cast<std::size_t>(j)];
-    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(e)) thoughts::set_def_number(w, n);
+    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(e))
+      thoughts::set_def_number(w, n);
   }
   return true;
 }
@@ -106,7 +111,8 @@ void add_use(Zarnm& m, Text& e, int k, std::string_view o, int t) {
     // A new number: the definition goes into the table as it is, never used yet.
     table_entry(m, thoughts::def_number(e)) = set_uses(e, 0);
   }
-  thoughts::file_use(m.session(), m.rm, e, thoughts::def_name(e) != thoughts::def_name(o), t, module_err::kCategoryUseNotFiled);
+  thoughts::file_use(m.session(), m.rm, e, thoughts::def_name(e) != thoughts::def_name(o), t,
+                     module_err::kCategoryUseNotFiled);
 }
 
 void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) {
@@ -115,15 +121,19 @@ void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) 
   bool shared = false;
   for (int j = 1; j < k; ++j) {
     const Text& w = m.work_list[static_cast<std::size_t>(j)];
-    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(o) && thoughts::def_value(w) == value) shared = true;
+    if (!w.empty() && thoughts::def_name(w) == thoughts::def_name(o) &&
+        thoughts::def_value(w) == value)
+      shared = true;
   }
   if (!shared) {
     m.rm.select_file(thoughts::def_type(o));
     m.rm.key_text = thoughts::value_entry(n, value, t);
     m.rm.delete_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), module_err::kValueKeyNotRemoved, m.rm.cur_object);
+    if (m.rm.rec_no < 1)
+      system_error(m.session(), module_err::kValueKeyNotRemoved, m.rm.cur_object);
   }
-  if (!e.empty() && thoughts::def_name(e) == thoughts::def_name(o)) return;  // only the value changed
+  if (!e.empty() && thoughts::def_name(e) == thoughts::def_name(o))
+    return;  // only the value changed
   thoughts::give_up_use(m.session(), m.rm, Text(o), module_err::kCategoryUseNotGivenUp);
 }
 
@@ -200,7 +210,8 @@ bool PickList::list_page() {
       const Text value = ValueEntry::parse(it.entry, width).value;
       name = decode(value);
       count = 1;
-      for (pending_ = next_entry(); pending_ && !escaped_ && ValueEntry::parse(*pending_, width).value == value;
+      for (pending_ = next_entry();
+           pending_ && !escaped_ && ValueEntry::parse(*pending_, width).value == value;
            pending_ = next_entry())
         ++count;
     }
@@ -209,7 +220,8 @@ bool PickList::list_page() {
     ++ordinal_;
     Text row = chr(179) + right(std::to_string(ordinal_), 4) + Text(4, ' ') + pad(name, 12) +
                right(std::to_string(count), 12) + Text(12, ' ') + chr(179);
-    screen::print_at(scr.display(), row, 9 + static_cast<int>(page_.size()), 12, screen::kNormalAttribute);
+    screen::print_at(scr.display(), row, 9 + static_cast<int>(page_.size()), 12,
+                     screen::kNormalAttribute);
     page_.push_back(std::move(it));
   }
   return true;
@@ -225,7 +237,8 @@ std::optional<Text> PickList::choose() {
     scr.row = last_row + 1;
     scr.col = 12;
     draw_coded_line(scr, b.message_lines[line::kListBoxSeparator]);
-    Text prompt = chr(179) + "     << Select " + (mode_ == PickMode::Categories ? "Category " : "Content ") +
+    Text prompt = chr(179) + "     << Select " +
+                  (mode_ == PickMode::Categories ? "Category " : "Content ") +
                   (more ? "or RETURN for more" : "");
     screen::print_at(scr.display(), pad(prompt, 45) + chr(179), last_row + 2, 12,
                      ending_attribute(b.message_lines[line::kListBoxSeparator]));
@@ -295,7 +308,9 @@ Text PickList::run() {
     last_ = *pending_;
     const Text first = *pending_;
     if (!next_entry(false))
-      return mode_ == PickMode::Categories ? thoughts::def_name(first) : decode(ValueEntry::parse(first, thoughts::value_width(type_)).value);
+      return mode_ == PickMode::Categories
+                 ? thoughts::def_name(first)
+                 : decode(ValueEntry::parse(first, thoughts::value_width(type_)).value);
     // Back to the first entry for the list.
     pending_ = engine::find_entry(m_.rm, object_, key, match_);
     last_ = pending_.value_or(Text());
@@ -315,7 +330,8 @@ Text PickList::run() {
   scr.clear_to_end_of_screen();
   scr.row = 5;
   scr.col = 12;
-  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? line::kCategoryListHeading : line::kValueListHeading]);
+  draw_coded_line(scr, b.message_lines[mode_ == PickMode::Categories ? line::kCategoryListHeading
+                                                                     : line::kValueListHeading]);
   for (int i = line::kListBoxFrame; i <= line::kListBoxFrameLast; ++i) {
     scr.row = 6 + i - line::kListBoxFrame;
     scr.col = 12;

@@ -16,9 +16,9 @@ namespace zarn::main {
 
 namespace {
 
-using engine::layout::kThoughtFile;
 using engine::layout::kSlotCount;
 using engine::layout::kSlotLength;
+using engine::layout::kThoughtFile;
 using engine::layout::slot_bytes;
 using engine::layout::slot_category;
 using engine::layout::slot_pos;
@@ -49,7 +49,8 @@ Text stored_use(Zarnm& m, int i) {
   const int c = m.stored_numbers[static_cast<std::size_t>(i)];
   if (!c || table_entry(m, c).empty()) return {};
   const Text& d = table_entry(m, c);
-  return thoughts::def_head(d) + value_key_of_slot(m, thoughts::def_type(d), slot_value(m.block().current_thought, i));
+  return thoughts::def_head(d) +
+         value_key_of_slot(m, thoughts::def_type(d), slot_value(m.block().current_thought, i));
 }
 
 // True when storing slots 1 to k inserts a key: a slot given a category or a value it had not.
@@ -57,7 +58,9 @@ bool adds_keys(Zarnm& m, int k) {
   for (int i = 1; i <= k; ++i) {
     const Text& e = m.work_list[static_cast<std::size_t>(i)];
     const Text o = stored_use(m, i);
-    if (!e.empty() && (o.empty() || thoughts::def_name(e) != thoughts::def_name(o) || thoughts::def_value(e) != thoughts::def_value(o))) return true;
+    if (!e.empty() && (o.empty() || thoughts::def_name(e) != thoughts::def_name(o) ||
+                       thoughts::def_value(e) != thoughts::def_value(o)))
+      return true;
   }
   return false;
 }
@@ -115,7 +118,8 @@ void store(Zarnm& m, int k) {
     m.rm.select_file(thoughts::kCategoryIndex);
     m.rm.key_text = d;
     m.rm.replace_key();
-    if (m.rm.rec_no < 1) system_error(m.session(), module_err::kCategoryNotReplaced, m.rm.cur_object);
+    if (m.rm.rec_no < 1)
+      system_error(m.session(), module_err::kCategoryNotReplaced, m.rm.cur_object);
     b.category_choice = pattern;
   }
   // The area shows the thought as stored (also when every categorization was removed).
@@ -138,12 +142,10 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
   Text value;
   if (n) {
     Text key;
-    if (n == m.stored_numbers[static_cast<std::size_t>(k)])
-      key = slot_value(b.current_thought, k);
+    if (n == m.stored_numbers[static_cast<std::size_t>(k)]) key = slot_value(b.current_thought, k);
     else if (thoughts::table_holds(b, n, thoughts::def_name(w)))
       key = thoughts::def_value(table_entry(m, n));
-    else
-      key = thoughts::def_value(w);
+    else key = thoughts::def_value(w);
     value = decode_value(m, type, mid(key, 1, thoughts::value_width(type)));
   }
   prompt_row(m);
@@ -182,11 +184,14 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
     const Text key = encode_value(m, type, text);
     bool duplicate = false;
     for (int j = k + 1; j <= 5; ++j)
-      if (n && slot_category(b.current_thought, j) == n && slot_value(b.current_thought, j).starts_with(key))
+      if (n && slot_category(b.current_thought, j) == n &&
+          slot_value(b.current_thought, j).starts_with(key))
         duplicate = true;
     for (int j = 1; j < k; ++j) {
       const Text& o = m.work_list[static_cast<std::size_t>(j)];
-      if (!o.empty() && thoughts::def_name(o) == thoughts::def_name(w) && thoughts::def_value(o) == key) duplicate = true;
+      if (!o.empty() && thoughts::def_name(o) == thoughts::def_name(w) &&
+          thoughts::def_value(o) == key)
+        duplicate = true;
     }
     if (duplicate) {
       scr.error_line("Attempt at duplicate categorization INVALID");
@@ -222,8 +227,8 @@ SlotEnd categorize_slot(Zarnm& m, int k, int col) {
     f.length = 12;
     scr.help_context = "CATEGORY";
     screen::field_entry(scr, f);
-    if (f.result == screen::kEscaped || f.result == screen::kCursorUp || f.result == screen::kCursorDown ||
-        (f.value.empty() && stored_name.empty()))
+    if (f.result == screen::kEscaped || f.result == screen::kCursorUp ||
+        f.result == screen::kCursorDown || (f.value.empty() && stored_name.empty()))
       return SlotEnd::Abandoned;
     if (f.value.empty()) {
       scr.clear_message_rows();
@@ -262,7 +267,8 @@ SlotEnd categorize_slot(Zarnm& m, int k, int col) {
 // Categorizing the current thought, slot by slot, then the confirmation and storing.
 void categorize_slots(Zarnm& m) {
   HandoverBlock& b = m.block();
-  if (b.category_choice.empty() || slot_category(b.current_thought, 1) != 0) b.category_choice = Text(5, '\0');
+  if (b.category_choice.empty() || slot_category(b.current_thought, 1) != 0)
+    b.category_choice = Text(5, '\0');
   for (auto& w : m.work_list) w.clear();
   int used = 0;
   for (int k = 1; k <= 5; ++k) {
@@ -286,10 +292,8 @@ void categorize_slots(Zarnm& m) {
 void show_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   int r = 0;
-  if (b.function_code <= fn::kNone)
-    r = int_at(b.current_thought, engine::layout::kRecordNumberPos);
-  else if (b.collected != "A" && b.collected_pos >= 1)
-    r = int_at(b.collected, b.collected_pos);
+  if (b.function_code <= fn::kNone) r = int_at(b.current_thought, engine::layout::kRecordNumberPos);
+  else if (b.collected != "A" && b.collected_pos >= 1) r = int_at(b.collected, b.collected_pos);
   if (r < 1) return;
   show_thought_record(m, r);
 }
@@ -318,7 +322,8 @@ void show_thought_record(Zarnm& m, int r) {
     if (!c) break;
     Text& d = table_entry(m, c);
     if (d.empty() || thoughts::def_type(d) == 'F') continue;
-    d = thoughts::def_head(d) + mid(slot_value(b.current_thought, i), 1, thoughts::value_width(thoughts::def_type(d)));
+    d = thoughts::def_head(d) +
+        mid(slot_value(b.current_thought, i), 1, thoughts::value_width(thoughts::def_type(d)));
   }
   if (b.function_code != fn::kNone) show_categorization_area(m);
 }
@@ -335,7 +340,11 @@ void show_categorization_area(Zarnm& m) {
     if (!c) continue;
     const Text& d = table_entry(m, c);
     draw_at(m, thoughts::def_name(d), 16, col);
-    draw_at(m, decode_value(m, thoughts::def_type(d), mid(slot_value(thought, i), 1, thoughts::value_width(thoughts::def_type(d)))), 19, col);
+    draw_at(
+        m,
+        decode_value(m, thoughts::def_type(d),
+                     mid(slot_value(thought, i), 1, thoughts::value_width(thoughts::def_type(d)))),
+        19, col);
     col += 15;
   }
   const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));

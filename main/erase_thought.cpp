@@ -16,7 +16,8 @@ namespace layout = engine::layout;
 
 // The use of category c with the stored slot value, in thought t, goes: its value-index entry, one
 // count, and the category itself with its last use.
-void remove_categorization(Session& s, engine::RecordManager& rm, int c, const Text& slot_value, int t) {
+void remove_categorization(Session& s, engine::RecordManager& rm, int c, const Text& slot_value,
+                           int t) {
   const Text& d = s.block.category_table[c];
   // A category the table no longer holds has no value index to remove the entry from.
   if (d.empty()) system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
@@ -47,7 +48,8 @@ void abandon_records(Session& s, engine::RecordManager& rm, int t, int link) {
     // A damaged link must not abandon a record of another structure, nor walk a loop for ever.
     if (!seen.insert(link).second) system_error(s, engine::err::kTextLoop, rm.cur_object);
     const Text rec = rm.read_raw(link);
-    if (byte_at(rec, layout::kObjectPos) != 0) system_error(s, engine::err::kNotContinuation, rm.cur_object);
+    if (byte_at(rec, layout::kObjectPos) != 0)
+      system_error(s, engine::err::kNotContinuation, rm.cur_object);
     const int next = int_at(rec, layout::kContinuationLinkPos);
     mark_abandoned(rm, link);
     link = next;

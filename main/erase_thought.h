@@ -16,8 +16,8 @@
 // thought and the open files are the caller's: they are left as they are.
 #pragma once
 
-#include "engine/record_manager.h"
 #include "base/bytes.h"
+#include "engine/record_manager.h"
 #include "kernel/module_codes.h"
 #include "kernel/session.h"
 

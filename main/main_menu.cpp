@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/layouts.h"
 #include "kernel/module.h"
 #include "kernel/module_codes.h"
 #include "main/categorize.h"
@@ -9,7 +10,6 @@
 #include "main/review.h"
 #include "main/selection.h"
 #include "main/thought_list_screen.h"
-#include "engine/layouts.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/forms.h"
@@ -131,7 +131,8 @@ Text wait_for_key(Zarnm& m) {
     const platform::DateTime t = m.session().pf.clock.now();
     char date[16], time[16];
     std::snprintf(date, sizeof date, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.hour % 100, t.minute % 100,
+                  t.second % 100);
     scr.locate(23, 10);
     scr.print(date);
     scr.locate(23, 60);
@@ -226,8 +227,8 @@ Next handle_key(Zarnm& m, const Text& key) {
     previous_thought(m);
     return Next::Prompts;
   }
-  if (b.current_thought.empty() && (code == fn::kUpdateThought || code == fn::kCollect || code == fn::kCategorize ||
-                                    code == fn::kDeleteThought)) {
+  if (b.current_thought.empty() && (code == fn::kUpdateThought || code == fn::kCollect ||
+                                    code == fn::kCategorize || code == fn::kDeleteThought)) {
     m.scr.error_line("NO CURRENT THOUGHT");
     return Next::Wait;
   }
@@ -259,11 +260,8 @@ void main_menu(Zarnm& m) {
         if (!m.message_standing) prompt_pair(m);
         conversing(m);
         break;
-      case Next::Conversing:
-        conversing(m);
-        break;
-      case Next::Wait:
-        break;
+      case Next::Conversing: conversing(m); break;
+      case Next::Wait: break;
     }
     show_notice(m);
     const Text key = wait_for_key(m);

@@ -7,10 +7,10 @@
 #include "kernel/module_codes.h"
 #include "kernel/system_error.h"
 #include "main/categorize.h"
-#include "thoughts/thought_lists.h"
 #include "main/zarnm.h"
 #include "screen/field_entry.h"
 #include "screen/video.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::main {
 
@@ -34,7 +34,9 @@ bool room_for_text(Zarnm& m) {
   HandoverBlock& b = m.block();
   b.text_first = 1;
   // The thought record, its continuation records, and room for the nodes its keys may split.
-  if (thoughts::room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'), 1 + engine::kKeyRoom)) return true;
+  if (thoughts::room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'),
+                                 1 + engine::kKeyRoom))
+    return true;
   Session& s = m.session();
   s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
   s.notice_error = thoughts::full_application_message(b.app_name);
@@ -53,8 +55,10 @@ void new_thought(Zarnm& m) {
   // The text of a thought that could not be stored comes back for another try.
   Session& s = m.session();
   const bool kept = !s.kept_text.empty();  // stored even when not edited again
-  for (std::size_t i = 0; i < s.kept_text.size() && i < kLineLimit; ++i) b.pool[i + 1] = s.kept_text[i];
-  if (!s.kept_text.empty()) b.text_last = static_cast<int>(std::min<std::size_t>(s.kept_text.size(), kLineLimit));
+  for (std::size_t i = 0; i < s.kept_text.size() && i < kLineLimit; ++i)
+    b.pool[i + 1] = s.kept_text[i];
+  if (!s.kept_text.empty())
+    b.text_last = static_cast<int>(std::min<std::size_t>(s.kept_text.size(), kLineLimit));
   s.kept_text.clear();
 
   if (m.edit) m.edit(m);
@@ -84,7 +88,8 @@ void new_thought(Zarnm& m) {
   m.rm.select_file(kDateIndex);
   m.rm.key_text = int_hi_text(b.today) + int_text(r);
   m.rm.insert_key();
-  if (m.rm.rec_no == -1) system_error(m.session(), module_err::kNewDateKeyNotFiled, m.rm.cur_object);
+  if (m.rm.rec_no == -1)
+    system_error(m.session(), module_err::kNewDateKeyNotFiled, m.rm.cur_object);
   m.rm.release();
 
   // Categorizing on the thought just stored, shown from its own record.
@@ -102,7 +107,8 @@ void collect(Zarnm& m) {
   for (std::size_t i = 0; i + 1 < list.size(); i += 2)
     if (list.compare(i, 2, t) != 0) kept.append(list, i, 2);
   list = kept + t;
-  screen::print_at(m.scr.display(), "   >>>>> THOUGHT COLLECTED <<<<<    ", 22, 22, screen::kNormalAttribute);
+  screen::print_at(m.scr.display(), "   >>>>> THOUGHT COLLECTED <<<<<    ", 22, 22,
+                   screen::kNormalAttribute);
 }
 
 }  // namespace zarn::main

@@ -16,9 +16,9 @@
 // list position does not change.
 #pragma once
 
+#include "base/bytes.h"
 #include "engine/record_manager.h"
 #include "thoughts/thought_room.h"
-#include "base/bytes.h"
 
 namespace zarn::main {
 

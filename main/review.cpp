@@ -9,11 +9,11 @@
 #include "main/categorize.h"
 #include "main/erase_thought.h"
 #include "main/new_thought.h"
-#include "thoughts/next_match.h"
-#include "thoughts/thought_lists.h"
 #include "main/zarnm.h"
 #include "screen/field_entry.h"
 #include "screen/video.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::main {
 
@@ -22,7 +22,8 @@ namespace {
 using engine::layout::kThoughtFile;
 constexpr int kPageLines = 20;
 constexpr const char* kReviewMode = "<REVIEW>";
-constexpr const char* kUpdateKept = "The text stays as edited: F3 (Update) brings it back into the editor.";
+constexpr const char* kUpdateKept =
+    "The text stays as edited: F3 (Update) brings it back into the editor.";
 
 // The page of the line store at the top line, in the editor's layout.
 void show_review_page(Zarnm& m) {

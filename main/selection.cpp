@@ -6,15 +6,15 @@
 #include "kernel/module_codes.h"
 #include "main/categories.h"
 #include "main/conditions_summary.h"
-#include "thoughts/criteria.h"
 #include "main/thought_list_screen.h"
-#include "thoughts/thought_lists.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/date_entry.h"
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "screen/video.h"
+#include "thoughts/criteria.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::main {
 
@@ -69,7 +69,9 @@ class StateOfMind {
  private:
   Text& criterion(int i) { return b_.state_conditions[i]; }
   thoughts::Criterion parsed(int i) { return thoughts::Criterion::parse(criterion(i), b_); }
-  Place after_criterion(int i) const { return i < kCriteria ? Place{Place::Category, i + 1} : Place{Place::From}; }
+  Place after_criterion(int i) const {
+    return i < kCriteria ? Place{Place::Category, i + 1} : Place{Place::From};
+  }
 
   void draw_line(const Text& line, int row, int col) {
     scr_.row = row;
@@ -77,7 +79,8 @@ class StateOfMind {
     screen::draw_coded_line(scr_, line);
   }
   void show(std::string_view text, int row, int col, int length) {
-    screen::print_at(scr_.display(), pad(text, static_cast<std::size_t>(length)), row, col, screen::kBrightAttribute);
+    screen::print_at(scr_.display(), pad(text, static_cast<std::size_t>(length)), row, col,
+                     screen::kBrightAttribute);
   }
   static Text date_text(int code) { return code == kNoDate ? Text() : decode_date(code); }
 
@@ -95,7 +98,8 @@ class StateOfMind {
     for (int j = 1; j <= 3; ++j) show(b_.match_texts[j], kTextRow, kTextCols[j - 1], kTextLength);
   }
 
-  screen::Field read(const Text& value, int row, int col, int length, const char* help, int flags = 0) {
+  screen::Field read(const Text& value, int row, int col, int length, const char* help,
+                     int flags = 0) {
     screen::Field f;
     f.value = value;
     f.row = row;
@@ -117,7 +121,8 @@ class StateOfMind {
       const screen::Field f = read(value, row, kNameCol, kNameLength, "CATopVAL");
       if (f.result == screen::kEscaped) return {Place::Finish};
       if (f.result == screen::kCursorDown) return {Place::From};
-      if (f.result == screen::kCursorUp) return i == 1 ? Place{Place::Leave} : Place{Place::Category, 1};
+      if (f.result == screen::kCursorUp)
+        return i == 1 ? Place{Place::Leave} : Place{Place::Category, 1};
       if (f.value.empty()) {
         show("", row, kOperatorCol, kOperatorLength);
         show("", row, kValueCol, kValueLength);
@@ -138,10 +143,8 @@ class StateOfMind {
       const Text& d = b_.category_table[n];
       show(thoughts::def_name(d), row, kNameCol, kNameLength);
       Text& c = criterion(i);
-      if (c.empty())
-        c = chr(n);
-      else if (layout::criterion_category(c) != n)
-        c = chr(n) + layout::criterion_op(c);
+      if (c.empty()) c = chr(n);
+      else if (layout::criterion_category(c) != n) c = chr(n) + layout::criterion_op(c);
       if (thoughts::def_type(d) == 'F') {
         c = thoughts::make_criterion(b_, n, "", "");
         return after_criterion(i);
@@ -263,9 +266,11 @@ class StateOfMind {
 
   Place match_text(int j) {
     Text& t = b_.match_texts[j];
-    const screen::Field f = read(t, kTextRow, kTextCols[j - 1], kTextLength, "MatchingText", screen::kKeepCase);
+    const screen::Field f =
+        read(t, kTextRow, kTextCols[j - 1], kTextLength, "MatchingText", screen::kKeepCase);
     if (f.result == screen::kEscaped || f.result == screen::kCursorDown) return {Place::Finish};
-    if (f.result == screen::kCursorUp) return j == 1 ? Place{Place::From} : Place{Place::MatchText, j - 1};
+    if (f.result == screen::kCursorUp)
+      return j == 1 ? Place{Place::From} : Place{Place::MatchText, j - 1};
     t = f.value;
     return j < 3 ? Place{Place::MatchText, j + 1} : Place{Place::Finish};
   }

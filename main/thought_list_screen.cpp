@@ -8,15 +8,15 @@
 #include "main/categories.h"
 #include "main/categorize.h"
 #include "main/conditions_summary.h"
-#include "thoughts/criteria.h"
-#include "thoughts/next_match.h"
-#include "thoughts/thought_lists.h"
-#include "thoughts/thought_text.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "screen/video.h"
+#include "thoughts/criteria.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
+#include "thoughts/thought_text.h"
 
 namespace zarn::main {
 
@@ -70,13 +70,13 @@ class ThoughtListScreen {
   }
 
   void start() {
-    if (auto label = thoughts::list_switch(m_.session(), collection_ ? "G" : "I")) scr_.screen_label = *label;
+    if (auto label = thoughts::list_switch(m_.session(), collection_ ? "G" : "I"))
+      scr_.screen_label = *label;
     scr_.help_context = help();
     screen::draw_title_rows(scr_);
     b_.mode_title = scr_.screen_label;
     const int first = collection_ ? line::kCollectionHeading : line::kSelectionHeading;
-    for (int i = 0; i < line::kHeadingLines; ++i)
-      draw_line(b_.message_lines[first + i], 3 + i, 1);
+    for (int i = 0; i < line::kHeadingLines; ++i) draw_line(b_.message_lines[first + i], 3 + i, 1);
     for (int i = 0; i < line::kHeadingLines; ++i)
       draw_line(b_.message_lines[line::kListColumns + i], 7 + i, 1);
     if (!collection_) {
@@ -109,7 +109,8 @@ class ThoughtListScreen {
       ++shown_;
     }
     prompt_row_ = kFirstListRow + shown_ + 1;
-    draw_line(b_.message_lines[collection_ ? line::kCollectionPrompt : line::kSelectionPrompt], prompt_row_, 5);
+    draw_line(b_.message_lines[collection_ ? line::kCollectionPrompt : line::kSelectionPrompt],
+              prompt_row_, 5);
     return true;
   }
 
@@ -120,7 +121,8 @@ class ThoughtListScreen {
     m_.rm.read_record(r);
     const Text thought = m_.rm.rec_image;
     const Text number = std::to_string(entry_number(pos));
-    const bool current = !b_.current_thought.empty() && int_at(b_.current_thought, engine::layout::kRecordNumberPos) == r;
+    const bool current = !b_.current_thought.empty() &&
+                         int_at(b_.current_thought, engine::layout::kRecordNumberPos) == r;
     const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));
     // Entry numbers above 99 show their last two digits.
     const Text last_two = number.size() > 2 ? number.substr(number.size() - 2) : number;
@@ -139,9 +141,12 @@ class ThoughtListScreen {
     if (!slot) return;
     const Text& d = b_.category_table[engine::layout::slot_category(thought, slot)];
     if (d.empty()) return;
-    screen::print_at(scr_.display(), thoughts::def_name(d), row, kNameCol, screen::kNormalAttribute);
+    screen::print_at(scr_.display(), thoughts::def_name(d), row, kNameCol,
+                     screen::kNormalAttribute);
     if (thoughts::value_width(thoughts::def_type(d)) == 0) return;
-    const Text value = decode_value(m_, thoughts::def_type(d), mid(engine::layout::slot_value(thought, slot), 1, thoughts::value_width(thoughts::def_type(d))));
+    const Text value = decode_value(m_, thoughts::def_type(d),
+                                    mid(engine::layout::slot_value(thought, slot), 1,
+                                        thoughts::value_width(thoughts::def_type(d))));
     screen::print_at(scr_.display(), value, row, kValueCol, screen::kNormalAttribute);
   }
 
@@ -212,7 +217,8 @@ class ThoughtListScreen {
       }
       const int line = line_of(f.value);
       if (line >= 1 && line <= shown_) {
-        list().erase(static_cast<std::size_t>(line_pos_[static_cast<std::size_t>(line - 1)] - 1), 2);
+        list().erase(static_cast<std::size_t>(line_pos_[static_cast<std::size_t>(line - 1)] - 1),
+                     2);
         return Answer::Page;
       }
       scr_.bell();

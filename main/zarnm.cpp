@@ -30,7 +30,8 @@ void Zarnm::body() {
   main_menu(*this);
 }
 
-std::unique_ptr<Module> make_zarnm(Session& s, std::function<void(screen::Screen&)> save_application_state) {
+std::unique_ptr<Module> make_zarnm(Session& s,
+                                   std::function<void(screen::Screen&)> save_application_state) {
   auto m = std::make_unique<Zarnm>(s);
   m->save_application_state = std::move(save_application_state);
   return m;

@@ -58,6 +58,7 @@ class Zarnm : public Module {
 };
 
 // The factory the application's driver uses for ModuleKind::M, with the saving of the state.
-std::unique_ptr<Module> make_zarnm(Session& s, std::function<void(screen::Screen&)> save_application_state = {});
+std::unique_ptr<Module> make_zarnm(
+    Session& s, std::function<void(screen::Screen&)> save_application_state = {});
 
 }  // namespace zarn::main

@@ -50,10 +50,8 @@ std::string escape_controls(std::string_view bytes) {
   while (i < bytes.size()) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x80) {
-      if (c < 0x20 || c == 0x7F)
-        append_hex(out, c);
-      else
-        out += static_cast<char>(c);
+      if (c < 0x20 || c == 0x7F) append_hex(out, c);
+      else out += static_cast<char>(c);
       ++i;
       continue;
     }
@@ -75,7 +73,9 @@ std::string escape_controls(std::string_view bytes) {
   return out;
 }
 
-std::string error_message(std::string_view message) { return "zarn: " + escape_controls(message) + "\n"; }
+std::string error_message(std::string_view message) {
+  return "zarn: " + escape_controls(message) + "\n";
+}
 
 void print_error(std::string_view message) { std::fputs(error_message(message).c_str(), stderr); }
 

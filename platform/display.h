@@ -31,7 +31,8 @@ class Display {
     return offset < 0 || offset >= kBytes ? 0 : mem_[static_cast<std::size_t>(offset)];
   }
   void write_byte(int offset, int value) {
-    if (offset >= 0 && offset < kBytes) mem_[static_cast<std::size_t>(offset)] = static_cast<uint8_t>(value & 0xFF);
+    if (offset >= 0 && offset < kBytes)
+      mem_[static_cast<std::size_t>(offset)] = static_cast<uint8_t>(value & 0xFF);
   }
   const std::array<uint8_t, kBytes>& memory() const { return mem_; }
   std::array<uint8_t, kBytes>& memory() { return mem_; }

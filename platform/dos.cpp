@@ -33,7 +33,7 @@ std::mutex& live_mutex = *new std::mutex;
 std::map<std::pair<dev_t, ino_t>, int>& live_journals = *new std::map<std::pair<dev_t, ino_t>, int>;
 
 std::pair<dev_t, ino_t> identity(int fd) {
-  struct stat st{};
+  struct stat st {};
   ::fstat(fd, &st);
   return {st.st_dev, st.st_ino};
 }
@@ -107,7 +107,11 @@ RandomFile::~RandomFile() {
 }
 
 StepNotStored::StepNotStored(const DosError& cause, fs::path f, bool kept)
-    : std::runtime_error(cause.what()), file(std::move(f)), error(cause.error), words(dos_error_words(cause)), kept_in_journal(kept) {}
+    : std::runtime_error(cause.what()),
+      file(std::move(f)),
+      error(cause.error),
+      words(dos_error_words(cause)),
+      kept_in_journal(kept) {}
 
 void RandomFile::hold_writes(SyncMode mode) {
   if (journal_) return;
@@ -130,7 +134,8 @@ void RandomFile::commit() {
   clear_held();
   if (broken_) {
     renew_generation();
-    throw StepNotStored(DosError("the file could not be written before: " + path_.string(), EIO), path_, true);
+    throw StepNotStored(DosError("the file could not be written before: " + path_.string(), EIO),
+                        path_, true);
   }
   try {
     journal_->append(fd_, path_, reclen_, unit);
@@ -159,8 +164,9 @@ void RandomFile::commit() {
 void RandomFile::sync() { file_layer::sync(fd_, path_); }
 
 bool RandomFile::still_at_its_path() const {
-  struct stat now{};
-  return ::stat(path_.c_str(), &now) == 0 && identity(fd_) == std::make_pair(now.st_dev, now.st_ino);
+  struct stat now {};
+  return ::stat(path_.c_str(), &now) == 0 &&
+         identity(fd_) == std::make_pair(now.st_dev, now.st_ino);
 }
 
 Text RandomFile::read(int n) const {
@@ -204,7 +210,7 @@ void RandomFile::write(int n, std::string_view data) {
 }
 
 long RandomFile::records() const {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd_, &st) != 0) fail("cannot stat", path_);
   const long on_disk = static_cast<long>(st.st_size / reclen_);
   return held_.empty() ? on_disk : std::max(on_disk, static_cast<long>(held_last_));
@@ -227,9 +233,10 @@ std::unique_ptr<FileLock> FileLock::take(const fs::path& path, Kind kind) {
       if (e == EWOULDBLOCK) return nullptr;
       fail("cannot lock", path, e);
     }
-    struct stat held{}, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino)
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
       return std::unique_ptr<FileLock>(new FileLock(path, fd));
     ::close(fd);
   }
@@ -290,12 +297,13 @@ TextOutput::TextOutput(const fs::path& path, bool append) : target_(path) {
     fs::path real = fs::canonical(path, ec);
     if (!ec) target_ = real;
   }
-  std::string draft = (target_.parent_path() / ("." + target_.filename().string() + ".zarn-XXXXXX")).string();
+  std::string draft =
+      (target_.parent_path() / ("." + target_.filename().string() + ".zarn-XXXXXX")).string();
   const int fd = ::mkstemp(draft.data());
   if (fd < 0) fail("cannot create", path);
   draft_ = draft;
   // The file keeps its permissions; a new one gets those any new file would get.
-  struct stat st{};
+  struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
     ::fchmod(fd, st.st_mode & 07777);
   } else {
@@ -358,7 +366,8 @@ std::string shell_word(const fs::path& p) {
     }
   }
   bool plain = !s.empty();
-  for (unsigned char c : s) plain = plain && (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+');
+  for (unsigned char c : s)
+    plain = plain && (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '+');
   if (plain) return prefix + s;
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -366,7 +375,8 @@ std::string shell_word(const fs::path& p) {
 }
 
 Dos::Dos(fs::path home, std::map<char, fs::path> drives) : home_(std::move(home)) {
-  for (auto& [d, p] : drives) drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(d)))] = p;
+  for (auto& [d, p] : drives)
+    drives_[static_cast<char>(std::toupper(static_cast<unsigned char>(d)))] = p;
 }
 
 std::optional<fs::path> Dos::drive_folder(char d) const {

@@ -96,8 +96,8 @@ class RandomFile {
   int replayed_ = 0;
   std::unique_ptr<Journal> journal_;
   std::unordered_map<int, Text> held_;  // by record number: found in one step on every write
-  int held_last_ = 0;                    // the highest record number held
-  bool broken_ = false;    // a commit failed after its unit reached the journal
+  int held_last_ = 0;                   // the highest record number held
+  bool broken_ = false;                 // a commit failed after its unit reached the journal
   std::uint64_t generation_;
 
   void clear_held() {
@@ -179,7 +179,8 @@ std::string shell_word(const std::filesystem::path& p);
 class Dos {
  public:
   // What free_space asks of a drive's folder: the bytes free there, or nothing when it cannot tell.
-  using SpaceProbe = std::function<std::optional<std::uintmax_t>(const std::filesystem::path& folder)>;
+  using SpaceProbe =
+      std::function<std::optional<std::uintmax_t>(const std::filesystem::path& folder)>;
   // The host's answer: the space its file system has available there.
   static std::optional<std::uintmax_t> host_free_space(const std::filesystem::path& folder);
 

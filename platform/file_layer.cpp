@@ -24,9 +24,9 @@ namespace {
 // take it back.
 struct Change {
   bool resize = false;
-  off_t at = 0;          // write: where; resize: the new size
-  std::string bytes;     // write: what was written
-  std::string old;       // write: the bytes it covered; resize: the bytes it cut off
+  off_t at = 0;       // write: where; resize: the new size
+  std::string bytes;  // write: what was written
+  std::string old;    // write: the bytes it covered; resize: the bytes it cut off
   off_t old_size = 0;
 };
 
@@ -50,7 +50,7 @@ State& state() {
 }
 
 off_t size_of(int fd) {
-  struct stat st{};
+  struct stat st {};
   return ::fstat(fd, &st) == 0 ? st.st_size : 0;
 }
 
@@ -69,7 +69,8 @@ void raw_write(int fd, const fs::path& p, std::string_view bytes, off_t at) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t w = at < 0 ? ::write(fd, bytes.data() + done, bytes.size() - done)
-                       : ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+                       : ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                  at + static_cast<off_t>(done));
     if (w < 0) {
       if (errno == EINTR) continue;
       fail("cannot write", p, errno);
@@ -202,7 +203,9 @@ void write_bytes(int fd, const fs::path& p, std::string_view bytes, off_t at) {
   if (st.plan.power_cut) {
     const off_t size = size_of(fd);
     const off_t c_at = at < 0 ? size : at;
-    Change c{false, c_at, std::string(bytes), read_range(fd, c_at, std::min<off_t>(size, c_at + static_cast<off_t>(bytes.size()))), size};
+    Change c{false, c_at, std::string(bytes),
+             read_range(fd, c_at, std::min<off_t>(size, c_at + static_cast<off_t>(bytes.size()))),
+             size};
     st.paths[fd] = p.string();
     if (fails) {
       std::mt19937 rng(st.plan.seed);
@@ -230,7 +233,8 @@ void sync(int fd, const fs::path& p) {
   {
     std::lock_guard lock(st.m);
     if (st.cut) throw PowerCut();
-    if (planned_failure(st, Op::Sync, p) && !st.plan.power_cut) fail("cannot sync", p, st.plan.error);
+    if (planned_failure(st, Op::Sync, p) && !st.plan.power_cut)
+      fail("cannot sync", p, st.plan.error);
     st.unsynced.erase(p.string());
   }
   if (::fsync(fd) != 0) fail("cannot sync", p, errno);
@@ -254,7 +258,8 @@ void rename(const fs::path& from, const fs::path& to) {
   {
     std::lock_guard lock(st.m);
     if (st.cut) throw PowerCut();
-    if (planned_failure(st, Op::Rename, from) && !st.plan.power_cut) fail("cannot rename", from, st.plan.error);
+    if (planned_failure(st, Op::Rename, from) && !st.plan.power_cut)
+      fail("cannot rename", from, st.plan.error);
     // A file renamed is taken as synced: what is renamed into place was synced first.
     st.unsynced.erase(from.string());
     st.unsynced.erase(to.string());
@@ -279,7 +284,8 @@ void sync_path(const fs::path& p) {
 void put_in_place(const fs::path& draft, const fs::path& target) {
   fs::path journal = target;
   journal += "J";
-  if (::unlink(journal.c_str()) != 0 && errno != ENOENT) fail("cannot remove the journal", journal, errno);
+  if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
+    fail("cannot remove the journal", journal, errno);
   file_layer::rename(draft, target);
   // The rename itself lasts once the folder is synced; a failure here leaves the new file in place.
   try {

@@ -112,15 +112,9 @@ void LineSplitter::feed(std::string_view bytes) {
         end_line();
         after_cr_ = true;
         break;
-      case '\n':
-        end_line();
-        break;
-      case kEndOfText:
-        finish();
-        return;
-      default:
-        line_ += ch;
-        break;
+      case '\n': end_line(); break;
+      case kEndOfText: finish(); return;
+      default: line_ += ch; break;
     }
   }
 }

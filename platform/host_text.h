@@ -63,7 +63,9 @@ class LineSplitter {
 class EncodingSniffer {
  public:
   void feed(std::string_view line);
-  TextEncoding encoding() const { return valid_ && multibyte_ ? TextEncoding::Utf8 : TextEncoding::Cp437; }
+  TextEncoding encoding() const {
+    return valid_ && multibyte_ ? TextEncoding::Utf8 : TextEncoding::Cp437;
+  }
 
  private:
   bool valid_ = true;

@@ -34,14 +34,16 @@ std::uint32_t crc32(std::string_view bytes) {
       made[0][i] = c;
     }
     for (std::size_t k = 1; k < 8; ++k)
-      for (std::size_t i = 0; i < 256; ++i) made[k][i] = (made[k - 1][i] >> 8) ^ made[0][made[k - 1][i] & 0xFF];
+      for (std::size_t i = 0; i < 256; ++i)
+        made[k][i] = (made[k - 1][i] >> 8) ^ made[0][made[k - 1][i] & 0xFF];
     return made;
   }();
   std::uint32_t c = 0xFFFFFFFFu;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t n = bytes.size();
   for (; n >= 8; p += 8, n -= 8) {
-    const std::uint32_t lo = c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    const std::uint32_t lo =
+        c ^ (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
     c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
         t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
   }
@@ -57,7 +59,8 @@ void put32(std::string& out, std::uint32_t v) {
 
 std::uint32_t get32(std::string_view s, std::size_t at) {
   std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(i)]);
   return v;
 }
 
@@ -97,7 +100,8 @@ fs::path journal_path(const fs::path& data_file) {
 std::string Journal::unit_bytes(std::uint32_t salt, std::uint32_t seq, int record_length,
                                 const std::map<int, Text>& records) {
   std::string u;
-  u.reserve(kHeadBytes + kTailBytes + records.size() * (4 + static_cast<std::size_t>(record_length)));
+  u.reserve(kHeadBytes + kTailBytes +
+            records.size() * (4 + static_cast<std::size_t>(record_length)));
   u += kUnitMark;
   put32(u, salt);
   put32(u, seq);
@@ -106,7 +110,9 @@ std::string Journal::unit_bytes(std::uint32_t salt, std::uint32_t seq, int recor
   for (const auto& [r, rec] : records) {
     put32(u, static_cast<std::uint32_t>(r));
     u.append(rec, 0, static_cast<std::size_t>(record_length));
-    u.append(static_cast<std::size_t>(record_length) - std::min(rec.size(), static_cast<std::size_t>(record_length)), '\0');
+    u.append(static_cast<std::size_t>(record_length) -
+                 std::min(rec.size(), static_cast<std::size_t>(record_length)),
+             '\0');
   }
   u += kCommitMark;
   put32(u, crc32(u));
@@ -129,7 +135,8 @@ int Journal::replay(int data_fd, const fs::path& data_file) {
     const std::uint32_t s = get32(j, at + 4), seq = get32(j, at + 8);
     const std::size_t reclen = get32(j, at + 12), count = get32(j, at + 16);
     if (units == 0) salt = s;
-    if (s != salt || seq != static_cast<std::uint32_t>(units) || reclen == 0 || reclen > 65536) break;
+    if (s != salt || seq != static_cast<std::uint32_t>(units) || reclen == 0 || reclen > 65536)
+      break;
     const std::size_t body = count * (4 + reclen);
     if (count > j.size() || at + kHeadBytes + body + kTailBytes > j.size()) break;
     const std::size_t tail = at + kHeadBytes + body;
@@ -209,7 +216,8 @@ void Journal::close(int data_fd, const fs::path& data_file) {
   file_layer::forget(fd_);
   ::close(fd_);
   fd_ = -1;
-  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) fail("cannot remove the journal", path_, errno);
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
+    fail("cannot remove the journal", path_, errno);
 }
 
 }  // namespace zarn::platform

@@ -25,15 +25,24 @@ constexpr std::size_t kMaxSequence = 64;  // a longer "sequence" is noise and is
 enum Special {
   kNone = -1,
   kF1 = 0,  // kF1 + n for F(n+1), up to F12
-  kHomeKey = 12, kUpKey, kPgUpKey, kLeftKey, kRightKey, kEndKey, kDownKey, kPgDnKey, kInsKey, kDelKey,
+  kHomeKey = 12,
+  kUpKey,
+  kPgUpKey,
+  kLeftKey,
+  kRightKey,
+  kEndKey,
+  kDownKey,
+  kPgDnKey,
+  kInsKey,
+  kDelKey,
   kSpecialCount
 };
 
 // Scan codes of the PC enhanced keyboard: plain, with Shift, with Ctrl, with Alt.
 constexpr std::array<std::array<int, 4>, kSpecialCount> kSpecialCodes = {{
-    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
-    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
-    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
+    {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
+    {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},
+    {67, 92, 102, 112}, {68, 93, 103, 113}, {133, 135, 137, 139}, {134, 136, 138, 140},
     {71, 71, 119, 151},  // Home
     {72, 72, 141, 152},  // Up
     {73, 73, 132, 153},  // PgUp
@@ -194,14 +203,24 @@ void parse_params(std::string_view p, Csi& out) {
 Special tilde_key(long n, KeyFlavor flavor, bool& shifted) {
   shifted = false;
   switch (n) {
-    case 1: case 7: return kHomeKey;
+    case 1:
+    case 7: return kHomeKey;
     case 2: return kInsKey;
     case 3: return kDelKey;
-    case 4: case 8: return kEndKey;
+    case 4:
+    case 8: return kEndKey;
     case 5: return kPgUpKey;
     case 6: return kPgDnKey;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<Special>(kF1 + (n - 11));
-    case 17: case 18: case 19: case 20: case 21: return static_cast<Special>(kF1 + 5 + (n - 17));
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<Special>(kF1 + (n - 11));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<Special>(kF1 + 5 + (n - 17));
     default: break;
   }
   // F11 and up: the vt220 numbering 23 24 25 26 28 29 31 32 33 34.
@@ -372,7 +391,8 @@ KeyDecoder::Parse KeyDecoder::parse_escape(std::size_t& used, bool at_end) {
   return Parse::done;
 }
 
-KeyDecoder::Parse KeyDecoder::parse_utf8(std::size_t start, std::size_t& used, bool at_end, bool alt) {
+KeyDecoder::Parse KeyDecoder::parse_utf8(std::size_t start, std::size_t& used, bool at_end,
+                                         bool alt) {
   auto lead = static_cast<unsigned char>(buf_[start]);
   // A byte that starts no valid UTF-8 character can only be a key with Meta setting bit 7 (xterm
   // without UTF-8, rxvt's meta8): Alt with the key of the low seven bits. The bytes after it are
@@ -408,7 +428,8 @@ KeyDecoder::Parse KeyDecoder::parse_utf8(std::size_t start, std::size_t& used, b
   return Parse::done;
 }
 
-KeyDecoder::Parse KeyDecoder::parse_ss3(std::size_t start, std::size_t& used, bool at_end, bool alt) {
+KeyDecoder::Parse KeyDecoder::parse_ss3(std::size_t start, std::size_t& used, bool at_end,
+                                        bool alt) {
   // SS3 [modifier digits] final: cursor and F1-F4 keys in application mode, rxvt's Ctrl-arrows.
   std::size_t i = start;
   long field = -1;
@@ -437,10 +458,22 @@ KeyDecoder::Parse KeyDecoder::parse_ss3(std::size_t start, std::size_t& used, bo
     return Parse::done;
   }
   switch (f) {
-    case 'a': m.ctrl = true; emit_key(special_report(kUpKey, m), {}); return Parse::done;
-    case 'b': m.ctrl = true; emit_key(special_report(kDownKey, m), {}); return Parse::done;
-    case 'c': m.ctrl = true; emit_key(special_report(kRightKey, m), {}); return Parse::done;
-    case 'd': m.ctrl = true; emit_key(special_report(kLeftKey, m), {}); return Parse::done;
+    case 'a':
+      m.ctrl = true;
+      emit_key(special_report(kUpKey, m), {});
+      return Parse::done;
+    case 'b':
+      m.ctrl = true;
+      emit_key(special_report(kDownKey, m), {});
+      return Parse::done;
+    case 'c':
+      m.ctrl = true;
+      emit_key(special_report(kRightKey, m), {});
+      return Parse::done;
+    case 'd':
+      m.ctrl = true;
+      emit_key(special_report(kLeftKey, m), {});
+      return Parse::done;
     case 'M': emit_key(chr(13), {}); return Parse::done;  // keypad Enter
     default: break;
   }
@@ -458,7 +491,8 @@ KeyDecoder::Parse KeyDecoder::parse_ss3(std::size_t start, std::size_t& used, bo
   return Parse::done;
 }
 
-KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bool at_end, bool alt) {
+KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bool at_end,
+                                        bool alt) {
   std::size_t i = start;
   if (i >= buf_.size()) {
     if (!at_end) return Parse::incomplete;
@@ -492,9 +526,9 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
   std::size_t params_end = i;
   while (i < buf_.size() && buf_[i] >= 0x20 && buf_[i] <= 0x2F) csi.intermediates += buf_[i++];
   // rxvt ends its Shift forms with "$", which is otherwise an intermediate byte.
-  bool rxvt_dollar = csi.intermediates == "$" &&
-                     (i < buf_.size() ? !(buf_[i] >= 0x40 && buf_[i] <= 0x7E)
-                                      : at_end || flavor_ == KeyFlavor::rxvt);
+  bool rxvt_dollar =
+      csi.intermediates == "$" && (i < buf_.size() ? !(buf_[i] >= 0x40 && buf_[i] <= 0x7E)
+                                                   : at_end || flavor_ == KeyFlavor::rxvt);
   if (i >= buf_.size() && !rxvt_dollar) {
     if (i - start > kMaxSequence) {
       used = i;
@@ -537,7 +571,8 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
     }
     return Parse::done;
   }
-  if (csi.marker != 0 || !csi.intermediates.empty()) return Parse::done;  // replies we never asked for
+  if (csi.marker != 0 || !csi.intermediates.empty())
+    return Parse::done;  // replies we never asked for
 
   long first = csi.at(0);
   long mod_field = csi.at(1);
@@ -564,7 +599,8 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
         long code = csi.at(2);
         if (code <= 0) return Parse::done;
         auto c = static_cast<char32_t>(code);
-        if (auto r = main_key_report(c, m.shift ? apply_shift(c, m) : c, m)) emit_key(*r, to_modifiers(m));
+        if (auto r = main_key_report(c, m.shift ? apply_shift(c, m) : c, m))
+          emit_key(*r, to_modifiers(m));
         return Parse::done;
       }
       if (event_type == 3) {
@@ -587,7 +623,10 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
       emit_key(ext_key(scan::kShiftTab), to_modifiers(m));
       return Parse::done;
     }
-    case 'a': case 'b': case 'c': case 'd': {
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': {
       // rxvt: Shift with an arrow (the PC gives the plain arrow).
       static constexpr std::array<Special, 4> kArrows = {kUpKey, kDownKey, kRightKey, kLeftKey};
       m.shift = true;
@@ -597,7 +636,7 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
     default: break;
   }
   Special k = letter_key(csi.final_byte);
-  if (k == kNone) return Parse::done;  // mouse, focus and other reports
+  if (k == kNone) return Parse::done;                          // mouse, focus and other reports
   if (csi.final_byte == 'R' && first > 1) return Parse::done;  // a cursor position report
   if (event_type == 3) {
     sync_from_field(m);
@@ -669,7 +708,8 @@ void KeyDecoder::track_modifier_key(long code, int event_type, const Mods& m) {
   set_state(s);
 }
 
-void KeyDecoder::kitty_event(long code, const Mods& m, int event_type, long shifted, char32_t text) {
+void KeyDecoder::kitty_event(long code, const Mods& m, int event_type, long shifted,
+                             char32_t text) {
   if ((code >= kKittyLeftShift && code <= 57454) || (code >= kKittyCapsLock && code <= 57360)) {
     track_modifier_key(code, event_type, m);
     return;
@@ -694,7 +734,8 @@ void KeyDecoder::kitty_event(long code, const Mods& m, int event_type, long shif
 std::optional<Text> key_alternative(std::string_view report) {
   if (report.size() != 2 || report[0] != '\0') return std::nullopt;
   int s = static_cast<unsigned char>(report[1]);
-  if (s >= scan::kShiftF1 && s < scan::kShiftF1 + 10) return ext_key(scan::kAltF1 + (s - scan::kShiftF1));
+  if (s >= scan::kShiftF1 && s < scan::kShiftF1 + 10)
+    return ext_key(scan::kAltF1 + (s - scan::kShiftF1));
   if (s == 134) return ext_key(scan::kF1 + 9);  // F12 as F10
   return std::nullopt;
 }

@@ -16,15 +16,15 @@ namespace zarn::platform {
 // Extended-key scan codes used across the system (the key report is NUL followed by one of these).
 namespace scan {
 inline constexpr int kShiftTab = 15;
-inline constexpr int kF1 = 59;        // F1..F10 = 59..68
+inline constexpr int kF1 = 59;  // F1..F10 = 59..68
 inline constexpr int kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77;
 inline constexpr int kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
-inline constexpr int kShiftF1 = 84;   // Shift-F1..F10 = 84..93
-inline constexpr int kCtrlF1 = 94;    // Ctrl-F1..F10 = 94..103
-inline constexpr int kAltF1 = 104;    // Alt-F1..F10 = 104..113
+inline constexpr int kShiftF1 = 84;  // Shift-F1..F10 = 84..93
+inline constexpr int kCtrlF1 = 94;   // Ctrl-F1..F10 = 94..103
+inline constexpr int kAltF1 = 104;   // Alt-F1..F10 = 104..113
 inline constexpr int kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118;
 inline constexpr int kCtrlHome = 119;
-inline constexpr int kAlt1 = 120;     // Alt-1..Alt-9, Alt-0 = 120..129
+inline constexpr int kAlt1 = 120;  // Alt-1..Alt-9, Alt-0 = 120..129
 inline constexpr int kAltMinus = 130, kAltEquals = 131, kCtrlPgUp = 132;
 }  // namespace scan
 

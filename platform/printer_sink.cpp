@@ -1,12 +1,12 @@
 #include "platform/printer_sink.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 #include "platform/dos.h"
 #include "platform/file_layer.h"

@@ -10,9 +10,9 @@
 // non-zero status, or is ended by a signal, fails the close.
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/services.h"
 
@@ -20,7 +20,8 @@ namespace zarn::platform {
 
 class SinkPrinter : public Printer {
  public:
-  explicit SinkPrinter(std::string target, std::chrono::milliseconds patience = std::chrono::seconds(10));
+  explicit SinkPrinter(std::string target,
+                       std::chrono::milliseconds patience = std::chrono::seconds(10));
   ~SinkPrinter() override;
   SinkPrinter(const SinkPrinter&) = delete;
   SinkPrinter& operator=(const SinkPrinter&) = delete;

@@ -27,8 +27,8 @@ ColorDepth depth_for(int colors) {
 // The notice for a terminal smaller than the screen, broken at blanks so that a narrow terminal
 // shows whole words.
 std::vector<std::string> notice_lines(int rows, int cols) {
-  std::string text = "ZARN needs a terminal of at least 80 x 25; this one is " + std::to_string(cols) +
-                     " x " + std::to_string(rows) + ". Please enlarge it.";
+  std::string text = "ZARN needs a terminal of at least 80 x 25; this one is " +
+                     std::to_string(cols) + " x " + std::to_string(rows) + ". Please enlarge it.";
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos < text.size() && static_cast<int>(lines.size()) < rows) {
@@ -133,17 +133,20 @@ TerminalCodes terminfo_codes() {
   // The ECMA-48 forms are taken where the entry's own give the same bytes; only the attributes it
   // has are used.
   const bool ansi_cup = param_cap("cup", 4, 9) == "\x1b[5;10H";
-  const bool ansi_colors = number_cap("colors") < 8 ||
-                           (param_cap("setaf", 1) == "\x1b[31m" && param_cap("setab", 1) == "\x1b[41m" &&
-                            (number_cap("colors") < 16 || param_cap("setaf", 9) == "\x1b[91m"));
+  const bool ansi_colors =
+      number_cap("colors") < 8 ||
+      (param_cap("setaf", 1) == "\x1b[31m" && param_cap("setab", 1) == "\x1b[41m" &&
+       (number_cap("colors") < 16 || param_cap("setaf", 9) == "\x1b[91m"));
   auto has = [](const char* cap, std::string_view ansi_form) {
     std::string s = string_cap(cap);
     return std::pair<bool, bool>{!s.empty(), s == ansi_form};
   };
-  const auto bold = has("bold", "\x1b[1m"), dim = has("dim", "\x1b[2m"), ul = has("smul", "\x1b[4m");
+  const auto bold = has("bold", "\x1b[1m"), dim = has("dim", "\x1b[2m"),
+             ul = has("smul", "\x1b[4m");
   const auto blink = has("blink", "\x1b[5m"), rev = has("rev", "\x1b[7m");
   const bool ansi_sgr = ansi_colors && (!bold.first || bold.second) && (!dim.first || dim.second) &&
-                        (!ul.first || ul.second) && (!blink.first || blink.second) && (!rev.first || rev.second);
+                        (!ul.first || ul.second) && (!blink.first || blink.second) &&
+                        (!rev.first || rev.second);
   auto supported = [=](CellLook l) {
     l.bold = l.bold && bold.first;
     l.dim = l.dim && dim.first;
@@ -195,7 +198,8 @@ GlyphTable locale_glyphs() {
     char buf[MB_LEN_MAX];
     std::mbstate_t st{};
     std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(g), &st);
-    if (n == static_cast<std::size_t>(-1) || ::wcwidth(static_cast<wchar_t>(g)) != 1) return std::string();
+    if (n == static_cast<std::size_t>(-1) || ::wcwidth(static_cast<wchar_t>(g)) != 1)
+      return std::string();
     return std::string(buf, n);
   };
   const bool line_drawing = !terminfo::string_cap("smacs").empty();

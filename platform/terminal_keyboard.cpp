@@ -16,12 +16,14 @@ namespace {
 constexpr int kMetaModes[] = {1036, 1039};
 // The mode queries, the kitty flags, then the device attributes that close the answer.
 constexpr std::string_view kQuery = "\x1b[?1036$p\x1b[?1039$p\x1b[?u\x1b[c";
-constexpr std::string_view kKittyPush = "\x1b[>31u";      // 1+2+4+8+16: see the header
+constexpr std::string_view kKittyPush = "\x1b[>31u";  // 1+2+4+8+16: see the header
 constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::string_view kOtherKeysOn = "\x1b[>4;1m";
 constexpr std::string_view kOtherKeysOff = "\x1b[>4m";
 
-std::string private_mode(int mode, bool on) { return "\x1b[?" + std::to_string(mode) + (on ? "h" : "l"); }
+std::string private_mode(int mode, bool on) {
+  return "\x1b[?" + std::to_string(mode) + (on ? "h" : "l");
+}
 
 int ms_until(std::chrono::steady_clock::time_point t, std::chrono::steady_clock::time_point now) {
   auto us = std::chrono::duration_cast<std::chrono::microseconds>(t - now).count();
@@ -79,7 +81,8 @@ bool TerminalKeyboard::take_answer(const KeyEvent& e) {
     case KeyEvent::Kind::mode_report:
       // Only a mode the terminal knows and reports reset is set (and reset again by stop()).
       if (querying_ && e.setting == 2 &&
-          std::find(std::begin(kMetaModes), std::end(kMetaModes), e.value) != std::end(kMetaModes)) {
+          std::find(std::begin(kMetaModes), std::end(kMetaModes), e.value) !=
+              std::end(kMetaModes)) {
         write_out(private_mode(e.value, true));
         set_modes_.push_back(e.value);
         modes_changed();
@@ -102,8 +105,7 @@ bool TerminalKeyboard::take_answer(const KeyEvent& e) {
       modes_changed();
       return true;
     case KeyEvent::Kind::key:
-    case KeyEvent::Kind::modifiers:
-      return false;
+    case KeyEvent::Kind::modifiers: return false;
   }
   return false;
 }
@@ -221,7 +223,8 @@ std::optional<KeyEvent> TerminalKeyboard::wait_event(int timeout_ms) {
     }
     now = Clock::now();
     if (decoder_.pending() && now >= esc_due) continue;
-    if (timeout_ms >= 0 && now >= start + std::chrono::milliseconds(timeout_ms)) return std::nullopt;
+    if (timeout_ms >= 0 && now >= start + std::chrono::milliseconds(timeout_ms))
+      return std::nullopt;
   }
 }
 

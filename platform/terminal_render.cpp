@@ -79,15 +79,31 @@ struct StandIn {
   char ascii;
 };
 constexpr StandIn kStandIns[] = {
-    {"\xb3\xba", 'x', '|'},         {"\xc4\xcd", 'q', '-'},         {"\xb4\xb5\xb6\xb9", 'u', '+'},
-    {"\xc3\xc6\xc7\xcc", 't', '+'}, {"\xc1\xca\xcf\xd0", 'v', '+'}, {"\xc2\xcb\xd1\xd2", 'w', '+'},
-    {"\xc5\xce\xd7\xd8", 'n', '+'}, {"\xb7\xb8\xbb\xbf", 'k', '+'}, {"\xbc\xbd\xbe\xd9", 'j', '+'},
-    {"\xc0\xc8\xd3\xd4", 'm', '+'}, {"\xc9\xd5\xd6\xda", 'l', '+'}, {"\xb0\xb1\xb2", 'a', '#'},
-    {"\xdb\xdc\xdd\xde\xdf\xfe", '0', '#'},                        {"\x18\x1e", '-', '^'},
-    {"\x19\x1f", '.', 'v'},         {"\x1a\x10", '+', '>'},         {"\x1b\x11", ',', '<'},
-    {"\x07\xf9\xfa", '~', 'o'},     {"\x04", '`', '+'},             {"\xf8", 'f', '\''},
-    {"\xf1", 'g', '#'},             {"\xf2", 'z', '>'},             {"\xf3", 'y', '<'},
-    {"\xe3", '{', '*'},             {"\x9c", '}', 'f'},
+    {"\xb3\xba", 'x', '|'},
+    {"\xc4\xcd", 'q', '-'},
+    {"\xb4\xb5\xb6\xb9", 'u', '+'},
+    {"\xc3\xc6\xc7\xcc", 't', '+'},
+    {"\xc1\xca\xcf\xd0", 'v', '+'},
+    {"\xc2\xcb\xd1\xd2", 'w', '+'},
+    {"\xc5\xce\xd7\xd8", 'n', '+'},
+    {"\xb7\xb8\xbb\xbf", 'k', '+'},
+    {"\xbc\xbd\xbe\xd9", 'j', '+'},
+    {"\xc0\xc8\xd3\xd4", 'm', '+'},
+    {"\xc9\xd5\xd6\xda", 'l', '+'},
+    {"\xb0\xb1\xb2", 'a', '#'},
+    {"\xdb\xdc\xdd\xde\xdf\xfe", '0', '#'},
+    {"\x18\x1e", '-', '^'},
+    {"\x19\x1f", '.', 'v'},
+    {"\x1a\x10", '+', '>'},
+    {"\x1b\x11", ',', '<'},
+    {"\x07\xf9\xfa", '~', 'o'},
+    {"\x04", '`', '+'},
+    {"\xf8", 'f', '\''},
+    {"\xf1", 'g', '#'},
+    {"\xf2", 'z', '>'},
+    {"\xf3", 'y', '<'},
+    {"\xe3", '{', '*'},
+    {"\x9c", '}', 'f'},
 };
 
 // The SGR parameter of a colour: 30-37 and 90-97 for foregrounds, 40-47 for backgrounds, 39 and
@@ -169,7 +185,8 @@ TerminalCodes TerminalCodes::ansi() {
 
 ScreenPainter::ScreenPainter(TerminalCodes codes, GlyphTable glyphs)
     : codes_(std::move(codes)), glyphs_(std::move(glyphs)) {
-  for (int a = 0; a < 256; ++a) looks_[static_cast<std::size_t>(a)] = color_look(a, ColorDepth::sixteen);
+  for (int a = 0; a < 256; ++a)
+    looks_[static_cast<std::size_t>(a)] = color_look(a, ColorDepth::sixteen);
 }
 
 void ScreenPainter::set_looks(const std::array<CellLook, 256>& looks) {
@@ -205,7 +222,8 @@ void ScreenPainter::set_pen(std::string& out, const CellLook& look) {
   pen_ = look;
 }
 
-void ScreenPainter::move_to(std::string& out, int row, int col, const std::array<uint8_t, Display::kBytes>& memory) {
+void ScreenPainter::move_to(std::string& out, int row, int col,
+                            const std::array<uint8_t, Display::kBytes>& memory) {
   if (cur_known_ && cur_row_ == row && cur_col_ == col) return;
   // A short gap of cells already shown in the look in force is cheaper written over than jumped.
   if (cur_known_ && cur_row_ == row && col > cur_col_ && col - cur_col_ <= 4 && pen_ && !in_acs_) {
@@ -244,10 +262,12 @@ void ScreenPainter::put(std::string& out, int col, int code, int attribute) {
   cur_known_ = cur_col_ < cols_;
 }
 
-std::string ScreenPainter::paint(const std::array<uint8_t, Display::kBytes>& memory, const CursorLook& cursor) {
+std::string ScreenPainter::paint(const std::array<uint8_t, Display::kBytes>& memory,
+                                 const CursorLook& cursor) {
   std::string out;
   if (!valid_) reset(out);
-  const bool skip_last = codes_.last_cell_scrolls && rows_ == Display::kRows && cols_ == Display::kCols;
+  const bool skip_last =
+      codes_.last_cell_scrolls && rows_ == Display::kRows && cols_ == Display::kCols;
   for (int r = 0; r < Display::kRows; ++r) {
     for (int c = 0; c < Display::kCols; ++c) {
       auto o = static_cast<std::size_t>(Display::offset(r + 1, c + 1));
@@ -262,7 +282,9 @@ std::string ScreenPainter::paint(const std::array<uint8_t, Display::kBytes>& mem
   valid_ = true;
 
   int visibility = 0;
-  if (cursor.visible) visibility = !codes_.cursor_shape && cursor.block && !codes_.cursor_very_visible.empty() ? 2 : 1;
+  if (cursor.visible)
+    visibility =
+        !codes_.cursor_shape && cursor.block && !codes_.cursor_very_visible.empty() ? 2 : 1;
   if (visibility > 0) {
     move_to(out, cursor.row - 1, cursor.col - 1, memory);
     if (!cur_known_) {  // the gap was written over a wrap: place it for sure

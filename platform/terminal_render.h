@@ -68,12 +68,12 @@ struct TerminalCodes {
   std::function<std::string(int row, int col)> cursor_to;
   // One sequence that changes the look in force (nothing: not known) to `to`.
   std::function<std::string(const std::optional<CellLook>& from, const CellLook& to)> pen;
-  std::string normal;                   // every attribute off, the terminal's own colours
-  std::string clear_all;                // clears the screen, cursor to the top left
+  std::string normal;     // every attribute off, the terminal's own colours
+  std::string clear_all;  // clears the screen, cursor to the top left
   std::string cursor_hide, cursor_show, cursor_very_visible;
   std::function<std::string(int shape)> cursor_shape;  // DECSCUSR; empty when the terminal has none
   std::string acs_on, acs_off;
-  bool last_cell_scrolls = false;       // writing the bottom right cell scrolls the screen
+  bool last_cell_scrolls = false;  // writing the bottom right cell scrolls the screen
 
   // The ECMA-48 forms every xterm-like terminal takes: CUP, and one combined SGR per change of
   // looks (bold 1, dim 2, underline 4, blink 5, reverse 7, colours 30-37 and 90-97 on 40-47).
@@ -112,7 +112,8 @@ class ScreenPainter {
 
  private:
   void set_pen(std::string& out, const CellLook& look);
-  void move_to(std::string& out, int row, int col, const std::array<uint8_t, Display::kBytes>& memory);
+  void move_to(std::string& out, int row, int col,
+               const std::array<uint8_t, Display::kBytes>& memory);
   void put(std::string& out, int col, int code, int attribute);
   void reset(std::string& out);
 
@@ -129,6 +130,5 @@ class ScreenPainter {
   int visibility_ = -1;  // 0 hidden, 1 shown, 2 very visible; -1 not known
   int shape_ = -1;
 };
-
 
 }  // namespace zarn::platform

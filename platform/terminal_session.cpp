@@ -34,8 +34,9 @@ void setup_terminfo() {
     throw NotATerminal("zarn cannot use the terminal type " + name + ": " + err);
   if (terminfo::string_cap("cup").empty()) {
     terminfo::release();
-    throw NotATerminal("the terminal type " + name +
-                       " cannot place the cursor, which ZARN needs; run it in a terminal emulator or in tmux");
+    throw NotATerminal(
+        "the terminal type " + name +
+        " cannot place the cursor, which ZARN needs; run it in a terminal emulator or in tmux");
   }
 }
 
@@ -72,7 +73,8 @@ TerminalSession::TerminalSession(Options options) {
     // the main screen back.
     const std::string acs_off = terminfo::string_cap("rmacs");
     screen_undo_ = terminfo::string_cap("Se") + terminfo::string_cap("sgr0") + acs_off +
-                   terminfo::string_cap("clear") + terminfo::string_cap("cnorm") + terminfo::string_cap("rmcup");
+                   terminfo::string_cap("clear") + terminfo::string_cap("cnorm") +
+                   terminfo::string_cap("rmcup");
     update_undo_bytes();
     write_all(terminfo::string_cap("smcup"));
 

@@ -85,7 +85,8 @@ void arm(int fd) {
     sigemptyset(&sa.sa_mask);
     struct sigaction old {};
     ::sigaction(sig, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) continue;  // keep a signal ignored that the caller ignores (nohup)
+    if (old.sa_handler == SIG_IGN)
+      continue;  // keep a signal ignored that the caller ignores (nohup)
     ::sigaction(sig, &sa, nullptr);
   }
   std::atexit(on_exit);

@@ -65,13 +65,16 @@ class Rebuilder {
   // Reads into rec the continuation record a link of the copy leads to; false when the chain is
   // cut there.
   bool follow(int link, int chain, Text& rec) {
-    if (link < 2 || link > last_ || chain_of_[static_cast<std::size_t>(link)] == chain) return false;
+    if (link < 2 || link > last_ || chain_of_[static_cast<std::size_t>(link)] == chain)
+      return false;
     rec = record(link);
     const int first = byte_at(rec, kContinuationTextPos);
-    const bool no_lines =
-        first == kEndOfLines || (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
-    if (no_lines || byte_at(rec, kObjectPos) != 0 || byte_at(rec, kMarkPos) != kThoughtFile) return false;
-    if (!unpack_lines(mid(rec, kContinuationTextPos), kContinuationRoom).fault.empty()) return false;
+    const bool no_lines = first == kEndOfLines ||
+                          (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
+    if (no_lines || byte_at(rec, kObjectPos) != 0 || byte_at(rec, kMarkPos) != kThoughtFile)
+      return false;
+    if (!unpack_lines(mid(rec, kContinuationTextPos), kContinuationRoom).fault.empty())
+      return false;
     chain_of_[static_cast<std::size_t>(link)] = chain;
     return true;
   }
@@ -92,7 +95,8 @@ class Rebuilder {
     // lines are damaged keeps those before the damage, and the text ends there.
     Text c, next;
     bool more = false;
-    if (UnpackedLines own = unpack_lines(mid(t, kThoughtTextPos), kThoughtRoom); own.fault.empty()) {
+    if (UnpackedLines own = unpack_lines(mid(t, kThoughtTextPos), kThoughtRoom);
+        own.fault.empty()) {
       more = follow(int_at(t, kThoughtLinkPos), chain, next);
     } else {
       own.lines.resize(lines_fitting(own.lines, 0, kThoughtRoom));
@@ -198,8 +202,8 @@ class Rebuilder {
 
 }  // namespace
 
-RebuildCounts rebuild(Session& s, engine::RecordManager& rm, const platform::RandomFile& work, int last,
-                      const std::function<void(int)>& progress) {
+RebuildCounts rebuild(Session& s, engine::RecordManager& rm, const platform::RandomFile& work,
+                      int last, const std::function<void(int)>& progress) {
   return Rebuilder(s, rm, work, last, progress).run();
 }
 

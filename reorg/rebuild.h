@@ -38,7 +38,7 @@ struct RebuildCounts {
 // definitions carried over (with their new use counts) on return. progress is told the number of
 // thoughts rebuilt so far after each one. Index insertions the new file refuses for any other
 // reason than a duplicate end in the system-error report (1022 category index, 1050 date index).
-RebuildCounts rebuild(Session& s, engine::RecordManager& rm, const platform::RandomFile& work, int last,
-                      const std::function<void(int)>& progress);
+RebuildCounts rebuild(Session& s, engine::RecordManager& rm, const platform::RandomFile& work,
+                      int last, const std::function<void(int)>& progress);
 
 }  // namespace zarn::reorg

@@ -24,8 +24,8 @@ constexpr int kMostRecords = 32767;
 
 }  // namespace
 
-Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record,
-                   std::unique_ptr<platform::FileLock> held) {
+Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos,
+                   int slot_record, std::unique_ptr<platform::FileLock> held) {
   Target t;
   if (slot_record == 0) {
     SystemRecord sys = SystemRecord::parse(read_record(kSystemRecord));
@@ -64,19 +64,19 @@ Target find_target(const std::function<Text(int)>& read_record, const platform::
   }
   try {
     // Taken before the file is read: a file another ZARN writes is neither read nor rebuilt.
-    if (held && fs::equivalent(held->path(), file, ec))
-      t.lock = std::move(held);
-    else
-      t.lock = platform::FileLock::take(file, platform::FileLock::Kind::Exclusive);
+    if (held && fs::equivalent(held->path(), file, ec)) t.lock = std::move(held);
+    else t.lock = platform::FileLock::take(file, platform::FileLock::Kind::Exclusive);
     if (!t.lock) {
-      t.refusal = t.app_name + ".T22 is open in another ZARN (" + file.string() + "); leave it there first";
+      t.refusal =
+          t.app_name + ".T22 is open in another ZARN (" + file.string() + "); leave it there first";
       return t;
     }
     platform::RandomFile f(file, kDataRecordLength);
     Text header = f.records() > 0 ? f.read(1) : Text();
     if (byte_at(header, kObjectPos) != kMainDataFile) {
       t.refusal = file.string() + " is not a ZARN data file";
-    } else if (DataFileHeader::parse(header.substr(0, kRecordLength)).high_water == 0 && f.records() <= 1) {
+    } else if (DataFileHeader::parse(header.substr(0, kRecordLength)).high_water == 0 &&
+               f.records() <= 1) {
       t.refusal = "the application " + t.app_name + " holds nothing yet";
       t.fresh = true;
     }
@@ -91,7 +91,8 @@ Target find_target(const platform::Dos& dos) {
   const Text name = engine::dictionary_name("ZRN");
   if (!dos.exists(name)) {
     Target t;
-    t.refusal = "there is no current application; ZARN has not been set up in " + dos.home().string() + " yet";
+    t.refusal = "there is no current application; ZARN has not been set up in " +
+                dos.home().string() + " yet";
     return t;
   }
   auto dict = dos.open_random(name, kDictionaryRecordLength);
@@ -127,7 +128,9 @@ void copy_records(const platform::RandomFile& from, platform::RandomFile& to, in
 
 void sync_file(const fs::path& file) { platform::file_layer::sync_path(file); }
 
-void put_in_place(const fs::path& draft, const fs::path& target) { platform::file_layer::put_in_place(draft, target); }
+void put_in_place(const fs::path& draft, const fs::path& target) {
+  platform::file_layer::put_in_place(draft, target);
+}
 
 bool remove_if_present(const platform::Dos& dos, const Text& name) {
   try {

@@ -34,8 +34,8 @@ struct Target {
 // already holds, from a look at the file of its own: the target takes it over when it is the
 // lock of that file, so that the file is never without its lock (a second lock on it would be
 // refused); any other lock held is let go. Never writes anything.
-Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos, int slot_record = 0,
-                   std::unique_ptr<platform::FileLock> held = nullptr);
+Target find_target(const std::function<Text(int)>& read_record, const platform::Dos& dos,
+                   int slot_record = 0, std::unique_ptr<platform::FileLock> held = nullptr);
 
 // The same from the dictionary file of an installation (ZRN20.DB in the home folder of dos),
 // for checks made before a run starts.

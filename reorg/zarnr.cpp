@@ -4,11 +4,11 @@
 #include <exception>
 #include <string>
 
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "reorg/work_files.h"
 #include "screen/field_entry.h"
@@ -85,8 +85,8 @@ void Zarnr::start_up() {
 // The current application from the dictionary; the run ends, saying why, when there is none that
 // can be reorganized.
 void Zarnr::find_application() {
-  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(), setting_.slot,
-                         std::move(setting_.held_lock));
+  Target t = find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos(),
+                         setting_.slot, std::move(setting_.held_lock));
   if (!t.refusal.empty()) end_run(1, "cannot reorganize: " + t.refusal);
   slot_ = t.slot;
   app_ = b.app_name = t.app_name;
@@ -186,8 +186,8 @@ void Zarnr::reorganize() {
     remove_if_present(s.dos(), draft + ".T22");
     remove_if_present(s.dos(), work);
     wait_for_return("Nothing was changed: " + app_ + ".T22 is as it was.  Press RETURN..");
-    end_run(1, "the reorganization of " + app_ + " stopped: " + failure + ". Nothing was changed: " + app_ +
-                   ".T22 is as it was.");
+    end_run(1, "the reorganization of " + app_ + " stopped: " + failure +
+                   ". Nothing was changed: " + app_ + ".T22 is as it was.");
   }
 
   show_counts();
@@ -197,7 +197,8 @@ void Zarnr::reorganize() {
     s.dos().remove(work);
   });
   wait_for_return("*** " + app_ + ".T22 REBUILT." +
-                  (removed ? Text() : Text("  " + work + " could not be deleted.")) + "  Press RETURN..");
+                  (removed ? Text() : Text("  " + work + " could not be deleted.")) +
+                  "  Press RETURN..");
 }
 
 void Zarnr::build_in_place(const Text& work, const Text& draft) {
@@ -296,7 +297,8 @@ void Zarnr::show_counts() {
   if (counts_.not_recovered > 0)
     line = "UNABLE TO RECOVER" + number_text(counts_.not_recovered) + "CATEGORIZATIONS";
   if (counts_.duplicates > 0)
-    line += (line.empty() ? "" : "  ") + number_text(counts_.duplicates) + "DUPLICATE ENTRIES SKIPPED";
+    line +=
+        (line.empty() ? "" : "  ") + number_text(counts_.duplicates) + "DUPLICATE ENTRIES SKIPPED";
   if (line.empty()) return;
   scr_.clear_message_rows();
   scr_.bell();

@@ -26,7 +26,8 @@ bool between(const Text& v, std::string_view lo, std::string_view hi) { return v
 
 Text date_entry(Screen& scr, const Text& typed, const Text& reference, int& result_code) {
   if (typed.empty()) return {};
-  Text w = reference.size() == kDateLength ? reference : pad(decode_date(scr.block().today), kDateLength);
+  Text w = reference.size() == kDateLength ? reference
+                                           : pad(decode_date(scr.block().today), kDateLength);
   const Text t = typed + "...";
   std::size_t i = 0;
   const Text month = next_group(t, i);
@@ -55,7 +56,8 @@ Text date_entry(Screen& scr, const Text& typed, const Text& reference, int& resu
   return w;
 }
 
-std::function<std::optional<Text>(const Text& typed, const Text& reference)> date_check(Screen& scr) {
+std::function<std::optional<Text>(const Text& typed, const Text& reference)> date_check(
+    Screen& scr) {
   return [&scr](const Text& typed, const Text& reference) -> std::optional<Text> {
     int code = 0;
     Text w = date_entry(scr, typed, reference, code);

@@ -28,6 +28,7 @@ Text date_entry(Screen& scr, const Text& typed, const Text& reference, int& resu
 
 // The check a validated date encode needs (RecordManager::check_date): the completed text, or
 // nothing when the date was refused (its message is then on the error line).
-std::function<std::optional<Text>(const Text& typed, const Text& reference)> date_check(Screen& scr);
+std::function<std::optional<Text>(const Text& typed, const Text& reference)> date_check(
+    Screen& scr);
 
 }  // namespace zarn::screen

@@ -16,8 +16,7 @@ namespace scan = platform::scan;
 
 class FieldEditor {
  public:
-  FieldEditor(Screen& scr, Field& f)
-      : scr_(scr), f_(f), d_(scr.display()), set_(scr.setting) {}
+  FieldEditor(Screen& scr, Field& f) : scr_(scr), f_(f), d_(scr.display()), set_(scr.setting) {}
 
   void run() {
     Step step = Step::Begin;
@@ -41,7 +40,9 @@ class FieldEditor {
   // The number of positions being edited.
   int length() const { return uses_width() ? width_ : f_.length; }
   bool uses_width() const { return set_.long_value == ScreenSetting::LongValue::UsesWidth; }
-  void print_here(std::string_view t, int at_col) { print_at(d_, t, f_.row, at_col, d_.print_attribute()); }
+  void print_here(std::string_view t, int at_col) {
+    print_at(d_, t, f_.row, at_col, d_.print_attribute());
+  }
   void cursor_to_pos() { d_.locate(f_.row, f_.col + pos_ - 1); }
 
   // Trim the value and remember it as the starting value.
@@ -50,7 +51,8 @@ class FieldEditor {
     if (numeric() && !f_.value.empty() && f_.value[0] == ' ') f_.value.erase(0, 1);
     // A value that is cut is cut here already, so that the starting value the undo compares with
     // is the value actually edited (otherwise Esc could never leave such a field).
-    if (set_.long_value == ScreenSetting::LongValue::IsCut && static_cast<int>(f_.value.size()) > std::max(f_.length, 0))
+    if (set_.long_value == ScreenSetting::LongValue::IsCut &&
+        static_cast<int>(f_.value.size()) > std::max(f_.length, 0))
       f_.value.resize(static_cast<std::size_t>(std::max(f_.length, 0)));
     start_ = f_.value;
     return Step::Start;
@@ -73,9 +75,7 @@ class FieldEditor {
       case ScreenSetting::LongValue::IsCut:
         if (vlen > f_.length) f_.value.resize(static_cast<std::size_t>(f_.length));
         break;
-      case ScreenSetting::LongValue::WidensField:
-        f_.length = std::max(f_.length, vlen);
-        break;
+      case ScreenSetting::LongValue::WidensField: f_.length = std::max(f_.length, vlen); break;
     }
     buf_ = pad(f_.value, static_cast<std::size_t>(length()), fill());
     pos_ = 1;
@@ -184,7 +184,8 @@ class FieldEditor {
         return Step::Key;
       }
     }
-    if (set_.uppercase && !(f_.flags & kKeepCase) && ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 32);
+    if (set_.uppercase && !(f_.flags & kKeepCase) && ch >= 'a' && ch <= 'z')
+      ch = static_cast<unsigned char>(ch - 32);
     buf_[static_cast<std::size_t>(pos_ - 1)] = static_cast<char>(ch);
     print_here(Text(1, static_cast<char>(ch)), f_.col + pos_ - 1);
     if (pos_ == length() && (f_.flags & kAutoAccept)) {
@@ -204,7 +205,8 @@ class FieldEditor {
       scr_.error_line("ENTRY REQUIRED");
       return Step::Begin;
     }
-    if ((f_.flags & kFullEntry) && !f_.value.empty() && static_cast<int>(f_.value.size()) != length()) {
+    if ((f_.flags & kFullEntry) && !f_.value.empty() &&
+        static_cast<int>(f_.value.size()) != length()) {
       scr_.error_line("FULL ENTRY REQUIRED");
       return Step::Begin;
     }
@@ -258,7 +260,8 @@ Text confirm(Screen& scr) {
   }
 }
 
-Field read_field(Screen& scr, int row, int col, int length, Text value, std::string_view help_context, int flags) {
+Field read_field(Screen& scr, int row, int col, int length, Text value,
+                 std::string_view help_context, int flags) {
   Field f;
   f.value = std::move(value);
   f.row = row;

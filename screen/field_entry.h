@@ -29,8 +29,9 @@ inline constexpr int kAutoAccept = 2;     // accept when a character is typed in
 inline constexpr int kEntryRequired = 4;  // "ENTRY REQUIRED" for an empty result
 inline constexpr int kFullEntry = 8;      // "FULL ENTRY REQUIRED" for a non-empty short result
 inline constexpr int kNumeric = 16;       // numeric characters only; one leading blank dropped
-inline constexpr int kUnderscoreFill = 32;  // empty part shown as "_" (ScreenSetting::underscore_fill)
-inline constexpr int kKeepCase = 64;      // letters are not turned to upper case
+inline constexpr int kUnderscoreFill =
+    32;                               // empty part shown as "_" (ScreenSetting::underscore_fill)
+inline constexpr int kKeepCase = 64;  // letters are not turned to upper case
 
 // Result codes.
 inline constexpr int kAccepted = 0;
@@ -39,24 +40,26 @@ inline constexpr int kCursorDown = 2;
 inline constexpr int kCursorUp = 8;
 
 struct Field {
-  Text value;       // initial value; the result (trimmed)
-  int row = 1;      // position of the field's first character
+  Text value;   // initial value; the result (trimmed)
+  int row = 1;  // position of the field's first character
   int col = 1;
-  int length = 1;   // character positions
-  int flags = 0;    // sum of the flags above; 0 on return
-  int width = 0;    // ZARNR: display width (0 = the field length); 0 on return
-  int result = 0;   // result code
+  int length = 1;  // character positions
+  int flags = 0;   // sum of the flags above; 0 on return
+  int width = 0;   // ZARNR: display width (0 = the field length); 0 on return
+  int result = 0;  // result code
 };
 
 void field_entry(Screen& scr, Field& f);
 
 // Field entry on a field at (row, col) of that length, starting from value, under the help
 // context; the field with its result comes back.
-Field read_field(Screen& scr, int row, int col, int length, Text value, std::string_view help_context, int flags = 0);
+Field read_field(Screen& scr, int row, int col, int length, Text value,
+                 std::string_view help_context, int flags = 0);
 
 // A one-character answer typed at (row, col) under the help context, taken as soon as it is typed;
 // Esc and the cursor keys leave with their result codes.
-Field one_key_answer(Screen& scr, int row, int col, std::string_view help_context, Text initial = {});
+Field one_key_answer(Screen& scr, int row, int col, std::string_view help_context,
+                     Text initial = {});
 
 // "Confirm (Y/N)...?" on row 23 with a one-character field at column 19; asks again on Esc, cursor
 // keys and (with a bell) other letters. Returns "Y" or "N". The help context is the caller's.

@@ -14,14 +14,17 @@ namespace {
 namespace layout = engine::layout;
 
 constexpr int kNameLength = layout::kStoredTextNameLength;
-constexpr int kMaxLine = layout::kContinuationRoom - 1;  // the longest line a continuation record takes
-constexpr int kMaxLines = 500;        // the line store pool(1..500) stages the lines
-constexpr int kMaxRecords = 32767;    // a chain never visits more records than a file has
+constexpr int kMaxLine =
+    layout::kContinuationRoom - 1;  // the longest line a continuation record takes
+constexpr int kMaxLines = 500;      // the line store pool(1..500) stages the lines
+constexpr int kMaxRecords = 32767;  // a chain never visits more records than a file has
 
 // Puts app_name back when the form database work is done, also on an exception.
 class AppNameAs {
  public:
-  AppNameAs(HandoverBlock& b, Text name) : b_(b), saved_(b.app_name) { b_.app_name = std::move(name); }
+  AppNameAs(HandoverBlock& b, Text name) : b_(b), saved_(b.app_name) {
+    b_.app_name = std::move(name);
+  }
   ~AppNameAs() { b_.app_name = saved_; }
   AppNameAs(const AppNameAs&) = delete;
   AppNameAs& operator=(const AppNameAs&) = delete;
@@ -33,18 +36,18 @@ class AppNameAs {
 
 }  // namespace
 
-Text stored_text_key(int kind, std::string_view name) { return chr(kind) + mid(name, 1, kNameLength); }
+Text stored_text_key(int kind, std::string_view name) {
+  return chr(kind) + mid(name, 1, kNameLength);
+}
 
 bool form_database_open(const Session& s) {
   const HandoverBlock& b = s.block;
   const int base = b.descriptor_base() + kBaseRaise;
   const int index_desc = base + kFormIndex;
   if (index_desc < 0 || index_desc > 800 || b.pool[index_desc].empty()) return false;
-  const int file_desc =
-      base + byte_at(b.pool[index_desc], layout::description_pos::kFileId);
+  const int file_desc = base + byte_at(b.pool[index_desc], layout::description_pos::kFileId);
   if (file_desc > 800) return false;
-  const int f =
-      byte_at(b.pool[file_desc], layout::description_pos::kOpenFileNumber);
+  const int f = byte_at(b.pool[file_desc], layout::description_pos::kOpenFileNumber);
   return f >= 1 && f <= 4 && b.slot_table[f] == file_desc &&
          s.files[static_cast<std::size_t>(f)] != nullptr;
 }
@@ -66,7 +69,8 @@ std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key) 
 void read_stored_lines(engine::RecordManager& rm, int first,
                        const std::function<bool(const Text&)>& line) {
   int r = first;
-  int q = layout::kThoughtTextPos, link = layout::kThoughtLinkPos;  // the first record's lines and link
+  int q = layout::kThoughtTextPos,
+      link = layout::kThoughtLinkPos;  // the first record's lines and link
   for (int visited = 0; r >= 1 && visited < kMaxRecords; ++visited) {
     rm.cur_object = 0;  // text records are read by number, without the object check
     rm.read_record(r);
@@ -80,7 +84,8 @@ void read_stored_lines(engine::RecordManager& rm, int first,
   }
 }
 
-void build_form_database(Session& s, engine::RecordManager& rm, const std::vector<StoredText>& texts) {
+void build_form_database(Session& s, engine::RecordManager& rm,
+                         const std::vector<StoredText>& texts) {
   std::size_t most = 0;
   std::map<Text, std::size_t> last_of;  // a name given twice: the later text is the one filed
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -105,8 +110,11 @@ void build_form_database(Session& s, engine::RecordManager& rm, const std::vecto
     std::vector<Text> lines;
     int first, last, limit;
     LineStore(HandoverBlock& blk, std::size_t n)
-        : b(blk), lines(b.pool.begin() + 1, b.pool.begin() + 1 + static_cast<std::ptrdiff_t>(n)),
-          first(b.text_first), last(b.text_last), limit(b.text_limit) {}
+        : b(blk),
+          lines(b.pool.begin() + 1, b.pool.begin() + 1 + static_cast<std::ptrdiff_t>(n)),
+          first(b.text_first),
+          last(b.text_last),
+          limit(b.text_limit) {}
     ~LineStore() {
       std::copy(lines.begin(), lines.end(), b.pool.begin() + 1);
       b.text_first = first;

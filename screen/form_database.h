@@ -23,8 +23,8 @@
 namespace zarn::screen {
 
 inline constexpr char kFormDatabaseName[] = "ZARN-SCR";
-inline constexpr int kFormIndex = 68;   // object of the name index
-inline constexpr int kTextFile = 69;    // object of the text records
+inline constexpr int kFormIndex = 68;  // object of the name index
+inline constexpr int kTextFile = 69;   // object of the text records
 inline constexpr int kBaseRaise = 12;
 
 // Raises the descriptor base by kBaseRaise for its lifetime.
@@ -82,6 +82,7 @@ void read_stored_lines(engine::RecordManager& rm, int first,
 // not open yet; app_name, the descriptor base and the line store are put back afterwards. Throws
 // std::invalid_argument, before anything is written, for a text that cannot be stored (kind not 1
 // or 2, a name over 12 characters, a line over 248 bytes, more than 500 lines).
-void build_form_database(Session& s, engine::RecordManager& rm, const std::vector<StoredText>& texts);
+void build_form_database(Session& s, engine::RecordManager& rm,
+                         const std::vector<StoredText>& texts);
 
 }  // namespace zarn::screen

@@ -52,8 +52,10 @@ void draw_title_rows(Screen& scr) {
   scr.draw_text();
   scr.row = 2;
   scr.col = 1;
-  scr.attr = scr.setting.shaded_title && b.video_segment == 0xB800 ? kShadeAttribute : kTitleAttribute;
-  scr.text = Text(12, static_cast<char>(178)) + Text(56, static_cast<char>(177)) + Text(12, static_cast<char>(178));
+  scr.attr =
+      scr.setting.shaded_title && b.video_segment == 0xB800 ? kShadeAttribute : kTitleAttribute;
+  scr.text = Text(12, static_cast<char>(178)) + Text(56, static_cast<char>(177)) +
+             Text(12, static_cast<char>(178));
   scr.draw_text();
 }
 

@@ -22,9 +22,15 @@ bool is_return(const Text& k) { return k.size() == 1 && k[0] == 13; }
 // Everything help puts back when it leaves.
 struct SavedScreen {
   explicit SavedScreen(Screen& scr)
-      : memory(scr.save_screen()), cursor_row(scr.display().cursor_row()),
-        cursor_col(scr.display().cursor_col()), row(scr.row), col(scr.col), attr(scr.attr),
-        text(scr.text), print_attr(scr.display().print_attribute()), label(scr.screen_label) {}
+      : memory(scr.save_screen()),
+        cursor_row(scr.display().cursor_row()),
+        cursor_col(scr.display().cursor_col()),
+        row(scr.row),
+        col(scr.col),
+        attr(scr.attr),
+        text(scr.text),
+        print_attr(scr.display().print_attribute()),
+        label(scr.screen_label) {}
 
   void restore(Screen& scr) const {
     scr.screen_label = label;
@@ -96,16 +102,19 @@ bool point(Screen& scr) {
     while (d.char_at(kWordRow, c) <= 32) c = c % 80 + 1;
     const int first = c;
     Text word;
-    for (; c <= 80 && d.char_at(kWordRow, c) > 32; ++c) word += static_cast<char>(d.char_at(kWordRow, c));
+    for (; c <= 80 && d.char_at(kWordRow, c) > 32; ++c)
+      word += static_cast<char>(d.char_at(kWordRow, c));
     const int last = c - 1;
     const int remembered = d.attr_at(kWordRow, first);
-    for (int k = first; k <= last; ++k) d.write_byte(platform::Display::offset(kWordRow, k) + 1, kReverseAttribute);
+    for (int k = first; k <= last; ++k)
+      d.write_byte(platform::Display::offset(kWordRow, k) + 1, kReverseAttribute);
     scr.screen_label = word;
     const Text key = scr.session.wait_key();
     if (is_esc(key)) return false;
     if (is_return(key)) return scr.screen_label.rfind("EXIT", 0) != 0;
     scr.screen_label.clear();
-    for (int k = first; k <= last; ++k) d.write_byte(platform::Display::offset(kWordRow, k) + 1, remembered);
+    for (int k = first; k <= last; ++k)
+      d.write_byte(platform::Display::offset(kWordRow, k) + 1, remembered);
     c = last % 80 + 1;
   }
 }

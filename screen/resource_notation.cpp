@@ -22,8 +22,8 @@ struct NamedAttribute {
 };
 
 constexpr NamedAttribute kNamedAttributes[] = {
-    {"normal", 3}, {"title", 4},   {"shade", 1}, {"bright", 10},   {"reverse", 112},
-    {"key", 15},   {"dim", 8},     {"blink", 131}, {"underline", 1},
+    {"normal", 3}, {"title", 4}, {"shade", 1},   {"bright", 10},   {"reverse", 112},
+    {"key", 15},   {"dim", 8},   {"blink", 131}, {"underline", 1},
 };
 
 // One body line as written in the source.
@@ -141,12 +141,14 @@ CompiledLine compile_line(const std::string& file, const SourceLine& src) {
       continue;
     }
     std::size_t close = s.find('}', i);
-    if (close == std::string_view::npos) fail(file, src.line, "markup \"{\" without \"}\" (write {{ for a brace)");
+    if (close == std::string_view::npos)
+      fail(file, src.line, "markup \"{\" without \"}\" (write {{ for a brace)");
     std::string_view inner = s.substr(i + 1, close - i - 1);
     i = close + 1;
     if (!inner.empty() && inner[0] == '#') {
       auto code = number_of(inner.substr(1));
-      if (!code || *code > 255) fail(file, src.line, "bad character code {" + std::string(inner) + "}");
+      if (!code || *code > 255)
+        fail(file, src.line, "bad character code {" + std::string(inner) + "}");
       cells.emplace_back(*code, attr);
       continue;
     }
@@ -195,10 +197,10 @@ struct FieldDirective {
 struct Pending {
   Section kind = Section::None;
   SourcePlace place;
-  std::string name;          // forms and help
-  int number = 0;            // messages
-  std::optional<int> start;  // forms
-  std::optional<int> column; // messages
+  std::string name;           // forms and help
+  int number = 0;             // messages
+  std::optional<int> start;   // forms
+  std::optional<int> column;  // messages
   std::vector<FieldDirective> fields;
   std::optional<std::vector<std::string>> links;
   int links_line = 0;
@@ -214,7 +216,8 @@ class FileParser {
     std::size_t pos = 0;
     while (pos < source.size()) {
       std::size_t nl = source.find('\n', pos);
-      std::string_view line = source.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+      std::string_view line =
+          source.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
       pos = nl == std::string_view::npos ? source.size() : nl + 1;
       ++line_no;
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -232,7 +235,8 @@ class FileParser {
       return;
     }
     if (cur_.kind == Section::None) {
-      if (!trim_blanks(line).empty()) fail(file_, line_no, "text outside a section (start one with @form, @help or @message)");
+      if (!trim_blanks(line).empty())
+        fail(file_, line_no, "text outside a section (start one with @form, @help or @message)");
       return;
     }
     cur_.body.push_back({std::string(line), line_no});
@@ -251,11 +255,14 @@ class FileParser {
       if (word == "@message") {
         cur_.kind = Section::Message;
         auto n = args.size() == 1 ? number_of(args[0]) : std::nullopt;
-        if (!n || *n < 1 || *n >= kMessageLines) fail(file_, line_no, "@message needs a number from 1 to 120");
+        if (!n || *n < 1 || *n >= kMessageLines)
+          fail(file_, line_no, "@message needs a number from 1 to 120");
         cur_.number = *n;
         const ResourceMessage& m = set_.messages[static_cast<std::size_t>(*n)];
         if (m.defined)
-          fail(file_, line_no, "message line " + std::to_string(*n) + " is already defined at " + place_text(m.place));
+          fail(file_, line_no,
+               "message line " + std::to_string(*n) + " is already defined at " +
+                   place_text(m.place));
         return;
       }
       cur_.kind = word == "@form" ? Section::Form : Section::Help;
@@ -263,7 +270,8 @@ class FileParser {
       if (args.size() != 1) fail(file_, line_no, "a name is one word without blanks");
       for (char ch : rest) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c <= 32 || c >= 127) fail(file_, line_no, "a name is made of printable ASCII characters");
+        if (c <= 32 || c >= 127)
+          fail(file_, line_no, "a name is made of printable ASCII characters");
       }
       if (cur_.kind == Section::Form && rest.size() > kNameLength)
         fail(file_, line_no, "a form name has at most 12 characters");
@@ -291,12 +299,14 @@ class FileParser {
       if (!n || *n < 1 || *n > 80) fail(file_, line_no, "@column needs a column from 1 to 80");
       cur_.column = *n;
     } else if (word == "@field") {
-      if (cur_.kind == Section::Help) fail(file_, line_no, "@field belongs to a form or a message line");
+      if (cur_.kind == Section::Help)
+        fail(file_, line_no, "@field belongs to a form or a message line");
       if (args.size() != 4) fail(file_, line_no, "@field needs ROW COL LEN NAME");
       auto r = number_of(args[0]), c = number_of(args[1]), n = number_of(args[2]);
       if (!r || *r < 1 || *r > 25) fail(file_, line_no, "@field row must be 1 to 25");
       if (!c || *c < 1 || *c > 80) fail(file_, line_no, "@field column must be 1 to 80");
-      if (!n || *n < 1 || *c + *n - 1 > 80) fail(file_, line_no, "@field length must be at least 1 and end by column 80");
+      if (!n || *n < 1 || *c + *n - 1 > 80)
+        fail(file_, line_no, "@field length must be at least 1 and end by column 80");
       cur_.fields.push_back({{*r, *c, *n, std::string(args[3])}, line_no});
     } else if (word == "@links") {
       if (cur_.kind != Section::Help) fail(file_, line_no, "@links belongs to a help text");
@@ -306,7 +316,8 @@ class FileParser {
       for (auto a : args) {
         for (char ch : a) {
           unsigned char c = static_cast<unsigned char>(ch);
-          if (c <= 32 || c >= 127) fail(file_, line_no, "a @links word is made of printable ASCII characters");
+          if (c <= 32 || c >= 127)
+            fail(file_, line_no, "a @links word is made of printable ASCII characters");
         }
         links.emplace_back(a);
       }
@@ -320,7 +331,8 @@ class FileParser {
   // Closes the section being read: compiles its lines and checks its limits.
   void finish() {
     if (cur_.kind == Section::None) return;
-    while (!cur_.body.empty() && trim_trailing_blanks(cur_.body.back().text).empty()) cur_.body.pop_back();
+    while (!cur_.body.empty() && trim_trailing_blanks(cur_.body.back().text).empty())
+      cur_.body.pop_back();
     std::vector<CompiledLine> lines;
     for (const SourceLine& s : cur_.body) lines.push_back(compile_line(file_, s));
 
@@ -337,7 +349,8 @@ class FileParser {
     int room = 81 - first_column;
     if (static_cast<int>(l.chars.size()) > room)
       fail(file_, line_no,
-           "line of " + std::to_string(l.chars.size()) + " columns is longer than " + std::to_string(room));
+           "line of " + std::to_string(l.chars.size()) + " columns is longer than " +
+               std::to_string(room));
   }
 
   // Checks that a field's cells are blank in the lines drawn from first_row, first_column.
@@ -352,8 +365,8 @@ class FileParser {
       int ch = chars[static_cast<std::size_t>(k)];
       if (ch != ' ' && ch != 0)
         fail(file_, f.line,
-             "field " + f.field.name + " is not blank in the text: row " + std::to_string(f.field.row) +
-                 ", column " + std::to_string(c) + " (line " +
+             "field " + f.field.name + " is not blank in the text: row " +
+                 std::to_string(f.field.row) + ", column " + std::to_string(c) + " (line " +
                  std::to_string(cur_.body[static_cast<std::size_t>(idx)].line) + ")");
     }
   }
@@ -368,7 +381,8 @@ class FileParser {
     int start = cur_.start.value_or(3);
     int n = static_cast<int>(lines.size());
     if (n > kMaxFormLines)
-      fail(file_, cur_.place.line, "form " + cur_.name + " has " + std::to_string(n) + " lines; at most 61 fit");
+      fail(file_, cur_.place.line,
+           "form " + cur_.name + " has " + std::to_string(n) + " lines; at most 61 fit");
     if (start + n - 1 > 25)
       fail(file_, cur_.place.line,
            "form " + cur_.name + " does not fit: " + std::to_string(n) + " lines from row " +
@@ -392,7 +406,8 @@ class FileParser {
     Text words = "  ";
     for (std::size_t i = 0; i < links.size(); ++i) words += (i ? "   " : "") + links[i];
     if (words.size() > 80)
-      fail(file_, cur_.links_line, "@links words take " + std::to_string(words.size()) + " columns; at most 80 fit");
+      fail(file_, cur_.links_line,
+           "@links words take " + std::to_string(words.size()) + " columns; at most 80 fit");
     ResourceText t;
     t.text.kind = kHelpKind;
     t.text.name = cur_.name.substr(0, kNameLength);
@@ -402,7 +417,8 @@ class FileParser {
     std::size_t last = kHelpPageLines - 1;
     while (last < n) last += kHelpPageLines;
     t.text.lines.resize(last);
-    t.text.lines.push_back(chr(0) + chr(kLinksAttribute) + chr(static_cast<int>(words.size())) + words);
+    t.text.lines.push_back(chr(0) + chr(kLinksAttribute) + chr(static_cast<int>(words.size())) +
+                           words);
     t.links = std::move(links);
     t.place = cur_.place;
     t.links_place = {file_, cur_.links ? cur_.links_line : cur_.place.line};
@@ -411,7 +427,8 @@ class FileParser {
 
   void finish_message(const std::vector<CompiledLine>& lines) {
     if (lines.size() > 1)
-      fail(file_, cur_.body[1].line, "message line " + std::to_string(cur_.number) + " has more than one line");
+      fail(file_, cur_.body[1].line,
+           "message line " + std::to_string(cur_.number) + " has more than one line");
     int column = cur_.column.value_or(1);
     if (!lines.empty()) check_width(lines[0], cur_.body[0].line, column);
     // A message line's fields name the row it is drawn on, so each is checked against its line.
@@ -461,8 +478,8 @@ void validate_resource_set(const ResourceSet& set) {
     for (const std::string& word : t.links) {
       if (word.rfind("EXIT", 0) == 0) continue;
       if (!set.find(kHelpKind, word))
-        throw ResourceError(place_text(t.links_place) + ": help text " + t.text.name + ": @links word \"" + word +
-                            "\" names no help text");
+        throw ResourceError(place_text(t.links_place) + ": help text " + t.text.name +
+                            ": @links word \"" + word + "\" names no help text");
     }
   }
 }

@@ -40,30 +40,30 @@ struct ResourceField {
 
 // A form or a help text as compiled.
 struct ResourceText {
-  StoredText text;                  // kind, name and coded lines as stored
-  int start_row = 3;                // forms: the screen row of the first line
+  StoredText text;    // kind, name and coded lines as stored
+  int start_row = 3;  // forms: the screen row of the first line
   std::vector<ResourceField> fields;
-  std::vector<std::string> links;   // help: the words of the last line
-  SourcePlace place;                // the section's first line
-  SourcePlace links_place;          // help: the @links line (the section's when there is none)
+  std::vector<std::string> links;  // help: the words of the last line
+  SourcePlace place;               // the section's first line
+  SourcePlace links_place;         // help: the @links line (the section's when there is none)
 };
 
 // A prepared message line as compiled.
 struct ResourceMessage {
   bool defined = false;
-  Text line;                        // a coded line
-  int column = 1;                   // the screen column it is drawn from
+  Text line;       // a coded line
+  int column = 1;  // the screen column it is drawn from
   std::vector<ResourceField> fields;
   SourcePlace place;
 };
 
-inline constexpr int kMessageLines = 121;   // index 0 (scratch) to 120
-inline constexpr int kMaxFormLines = 61;    // staging room in the pool with the initial bounds
-inline constexpr int kHelpPageLines = 20;   // help pages show rows 3 to 22
+inline constexpr int kMessageLines = 121;  // index 0 (scratch) to 120
+inline constexpr int kMaxFormLines = 61;   // staging room in the pool with the initial bounds
+inline constexpr int kHelpPageLines = 20;  // help pages show rows 3 to 22
 
 struct ResourceSet {
-  std::vector<ResourceText> texts;                       // in source order
-  std::array<ResourceMessage, kMessageLines> messages;   // index 0 is never defined
+  std::vector<ResourceText> texts;                      // in source order
+  std::array<ResourceMessage, kMessageLines> messages;  // index 0 is never defined
 
   // The text of a kind (kFormKind, kHelpKind) filed under name, or nullptr.
   const ResourceText* find(int kind, std::string_view name) const;

@@ -24,13 +24,15 @@ void Screen::draw_text() {
 
 void Screen::clear_to_end_of_line() {
   attr = kNormalAttribute;
-  if (col <= Display::kCols) print_at(display(), Text(static_cast<std::size_t>(81 - col), ' '), row, col, attr);
+  if (col <= Display::kCols)
+    print_at(display(), Text(static_cast<std::size_t>(81 - col), ' '), row, col, attr);
   place_cursor();
 }
 
 void Screen::clear_to_end_of_screen() {
   const Text blanks(Display::kCols, ' ');
-  for (int r = std::max(row, 1); r <= Display::kRows; ++r) print_at(display(), blanks, r, 1, kNormalAttribute);
+  for (int r = std::max(row, 1); r <= Display::kRows; ++r)
+    print_at(display(), blanks, r, 1, kNormalAttribute);
   place_cursor();
 }
 
@@ -66,7 +68,9 @@ Text Screen::save_screen() const {
   return copy;
 }
 
-void Screen::restore_screen(const Text& copy) { text_to_screen(display(), copy, 0, Display::kBytes); }
+void Screen::restore_screen(const Text& copy) {
+  text_to_screen(display(), copy, 0, Display::kBytes);
+}
 
 void Screen::bell() { session.sound().bell(); }
 

@@ -9,9 +9,9 @@
 namespace zarn::screen {
 
 struct StoredText {
-  int kind = 1;              // 1 = screen form, 2 = help text
-  Text name;                 // up to 12 characters (help: the topic's first 12)
-  std::vector<Text> lines;   // coded lines
+  int kind = 1;             // 1 = screen form, 2 = help text
+  Text name;                // up to 12 characters (help: the topic's first 12)
+  std::vector<Text> lines;  // coded lines
 };
 
 inline constexpr int kFormKind = 1;

@@ -33,7 +33,8 @@ Text encode_value(engine::RecordManager& rm, int type_code, std::string_view tex
 }
 
 Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value) {
-  return encode_value(rm, type_code, decode_value(rm, type_code, mid(slot_value, 1, value_width(type_code))));
+  return encode_value(rm, type_code,
+                      decode_value(rm, type_code, mid(slot_value, 1, value_width(type_code))));
 }
 
 bool table_holds(const HandoverBlock& b, int n, std::string_view name) {
@@ -64,10 +65,8 @@ void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int 
     set_def_uses(e, uses);
     rm.select_file(kCategoryIndex);
     rm.key_text = e;
-    if (uses == 1)
-      rm.insert_key();
-    else
-      rm.replace_key();
+    if (uses == 1) rm.insert_key();
+    else rm.replace_key();
     if (rm.rec_no < 1) system_error(s, code, rm.cur_object);
   }
   entry = e;

@@ -37,7 +37,9 @@ using engine::layout::set_def_number;
 using engine::layout::set_def_pattern;
 using engine::layout::set_def_uses;
 // Width of a value key: 2 for "B", 8 for "C", 12 for "D", 0 otherwise.
-inline int value_width(int type_code) { return std::max(0, engine::layout::value_width(type_code)); }
+inline int value_width(int type_code) {
+  return std::max(0, engine::layout::value_width(type_code));
+}
 // The type code of a content-type letter the user types: D gives B, N gives C, A gives D; 0 else.
 int type_code_of_letter(int letter);
 // The value-index entry of a categorization.

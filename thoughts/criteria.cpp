@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/value_coding.h"
 #include "base/dates.h"
+#include "engine/value_coding.h"
 #include "thoughts/category_definitions.h"
 
 namespace zarn::thoughts {
@@ -59,7 +59,8 @@ Spans day_spans(std::optional<int> lo, std::optional<int> hi) {
   }
   if (from < 0) {
     const int b = std::min(to, -1);
-    spans.push_back({int_hi_text(from), b == -1 ? std::nullopt : std::optional<Text>(int_hi_text(b + 1))});
+    spans.push_back(
+        {int_hi_text(from), b == -1 ? std::nullopt : std::optional<Text>(int_hi_text(b + 1))});
   }
   return spans;
 }
@@ -92,7 +93,8 @@ void plan_criterion(ScanPlan& plan, const Criterion& c) {
     if (op == "= ") {
       plan.spans = {{v, past_prefix(v)}};
       plan.kept_length = 1 + plan.width;
-    } else if (((op == "> " || op == ">=" || op == "^ ") && d >= 0) || ((op == "< " || op == "<=") && d < 0)) {
+    } else if (((op == "> " || op == ">=" || op == "^ ") && d >= 0) ||
+               ((op == "< " || op == "<=") && d < 0)) {
       plan.spans = {{v, std::nullopt}};
     }
   } else if (c.type == 'B') {
@@ -121,7 +123,9 @@ Criterion Criterion::parse(std::string_view stored, const HandoverBlock& b) {
   Text op = engine::layout::criterion_op(stored);
   if (op.size() == 1) op += ' ';
   if (op != "  " && !op.empty()) c.op = op;
-  c.type = stored.size() >= engine::layout::kCriterionTypePos ? engine::layout::criterion_type(stored) : def_type(b.category_table[c.category]);
+  c.type = stored.size() >= engine::layout::kCriterionTypePos
+               ? engine::layout::criterion_type(stored)
+               : def_type(b.category_table[c.category]);
   c.value = engine::layout::criterion_value(stored, value_width(c.type));
   return c;
 }
@@ -138,7 +142,8 @@ int category_named(const HandoverBlock& b, std::string_view typed) {
   return begins;
 }
 
-Text make_criterion(const HandoverBlock& b, int n, std::string_view op, std::string_view value_key) {
+Text make_criterion(const HandoverBlock& b, int n, std::string_view op,
+                    std::string_view value_key) {
   const int type = def_type(b.category_table[n]);
   if (type == 'F') return chr(n) + "  F" + Text(1, '\0');
   Text c = chr(n);
@@ -185,7 +190,8 @@ bool satisfies(std::string_view op, int type, std::string_view s, std::string_vi
 bool thought_satisfies(const Criterion& c, std::string_view thought) {
   for (int i = 0; i < kSlotCount; ++i) {
     if (engine::layout::slot_category(thought, i + 1) != c.category) continue;
-    if (!c.compares() || satisfies(c.op, c.type, engine::layout::slot_value(thought, i + 1), c.value))
+    if (!c.compares() ||
+        satisfies(c.op, c.type, engine::layout::slot_value(thought, i + 1), c.value))
       return true;
   }
   return false;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "base/dates.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
+#include "screen/coded_line.h"
 #include "thoughts/criteria.h"
 #include "thoughts/thought_lists.h"
 #include "thoughts/thought_text.h"
-#include "screen/coded_line.h"
 
 namespace zarn::thoughts {
 
@@ -55,7 +55,8 @@ bool listed(const Text& list, int r) {
 // True when one of the match texts occurs in the characters of the thought's text, wherever they
 // are: the lines are read on across the records of the thought, without their length bytes and
 // attribute codes.
-bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b, std::string_view thought) {
+bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b,
+                        std::string_view thought) {
   std::size_t longest = 0;
   for (int i = 1; i <= 3; ++i) longest = std::max(longest, b.match_texts[i].size());
   Text chars;
@@ -83,13 +84,14 @@ bool any_match_text(const HandoverBlock& b) {
 // How the thought of one index entry fares against the conditions.
 enum class Verdict { Accepted, Rejected, FailsFirstCriterion };
 
-Verdict examine(engine::RecordManager& rm, const HandoverBlock& b, const std::vector<Criterion>& criteria,
-                const Text& thought) {
+Verdict examine(engine::RecordManager& rm, const HandoverBlock& b,
+                const std::vector<Criterion>& criteria, const Text& thought) {
   const int date = int_at(thought, engine::layout::kThoughtDatePos);
   if ((b.date_from != kNoDate && date < b.date_from) || (b.date_to != kNoDate && date > b.date_to))
     return Verdict::Rejected;
   for (std::size_t i = 0; i < criteria.size(); ++i)
-    if (!thought_satisfies(criteria[i], thought)) return i == 0 ? Verdict::FailsFirstCriterion : Verdict::Rejected;
+    if (!thought_satisfies(criteria[i], thought))
+      return i == 0 ? Verdict::FailsFirstCriterion : Verdict::Rejected;
   if (any_match_text(b) && !holds_a_match_text(rm, b, thought)) return Verdict::Rejected;
   return Verdict::Accepted;
 }

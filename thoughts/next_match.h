@@ -24,9 +24,9 @@ struct MatchSetting {
 };
 
 // Results of next_match (also left in rm.rec_no).
-inline constexpr int kMatchFound = 0;    // collected_pos addresses the next entry
-inline constexpr int kMatchNone = -1;    // no further entry (or Esc in the main module)
-inline constexpr int kMatchAborted = -2; // Esc during a job's scan
+inline constexpr int kMatchFound = 0;     // collected_pos addresses the next entry
+inline constexpr int kMatchNone = -1;     // no further entry (or Esc in the main module)
+inline constexpr int kMatchAborted = -2;  // Esc during a job's scan
 
 int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting = {});
 

@@ -30,15 +30,19 @@ Block each_of(std::string_view area, const std::function<bool(std::string_view)>
 
 void for_each_line(engine::RecordManager& rm, std::string_view thought,
                    const std::function<bool(std::string_view)>& f) {
-  if (each_of(thought.substr(std::min(thought.size(), std::size_t{layout::kThoughtTextPos - 1})), f) != Block::Ended)
+  if (each_of(thought.substr(std::min(thought.size(), std::size_t{layout::kThoughtTextPos - 1})),
+              f) != Block::Ended)
     return;
   int link = int_at(thought, layout::kThoughtLinkPos);
   // A text holds at most one record per line of the line store, so a longer chain is a loop.
   for (int hops = 0; link >= 1 && hops < 500; ++hops) {
     const Text rec = rm.read_raw(link);
     // A record that is no continuation record, or one emptied, ends the text.
-    if (byte_at(rec, layout::kObjectPos) != 0 || byte_at(rec, layout::kContinuationTextPos) == layout::kEndOfLines) return;
-    if (each_of(std::string_view(rec).substr(layout::kContinuationTextPos - 1), f) != Block::Ended) return;
+    if (byte_at(rec, layout::kObjectPos) != 0 ||
+        byte_at(rec, layout::kContinuationTextPos) == layout::kEndOfLines)
+      return;
+    if (each_of(std::string_view(rec).substr(layout::kContinuationTextPos - 1), f) != Block::Ended)
+      return;
     link = int_at(rec, layout::kContinuationLinkPos);
   }
 }
@@ -47,7 +51,8 @@ Text cut_line(std::string_view line, int n) {
   if (line.empty() || byte_at(line, 1) != 0) return mid(line, 1, n);
   Text cut(1, '\0');
   int shown = 0;
-  for (int p = 2; p + 1 <= static_cast<int>(line.size()) && shown < n; p += 2 + byte_at(line, p + 1)) {
+  for (int p = 2; p + 1 <= static_cast<int>(line.size()) && shown < n;
+       p += 2 + byte_at(line, p + 1)) {
     const Text chars = mid(line, p + 2, std::min(byte_at(line, p + 1), n - shown));
     cut += chr(byte_at(line, p)) + chr(static_cast<int>(chars.size())) + chars;
     shown += static_cast<int>(chars.size());

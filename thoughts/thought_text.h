@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/record_manager.h"
 #include "base/bytes.h"
+#include "engine/record_manager.h"
 
 namespace zarn::thoughts {
 
@@ -15,7 +15,8 @@ namespace zarn::thoughts {
 // main data file the record manager has open), in order, until f returns false or the text ends.
 // A chain that breaks off (a link to a record that is no continuation record, a loop, a damaged
 // block of lines) ends the text there.
-void for_each_line(engine::RecordManager& rm, std::string_view thought, const std::function<bool(std::string_view)>& f);
+void for_each_line(engine::RecordManager& rm, std::string_view thought,
+                   const std::function<bool(std::string_view)>& f);
 
 // A stored line cut to at most n characters shown; a coded line keeps its attributes.
 Text cut_line(std::string_view line, int n);

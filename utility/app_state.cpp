@@ -26,12 +26,15 @@ constexpr auto kCollectionBytes = static_cast<std::size_t>(engine::layout::kColl
 Text im_export_tail(const HandoverBlock& b) {
   if (b.ie_options.empty() && b.ie_file_name.empty()) return {};
   const Text name = mid(b.ie_file_name, 1, kImExportNameBytes);
-  return kImExportMark + pad(b.ie_options, kImExportOptionsBytes, '\0') + chr(static_cast<int>(name.size())) + name;
+  return kImExportMark + pad(b.ie_options, kImExportOptionsBytes, '\0') +
+         chr(static_cast<int>(name.size())) + name;
 }
 
 void load_im_export(HandoverBlock& b, const Text& tail) {
   const int n = byte_at(tail, kImExportOptionsBytes + 2);
-  if (byte_at(tail, 1) != kImExportMark || tail.size() < kImExportOptionsBytes + 2u || n > kImExportNameBytes) return;
+  if (byte_at(tail, 1) != kImExportMark || tail.size() < kImExportOptionsBytes + 2u ||
+      n > kImExportNameBytes)
+    return;
   const Text options = mid(tail, 2, kImExportOptionsBytes);
   b.ie_options = options == Text(kImExportOptionsBytes, '\0') ? Text() : options;
   b.ie_file_name = mid(tail, kImExportOptionsBytes + 3, n);
@@ -96,7 +99,8 @@ void load_application_state(screen::Screen& scr) {
   AppStatePart2 p2 = AppStatePart2::parse(rm.rec_image);
   const auto repairs = engine::repair_app_state(st, p2.collection, thought_check(rm));
 
-  for (int i = 0; i < 5; ++i) b.state_conditions[i + 1] = st.conditions[static_cast<std::size_t>(i)];
+  for (int i = 0; i < 5; ++i)
+    b.state_conditions[i + 1] = st.conditions[static_cast<std::size_t>(i)];
   b.date_from = st.date_from;
   b.date_to = st.date_to;
   for (int i = 0; i < 3; ++i) b.match_texts[i + 1] = st.match_texts[i];
@@ -122,11 +126,13 @@ void load_application_state(screen::Screen& scr) {
   b.kept_pos = -1;
   b.kept_list = p2.collection;
   load_im_export(b, p2.tail);
-  if (auto label = thoughts::list_switch(s, b.kept_list.empty() ? "I" : "G")) scr.screen_label = *label;
+  if (auto label = thoughts::list_switch(s, b.kept_list.empty() ? "I" : "G"))
+    scr.screen_label = *label;
 
   if (b.edit_mode.empty()) b.edit_mode = "W";
   // Options never saved are all NUL; a saved first byte of 0 (option 1 off) is a real setting.
-  if (b.print_options == Text(engine::layout::kPrintOptionsLength, '\0')) b.print_options = engine::default_print_options();
+  if (b.print_options == Text(engine::layout::kPrintOptionsLength, '\0'))
+    b.print_options = engine::default_print_options();
   s.application_open = true;
   if (!repairs.empty()) tell_repairs(scr, repairs);
 }
@@ -139,7 +145,8 @@ void save_application_state(screen::Screen& scr) {
   thoughts::list_switch(s, "");
 
   AppStatePart1 st;
-  for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[i + 1];
+  for (int i = 0; i < 5; ++i)
+    st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[i + 1];
   st.date_from = b.date_from;
   st.date_to = b.date_to;
   for (int i = 0; i < 3; ++i) st.match_texts[i] = b.match_texts[i + 1];
@@ -148,7 +155,9 @@ void save_application_state(screen::Screen& scr) {
   st.editor.alt_keys = pad(b.alt_keys, 12, '\0');
   st.editor.tab_stops = pad(b.tab_stops, 12, '\0');
   st.select_index = b.select_index;
-  st.current_thought = b.current_thought.size() < 2 ? 0 : int_at(b.current_thought, engine::layout::kRecordNumberPos);
+  st.current_thought = b.current_thought.size() < 2
+                           ? 0
+                           : int_at(b.current_thought, engine::layout::kRecordNumberPos);
   st.print_options = pad(b.print_options, engine::layout::kPrintOptionsLength, '\0');
   // The nine texts must leave room for the fixed fields; cut the longest until the record fits
   // rather than lose the print options at the end of the record.
@@ -156,8 +165,9 @@ void save_application_state(screen::Screen& scr) {
     std::vector<Text*> texts;
     for (auto& t : st.conditions) texts.push_back(&t);
     for (auto& t : st.match_texts) texts.push_back(&t);
-    Text* longest = *std::max_element(texts.begin(), texts.end(),
-                                      [](const Text* x, const Text* y) { return x->size() < y->size(); });
+    Text* longest = *std::max_element(texts.begin(), texts.end(), [](const Text* x, const Text* y) {
+      return x->size() < y->size();
+    });
     longest->pop_back();
   }
 
@@ -175,7 +185,8 @@ void save_application_state(screen::Screen& scr) {
   rm.write_raw(p1, st.bytes());
 
   Text collection = b.kept_list.substr(0, std::min(b.kept_list.size(), kCollectionBytes));
-  rm.write_raw(st.part2, Text{kAppStateFile, 2, static_cast<char>(collection.size())} + collection + im_export_tail(b));
+  rm.write_raw(st.part2, Text{kAppStateFile, 2, static_cast<char>(collection.size())} + collection +
+                             im_export_tail(b));
 
   rm.release();
   for (int i = b.pool_bounds[kNodeCacheBase] + 1; i <= b.pool_bounds[kNodeCacheEnd]; ++i)

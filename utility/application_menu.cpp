@@ -17,7 +17,7 @@ namespace {
 
 using namespace engine::layout;
 
-constexpr int kFirstRow = 8, kLastRow = 19;      // slot k is shown on row k + 7
+constexpr int kFirstRow = 8, kLastRow = 19;  // slot k is shown on row k + 7
 constexpr int kNameCol = 3, kDriveCol = 15, kDescCol = 23;
 constexpr int kNameLen = kAppNameLength;
 constexpr int kSlotAttribute = 10;
@@ -42,7 +42,9 @@ class Menu {
     }
     show_refusal(scr_);
     SystemRecord sys = SystemRecord::parse(engine::read_dictionary(s_, kSystemRecord));
-    int row = (sys.current_slot >= kFirstAppSlot && sys.current_slot <= kLastAppSlot) ? sys.current_slot + 2 : kFirstRow;
+    int row = (sys.current_slot >= kFirstAppSlot && sys.current_slot <= kLastAppSlot)
+                  ? sys.current_slot + 2
+                  : kFirstRow;
     edit_rows(row);
   }
 
@@ -82,7 +84,8 @@ class Menu {
         } else {
           char d = v[0];
           if (d != 'A' && d != 'a' && d != 'B' && d != 'b' && !drive_probe(scr_, d)) continue;
-          if (static_cast<unsigned char>(d) > 90 && d >= 'a' && d <= 'z') v[0] = static_cast<char>(d - 32);
+          if (static_cast<unsigned char>(d) > 90 && d >= 'a' && d <= 'z')
+            v[0] = static_cast<char>(d - 32);
         }
       }
       if (f.pos == kName.pos && !trimmed(v).empty()) {
@@ -94,7 +97,9 @@ class Menu {
         }
       }
       if (v != old) {
-        if (empty) slot = Text(kDictionaryRecordLength, '\0');  // a named empty slot keeps its NUL drive and description
+        if (empty)
+          slot = Text(kDictionaryRecordLength,
+                      '\0');  // a named empty slot keeps its NUL drive and description
         put(slot, f.pos, pad(v, static_cast<std::size_t>(f.length)));
         if (f.pos == kName.pos) set_int(slot, kAppStampPos, 0);
       }
@@ -114,7 +119,9 @@ class Menu {
         row = row == kLastRow ? kFirstRow : row + 1;
         continue;
       }
-      if (byte_at(slot_of(row), 1) == kEmptySlotMark || trimmed(mid(slot_of(row), 1, kNameLen)).empty()) continue;
+      if (byte_at(slot_of(row), 1) == kEmptySlotMark ||
+          trimmed(mid(slot_of(row), 1, kNameLen)).empty())
+        continue;
       if (edit(row, kDrive) == screen::kEscaped) return leave(row);
       if (edit(row, kDesc) == screen::kEscaped) return leave(row);
     }

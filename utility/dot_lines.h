@@ -12,7 +12,8 @@ namespace zarn::utility {
 // coded line), or empty when the line is not a dot line.
 inline Text dot_command_text(std::string_view line) {
   if (byte_at(line, 1) == '\\') return Text(line);
-  if (byte_at(line, 1) == 0 && byte_at(line, 3) > 0 && byte_at(line, 4) == '\\') return mid(line, 4);
+  if (byte_at(line, 1) == 0 && byte_at(line, 3) > 0 && byte_at(line, 4) == '\\')
+    return mid(line, 4);
   return {};
 }
 

@@ -30,17 +30,20 @@ void make_environment_current(Session& s, int r, bool list_left) {
 
 PrinterEnvironment read_environment(Session& s, int r) {
   std::array<Text, kEnvironmentRecords> records;
-  for (int i = 0; i < kEnvironmentRecords; ++i) records[static_cast<std::size_t>(i)] = engine::read_dictionary(s, r + i);
+  for (int i = 0; i < kEnvironmentRecords; ++i)
+    records[static_cast<std::size_t>(i)] = engine::read_dictionary(s, r + i);
   return PrinterEnvironment::parse(records);
 }
 
 void write_environment(Session& s, int r, const PrinterEnvironment& e) {
   const auto records = e.records();
-  for (int i = 0; i < kEnvironmentRecords; ++i) engine::write_dictionary(s, r + i, records[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < kEnvironmentRecords; ++i)
+    engine::write_dictionary(s, r + i, records[static_cast<std::size_t>(i)]);
 }
 
 void erase_environment(Session& s, int r) {
-  for (int i = 0; i < kEnvironmentRecords; ++i) engine::write_dictionary(s, r + i, Text(kDictionaryRecordLength, '\0'));
+  for (int i = 0; i < kEnvironmentRecords; ++i)
+    engine::write_dictionary(s, r + i, Text(kDictionaryRecordLength, '\0'));
 }
 
 }  // namespace zarn::utility

@@ -67,7 +67,8 @@ Text run_notation(std::string_view coded) {
     // A plain line is one run of the normal attribute.
     for (std::size_t at = 0; at < coded.size(); at += kMaxRun) {
       const std::string_view part = coded.substr(at, kMaxRun);
-      out += right_aligned(3, 3) + right_aligned(static_cast<int>(part.size()), 2) + without_end_marks(part);
+      out += right_aligned(3, 3) + right_aligned(static_cast<int>(part.size()), 2) +
+             without_end_marks(part);
     }
     return out;
   }
@@ -75,11 +76,13 @@ Text run_notation(std::string_view coded) {
   for (int p = 2; p + 1 <= size; p += 2 + byte_at(coded, p + 1)) {
     const int attr = byte_at(coded, p);
     std::string_view chars = std::string_view(coded).substr(static_cast<std::size_t>(p + 1));
-    chars = chars.substr(0, std::min<std::size_t>(chars.size(), static_cast<std::size_t>(byte_at(coded, p + 1))));
+    chars = chars.substr(
+        0, std::min<std::size_t>(chars.size(), static_cast<std::size_t>(byte_at(coded, p + 1))));
     if (chars.empty()) out += right_aligned(attr, 3) + right_aligned(0, 2);
     for (std::size_t at = 0; at < chars.size(); at += kMaxRun) {
       const std::string_view part = chars.substr(at, kMaxRun);
-      out += right_aligned(attr, 3) + right_aligned(static_cast<int>(part.size()), 2) + without_end_marks(part);
+      out += right_aligned(attr, 3) + right_aligned(static_cast<int>(part.size()), 2) +
+             without_end_marks(part);
     }
   }
   return out;
@@ -88,7 +91,8 @@ Text run_notation(std::string_view coded) {
 // A number of the notation as a whole number no further than `bound` from 0: the digits a file holds
 // may spell any value ("4e9"), which an int cannot take.
 int bounded_number(std::string_view digits, int bound) {
-  return static_cast<int>(std::clamp(val(digits), -static_cast<double>(bound), static_cast<double>(bound)));
+  return static_cast<int>(
+      std::clamp(val(digits), -static_cast<double>(bound), static_cast<double>(bound)));
 }
 
 Text coded_from_runs(std::string_view line) {

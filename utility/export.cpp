@@ -4,19 +4,19 @@
 #include <optional>
 #include <ostream>
 
-#include "engine/layouts.h"
 #include "base/dates.h"
-#include "thoughts/category_definitions.h"
-#include "thoughts/next_match.h"
-#include "thoughts/thought_title.h"
-#include "thoughts/thought_lists.h"
+#include "engine/layouts.h"
 #include "platform/dos.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"
 #include "screen/video.h"
+#include "thoughts/category_definitions.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
+#include "thoughts/thought_title.h"
+#include "utility/dot_lines.h"
 #include "utility/exchange_format.h"
 #include "utility/im_export_options.h"
-#include "utility/dot_lines.h"
 #include "utility/include_expansion.h"
 #include "utility/job_thoughts.h"
 
@@ -41,7 +41,11 @@ bool misread_by_import(std::string_view line) { return is_header(line) || is_run
 class Exporter {
  public:
   Exporter(screen::Screen& scr, const ExportSetting& setting)
-      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(scr.records), opt_(ImExportOptions::of(b_)),
+      : scr_(scr),
+        s_(scr.session),
+        b_(scr.session.block),
+        rm_(scr.records),
+        opt_(ImExportOptions::of(b_)),
         setting_(setting) {}
 
   ExportResult run();
@@ -77,8 +81,12 @@ void message(screen::Screen& scr, std::string_view text, int row = 25) {
 }
 
 ExportResult Exporter::run() {
-  const int remembered = b_.current_thought.size() >= 2 ? int_at(b_.current_thought, engine::layout::kRecordNumberPos) : 0;
-  const Text active = b_.collected == thoughts::kMarker ? Text() : b_.prior_list == thoughts::kMarker ? Text("I") : Text("G");
+  const int remembered = b_.current_thought.size() >= 2
+                             ? int_at(b_.current_thought, engine::layout::kRecordNumberPos)
+                             : 0;
+  const Text active = b_.collected == thoughts::kMarker    ? Text()
+                      : b_.prior_list == thoughts::kMarker ? Text("I")
+                                                           : Text("G");
   const int position = b_.collected_pos;
   if (opt_.what() == 'S') thoughts::list_switch(s_, "I");
   if (opt_.what() == 'C') thoughts::list_switch(s_, "G");
@@ -118,10 +126,10 @@ ExportResult Exporter::run() {
     }
   }
   if (out_ && result_.code == 0 && !nothing) {
-    if (match == thoughts::kMatchAborted)
-      message(scr_, "--- EXPORT JOB ABORTED ---        ");
+    if (match == thoughts::kMatchAborted) message(scr_, "--- EXPORT JOB ABORTED ---        ");
     else
-      message(scr_, "*** END OF EXPORT ***        " + number_text(result_.exported) + " thought(s) exported.         ");
+      message(scr_, "*** END OF EXPORT ***        " + number_text(result_.exported) +
+                        " thought(s) exported.         ");
   }
 
   b_.current_thought = remembered ? int_text(remembered) : Text();
@@ -132,9 +140,11 @@ ExportResult Exporter::run() {
 }
 
 void Exporter::progress() {
-  for (int r = 22; r <= 25; ++r) screen::print_at(scr_.display(), Text(80, ' '), r, 1, screen::kNormalAttribute);
+  for (int r = 22; r <= 25; ++r)
+    screen::print_at(scr_.display(), Text(80, ' '), r, 1, screen::kNormalAttribute);
   const Text title = thoughts::thought_title(b_, rm_, b_.current_thought);
-  screen::print_at(scr_.display(), "EXPORTing... " + mid(title, 1, 60), 22, 7, screen::kNormalAttribute);
+  screen::print_at(scr_.display(), "EXPORTing... " + mid(title, 1, 60), 22, 7,
+                   screen::kNormalAttribute);
   scr_.row = 23;
   scr_.col = 1;
   screen::draw_coded_line(scr_, b_.pool[1]);
@@ -151,8 +161,9 @@ Text Exporter::header() {
     const Text& d = b_.category_table[slot.category];
     if (d.empty()) continue;
     const int type = thoughts::def_type(d);
-    HeaderCategorization c{thoughts::def_name(d), type,
-                           thoughts::decode_value(rm_, type, mid(slot.value, 1, thoughts::value_width(type)))};
+    HeaderCategorization c{
+        thoughts::def_name(d), type,
+        thoughts::decode_value(rm_, type, mid(slot.value, 1, thoughts::value_width(type)))};
     while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
     while (!c.value.empty() && c.value.back() == ' ') c.value.pop_back();
     // Import would split such a categorization in the wrong place and lose the others with it.
@@ -169,7 +180,8 @@ Text Exporter::header() {
 bool Exporter::paused() {
   if (!s_.esc_pending()) return false;
   scr_.clear_message_rows();
-  screen::print_at(scr_.display(), "PAUSE: Enter [T]erminate or [C]ontinue... ", 24, 1, screen::kNormalAttribute);
+  screen::print_at(scr_.display(), "PAUSE: Enter [T]erminate or [C]ontinue... ", 24, 1,
+                   screen::kNormalAttribute);
   const screen::Field f = screen::one_key_answer(scr_, 24, 43, "P.PAUSE", "C");
   if (f.result == screen::kEscaped || f.value == "T") return true;
   scr_.clear_message_rows();
@@ -180,10 +192,8 @@ bool Exporter::paused() {
 void Exporter::write(const Text& line) {
   Text text;
   const bool plain = !line.empty() && byte_at(line, 1) != 0;
-  if (plain && !(opt_.on(kOptionRuns) && misread_by_import(line)))
-    text = line;
-  else
-    text = opt_.on(kOptionRuns) ? run_notation(line) : coded_text(line);
+  if (plain && !(opt_.on(kOptionRuns) && misread_by_import(line))) text = line;
+  else text = opt_.on(kOptionRuns) ? run_notation(line) : coded_text(line);
   write_out(text);
 }
 
@@ -252,6 +262,8 @@ bool Exporter::thought(bool included) {
 
 }  // namespace
 
-ExportResult export_thoughts(screen::Screen& scr, const ExportSetting& setting) { return Exporter(scr, setting).run(); }
+ExportResult export_thoughts(screen::Screen& scr, const ExportSetting& setting) {
+  return Exporter(scr, setting).run();
+}
 
 }  // namespace zarn::utility

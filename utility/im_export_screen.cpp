@@ -3,9 +3,9 @@
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "screen/video.h"
+#include "thoughts/thought_room.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"
-#include "thoughts/thought_room.h"
 #include "utility/import.h"
 
 namespace zarn::utility {
@@ -25,12 +25,15 @@ Text three_digits(int v) {
 
 class OptionsScreen {
  public:
-  explicit OptionsScreen(screen::Screen& scr) : scr_(scr), b_(scr.session.block), opt_(ImExportOptions::of(b_)) {}
+  explicit OptionsScreen(screen::Screen& scr)
+      : scr_(scr), b_(scr.session.block), opt_(ImExportOptions::of(b_)) {}
 
   void run();
 
  private:
-  void draw(int row, int col, std::string_view text, int attr) { screen::print_at(scr_.display(), text, row, col, attr); }
+  void draw(int row, int col, std::string_view text, int attr) {
+    screen::print_at(scr_.display(), text, row, col, attr);
+  }
   void show_options();
   // The option key typed at the prompt; the field's result code in `result`.
   Text option_key(int& result);
@@ -71,10 +74,8 @@ void OptionsScreen::run() {
       scr_.bell();
       continue;
     }
-    if (k == 'F')
-      file_name();
-    else
-      switch_option(k);
+    if (k == 'F') file_name();
+    else switch_option(k);
     show_options();
   }
 }
@@ -85,7 +86,8 @@ void OptionsScreen::show_options() {
     bool on = opt_.on(k);
     if (k > 1 && !exporting) on = false;
     if (k == kOptionFirstLine) on = exporting;
-    const Text marker = on ? Text{static_cast<char>(205), static_cast<char>(205), 16} : Text(3, ' ');
+    const Text marker =
+        on ? Text{static_cast<char>(205), static_cast<char>(205), 16} : Text(3, ' ');
     draw(6 + k, k <= kOptionExport ? 16 : 19, marker, kMarkerAttribute);
   }
   draw(kNameRow, kNameCol, b_.ie_file_name + Text(13, ' '), screen::kBrightAttribute);
@@ -241,7 +243,8 @@ void OptionsScreen::begin() {
     full = r.full;
     if (created != kImportNotOpened) {
       scr_.bell();
-      draw(25, 1, "--- END OF IMPORT ---      " + number_text(created) + " thought(s) created.           ",
+      draw(25, 1,
+           "--- END OF IMPORT ---      " + number_text(created) + " thought(s) created.           ",
            screen::kNormalAttribute);
     }
   } else {
@@ -250,7 +253,9 @@ void OptionsScreen::begin() {
   clear_rows(22, 24);
   if (full) scr_.error_line(thoughts::full_application_message(b_.app_name));
   if (unreadable > 0)
-    draw(23, 1, "NOTE:" + number_text(unreadable) + "thought(s) written without a categorization holding \";\" or \",\".",
+    draw(23, 1,
+         "NOTE:" + number_text(unreadable) +
+             "thought(s) written without a categorization holding \";\" or \",\".",
          screen::kNormalAttribute);
 }
 

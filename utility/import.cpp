@@ -5,17 +5,17 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/layouts.h"
 #include "base/dates.h"
+#include "engine/layouts.h"
 #include "kernel/module_codes.h"
 #include "kernel/system_error.h"
-#include "thoughts/category_definitions.h"
-#include "thoughts/thought_room.h"
-#include "thoughts/thought_lists.h"
 #include "platform/dos.h"
 #include "screen/date_entry.h"
 #include "screen/field_entry.h"
 #include "screen/video.h"
+#include "thoughts/category_definitions.h"
+#include "thoughts/thought_lists.h"
+#include "thoughts/thought_room.h"
 #include "utility/exchange_format.h"
 
 namespace zarn::utility {
@@ -71,19 +71,21 @@ class Importer {
   HandoverBlock& b_;
   engine::RecordManager& rm_;
   const ImportSetting& setting_;
-  int line_no_ = 0;          // the file's line being taken
+  int line_no_ = 0;  // the file's line being taken
   int header_errors_ = 0;
-  Text record_;              // the pending thought record up to its link
-  int lines_ = 0;            // lines of the pending thought
-  bool started_ = false;     // a header has been processed
-  bool pause_ = false;       // Esc pressed since the last header
+  Text record_;               // the pending thought record up to its link
+  int lines_ = 0;             // lines of the pending thought
+  bool started_ = false;      // a header has been processed
+  bool pause_ = false;        // Esc pressed since the last header
   std::vector<int> created_;  // categories created for the pending thought
-  int count_at_start_ = 0;   // category_count before they were
+  int count_at_start_ = 0;    // category_count before they were
   int created_count_ = 0;
-  bool full_ = false;        // the file had no room for a thought
+  bool full_ = false;  // the file had no room for a thought
 };
 
-Text bare_record(int today) { return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0'); }
+Text bare_record(int today) {
+  return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0');
+}
 
 std::optional<std::vector<Text>> Importer::read_file() {
   try {
@@ -146,14 +148,16 @@ void Importer::add_line(Text line) {
 
 bool Importer::header(const Text& line) {
   started_ = true;
-  for (int r = 22; r <= 25; ++r) screen::print_at(scr_.display(), Text(kShownWidth, ' '), r, 1, screen::kNormalAttribute);
+  for (int r = 22; r <= 25; ++r)
+    screen::print_at(scr_.display(), Text(kShownWidth, ' '), r, 1, screen::kNormalAttribute);
   screen::print_at(scr_.display(), mid(line, 1, kShownWidth), 23, 1, screen::kNormalAttribute);
   if (lines_ > 0 && !store()) return false;
   if (pause_) {
     pause_ = false;
     if (!continue_asked()) return false;
   }
-  screen::print_at(scr_.display(), "Press ESC key to pause IMPORTing at next NEW-THOUGHT.", 25, 1, screen::kNormalAttribute);
+  screen::print_at(scr_.display(), "Press ESC key to pause IMPORTing at next NEW-THOUGHT.", 25, 1,
+                   screen::kNormalAttribute);
   s_.display().present();
 
   record_ = bare_record(b_.today);
@@ -188,8 +192,8 @@ bool Importer::continue_after(const HeaderError& error) {
 }
 
 bool Importer::continue_asked() {
-  screen::print_at(scr_.display(), "PAUSE: Enter [T]erminate or [C]ontinue...               ", 25, 1,
-                   screen::kNormalAttribute);
+  screen::print_at(scr_.display(), "PAUSE: Enter [T]erminate or [C]ontinue...               ", 25,
+                   1, screen::kNormalAttribute);
   const screen::Field f = screen::one_key_answer(scr_, 25, 43, "P.PAUSE", "C");
   if (f.result == screen::kEscaped || f.value == "T") {
     b_.current_thought.clear();
@@ -319,7 +323,8 @@ bool Importer::store() {
     const int n = engine::layout::slot_category(record_, k);
     if (!n) break;
     const Text& d = b_.category_table[n];
-    Text e = thoughts::def_head(d) + mid(engine::layout::slot_value(record_, k), 1, thoughts::value_width(thoughts::def_type(d)));
+    Text e = thoughts::def_head(d) + mid(engine::layout::slot_value(record_, k), 1,
+                                         thoughts::value_width(thoughts::def_type(d)));
     thoughts::file_use(s_, rm_, e, true, r, module_err::kImportNotFiled);
   }
   created_.clear();
@@ -336,6 +341,8 @@ bool Importer::store() {
 
 int import_thoughts(screen::Screen& scr) { return import_thoughts(scr, ImportSetting{}).created; }
 
-ImportResult import_thoughts(screen::Screen& scr, const ImportSetting& setting) { return Importer(scr, setting).run(); }
+ImportResult import_thoughts(screen::Screen& scr, const ImportSetting& setting) {
+  return Importer(scr, setting).run();
+}
 
 }  // namespace zarn::utility

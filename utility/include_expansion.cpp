@@ -25,7 +25,8 @@ IncludeLookup failed(const char* message) { return {0, chr(4) + message}; }
 bool is_include(std::string_view command) { return command.starts_with(kInclude); }
 
 bool IncludeStack::holds(int r) const {
-  return std::any_of(frames_.begin(), frames_.end(), [r](const IncludeFrame& f) { return f.thought == r; });
+  return std::any_of(frames_.begin(), frames_.end(),
+                     [r](const IncludeFrame& f) { return f.thought == r; });
 }
 
 IncludeFrame IncludeStack::pop() {
@@ -49,17 +50,22 @@ IncludeLookup look_up_include(Session& s, engine::RecordManager& rm, std::string
   int number = 0;
   for (int n = 1; n <= b.category_count && number == 0; ++n) {
     const Text& d = b.category_table[n];
-    if (!d.empty() && without_trailing_blanks(engine::layout::CategoryDefinition::parse(d).name) == name) number = n;
+    if (!d.empty() &&
+        without_trailing_blanks(engine::layout::CategoryDefinition::parse(d).name) == name)
+      number = n;
   }
   if (number == 0) return failed(kIncludeNotFound);
   const auto definition = engine::layout::CategoryDefinition::parse(b.category_table[number]);
   if (definition.type_code != kAlphaType) return failed(kIncludeNotAlpha);
 
-  const auto found = engine::find_entry(rm, engine::layout::kAlphaValueIndex, chr(number) + Text(value), -1);
+  const auto found =
+      engine::find_entry(rm, engine::layout::kAlphaValueIndex, chr(number) + Text(value), -1);
   if (!found) return failed(kIncludeNoThought);
-  const auto entry = engine::layout::ValueEntry::parse(*found, engine::layout::value_width(kAlphaType));
+  const auto entry =
+      engine::layout::ValueEntry::parse(*found, engine::layout::value_width(kAlphaType));
   // The entry must be of this category too: the first entry not below the key may be another's.
-  if (entry.category != number || without_trailing_blanks(entry.value) != value) return failed(kIncludeNoThought);
+  if (entry.category != number || without_trailing_blanks(entry.value) != value)
+    return failed(kIncludeNoThought);
   if (stack.full()) return failed(kIncludeTooMany);
   if (stack.holds(current)) return failed(kIncludeNesting);
   return {entry.thought, {}};

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/record_manager.h"
 #include "base/bytes.h"
+#include "engine/record_manager.h"
 #include "kernel/session.h"
 
 namespace zarn::utility {

@@ -57,12 +57,15 @@ constexpr std::size_t kRowWidth = 79;  // the message rows, short of the last co
 // A lead and a file's path on one line of the message rows: a path too long loses its beginning.
 Text lead_and_path(const Text& lead, const fs::path& file) {
   Text path = platform::shell_word(file);
-  if (lead.size() + path.size() > kRowWidth) path = "..." + path.substr(path.size() - (kRowWidth - lead.size() - 3));
+  if (lead.size() + path.size() > kRowWidth)
+    path = "..." + path.substr(path.size() - (kRowWidth - lead.size() - 3));
   return lead + path;
 }
 
 // "How to see what is wrong" for a file refused as it is.
-Text check_hint(const fs::path& file) { return lead_and_path("Nothing was changed. To see why: zarn --check ", file); }
+Text check_hint(const fs::path& file) {
+  return lead_and_path("Nothing was changed. To see why: zarn --check ", file);
+}
 
 // Which drive, name or file could not be opened, in a line of the message rows.
 Text unavailable_detail(Session& s, const Text& dos_name, const std::string& failure) {
@@ -74,7 +77,8 @@ Text unavailable_detail(Session& s, const Text& dos_name, const std::string& fai
     if (!folder)
       why = Text("Drive ") + d + ": is not known here: ZARN_DRIVE_" + d + " names its folder";
     else if (!fs::is_directory(*folder, ec))
-      why = Text("Drive ") + d + ": is the folder " + platform::shell_word(*folder) + ", which is not there";
+      why = Text("Drive ") + d + ": is the folder " + platform::shell_word(*folder) +
+            ", which is not there";
   }
   if (why == failure && !protect([&] { s.dos().resolve(dos_name); }))
     why = "\"" + dos_name + "\" cannot be the name of a file";
@@ -135,7 +139,8 @@ void open_application(screen::Screen& scr) {
   if (AppSlot::parse(slot).empty()) back_to_application_menu(s);
   if (is_form_database(s, slot_app_name(slot))) refuse_application(s, kFormDatabaseTaken, {});
   b.app_name = slot_app_name(slot);
-  if (b.app_name.size() > 1 && b.app_name[1] == ':' && (b.app_name[0] == 'A' || b.app_name[0] == 'B'))
+  if (b.app_name.size() > 1 && b.app_name[1] == ':' &&
+      (b.app_name[0] == 'A' || b.app_name[0] == 'B'))
     mount_prompt(scr);
   new_application_check(scr);
   load_application_state(scr);
@@ -169,23 +174,28 @@ void new_application_check(screen::Screen& scr) {
   std::string failure, fault;
   fs::path path;
   s.application_lock.reset();
-  if (!protect([&] {
-        path = s.dos().resolve(file_name);
-        s.application_lock = s.dos().lock(file_name, platform::FileLock::Kind::Exclusive);
-        if (!s.application_lock) return;
-        auto f = s.dos().open_random(file_name, kRecordLength + 1);
-        fault = engine::opening_fault(*f, kMainDataFile);
-      }, failure))
+  if (!protect(
+          [&] {
+            path = s.dos().resolve(file_name);
+            s.application_lock = s.dos().lock(file_name, platform::FileLock::Kind::Exclusive);
+            if (!s.application_lock) return;
+            auto f = s.dos().open_random(file_name, kRecordLength + 1);
+            fault = engine::opening_fault(*f, kMainDataFile);
+          },
+          failure))
     refuse_application(s, kDiskNotAvailable, unavailable_detail(s, file_name, failure));
-  if (!s.application_lock) refuse_application(s, file_name + kOpenElsewhere, lead_and_path(kOneAtATime, path));
+  if (!s.application_lock)
+    refuse_application(s, file_name + kOpenElsewhere, lead_and_path(kOneAtATime, path));
   if (!fault.empty()) refuse_application(s, file_name + " " + fault, check_hint(path));
 
   Text header;
-  if (!protect([&] {
-        rm.file_id = kMainDataFile;
-        rm.open_file();
-        header = rm.read_raw(1);
-      }, failure))
+  if (!protect(
+          [&] {
+            rm.file_id = kMainDataFile;
+            rm.open_file();
+            header = rm.read_raw(1);
+          },
+          failure))
     refuse_application(s, kDiskNotAvailable, unavailable_detail(s, file_name, failure));
   if (int_at(header, engine::layout::kHighWaterPos) == 0) {
     for (;;) {

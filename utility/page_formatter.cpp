@@ -16,10 +16,10 @@ constexpr int kPageNumberColumn = 70;
 // The effects in the order their sequences are sent, by the attribute bits that carry them.
 bool has_effect(int attr, int effect) {
   switch (effect) {
-    case 0: return (attr & 128) != 0;       // blink
-    case 1: return (attr & 112) == 112;     // reverse
-    case 2: return (attr & 8) != 0;         // high intensity
-    default: return (attr & 7) == 1;        // underline
+    case 0: return (attr & 128) != 0;    // blink
+    case 1: return (attr & 112) == 112;  // reverse
+    case 2: return (attr & 8) != 0;      // high intensity
+    default: return (attr & 7) == 1;     // underline
   }
 }
 
@@ -27,7 +27,9 @@ void drop_trailing_blanks(Text& t) {
   while (!t.empty() && t.back() == ' ') t.pop_back();
 }
 
-int number_from(std::string_view command, int pos) { return static_cast<int>(val(mid(command, pos))); }
+int number_from(std::string_view command, int pos) {
+  return static_cast<int>(val(mid(command, pos)));
+}
 
 }  // namespace
 
@@ -94,10 +96,8 @@ Text PageFormatter::coded(std::string_view line) {
     const std::size_t n = static_cast<unsigned char>(line[i + 1]);
     const std::string_view run = line.substr(i + 2, n);
     for (int e = 0; e < 4; ++e) {
-      if (has_effect(a, e))
-        out += env_.effect(e, true);
-      else if (has_effect(attribute_, e))
-        out += env_.effect(e, false);
+      if (has_effect(a, e)) out += env_.effect(e, true);
+      else if (has_effect(attribute_, e)) out += env_.effect(e, false);
     }
     out += translated(run);
     attribute_ = a;
@@ -132,7 +132,8 @@ bool PageFormatter::ask_for_page() {
   scr_.print("      Please ready the printer for new page.");
   scr_.locate(23, 1);
   scr_.print("      Then press RETURN or enter desired page number....");
-  const screen::Field f = screen::read_field(scr_, 23, 59, 3, std::to_string(page_), "P.PAGE", screen::kNumeric);
+  const screen::Field f =
+      screen::read_field(scr_, 23, 59, 3, std::to_string(page_), "P.PAGE", screen::kNumeric);
   if (f.result != screen::kAccepted) {
     stopped_ = true;
     return false;
@@ -145,10 +146,8 @@ bool PageFormatter::page_with_prompt() {
   if (!ok()) return false;
   // A page under way ends first, whatever number the user gave it.
   if (page_begun_) {
-    if (form_feeds())
-      send(Text(1, kFormFeed));
-    else
-      to_end_of_page();
+    if (form_feeds()) send(Text(1, kFormFeed));
+    else to_end_of_page();
   }
   ++page_;
   page_begun_ = true;
@@ -160,10 +159,8 @@ bool PageFormatter::page_with_prompt() {
 bool PageFormatter::new_page() {
   if (setup_.pause) return page_with_prompt();
   if (!ok()) return false;
-  if (form_feeds() && line_ <= model_.page_length)
-    send(Text(1, kFormFeed));
-  else
-    to_end_of_page();
+  if (form_feeds() && line_ <= model_.page_length) send(Text(1, kFormFeed));
+  else to_end_of_page();
   ++page_;
   top_and_header();
   return ok();
@@ -194,10 +191,8 @@ void PageFormatter::header() {
 
 bool PageFormatter::end_copy() {
   if (!ok()) return false;
-  if (form_feeds())
-    send(Text(1, kFormFeed));
-  else
-    to_end_of_page();
+  if (form_feeds()) send(Text(1, kFormFeed));
+  else to_end_of_page();
   return ok();
 }
 
@@ -210,7 +205,8 @@ void PageFormatter::reset() {
 }
 
 bool PageFormatter::printer_command(std::string_view name) {
-  if (name.empty() || name.size() > static_cast<std::size_t>(engine::layout::kCommandNameLength)) return false;
+  if (name.empty() || name.size() > static_cast<std::size_t>(engine::layout::kCommandNameLength))
+    return false;
   for (const auto& c : env_.commands) {
     if (!c.used() || std::string_view(c.name).substr(0, name.size()) != name) continue;
     send(pad(c.sequence, engine::layout::kCommandSequenceLength, '\0'));

@@ -28,11 +28,11 @@ struct PageModel {
 };
 
 struct PageSetup {
-  Text title;               // printed at the top of every page; empty for none
-  bool numbers = false;     // number the pages
-  bool pause = false;       // single sheets: ask before every page
-  bool remarks = false;     // lines beginning with "\\" are printed
-  bool includes = true;     // "\INCLUDE" lines are expanded
+  Text title;            // printed at the top of every page; empty for none
+  bool numbers = false;  // number the pages
+  bool pause = false;    // single sheets: ask before every page
+  bool remarks = false;  // lines beginning with "\\" are printed
+  bool includes = true;  // "\INCLUDE" lines are expanded
 };
 
 // The page model and the page setup the print options give.
@@ -51,8 +51,8 @@ bool is_page_break(std::string_view command);
 
 class PageFormatter {
  public:
-  PageFormatter(screen::Screen& scr, platform::Printer& printer, const engine::layout::PrinterEnvironment& env,
-                PageSetup setup);
+  PageFormatter(screen::Screen& scr, platform::Printer& printer,
+                const engine::layout::PrinterEnvironment& env, PageSetup setup);
 
   // A copy begins: the page model from the options, no page yet.
   void start(const PageModel& model);

@@ -1,9 +1,9 @@
 #include "utility/print_job.h"
 
-#include "thoughts/next_match.h"
-#include "thoughts/thought_title.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_title.h"
 #include "utility/include_expansion.h"
 #include "utility/job_thoughts.h"
 #include "utility/page_formatter.h"
@@ -12,8 +12,8 @@ namespace zarn::utility {
 
 namespace {
 
-using engine::layout::PrintOptions;
 using engine::layout::PrinterEnvironment;
+using engine::layout::PrintOptions;
 
 constexpr const char* kStatus = "Press ESC key to pause printing.";
 constexpr int kLinesBetweenThoughts = 3;
@@ -21,8 +21,14 @@ constexpr int kFewestLinesOnAPage = 5;
 
 class Job {
  public:
-  Job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& o, int copies, const PrinterEnvironment& env)
-      : scr_(scr), s_(scr.session), b_(scr.session.block), rm_(rm), o_(o), copies_(copies),
+  Job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& o, int copies,
+      const PrinterEnvironment& env)
+      : scr_(scr),
+        s_(scr.session),
+        b_(scr.session.block),
+        rm_(rm),
+        o_(o),
+        copies_(copies),
         fmt_(scr, scr.session.pf.printer, env, page_setup_of(o, scr.session.block.print_title)) {}
 
   int run() {
@@ -111,7 +117,9 @@ class Job {
     return fmt_.ok();
   }
 
-  int current_record() const { return int_at(b_.current_thought, engine::layout::kRecordNumberPos); }
+  int current_record() const {
+    return int_at(b_.current_thought, engine::layout::kRecordNumberPos);
+  }
   Text& line(int i) { return b_.pool[i]; }
   int last_text_line() {
     int last = std::min(b_.text_last, kLineLimit);
@@ -234,8 +242,8 @@ void show_printer_not_available(screen::Screen& scr) {
   scr.print(kPrinterNotAvailable);
 }
 
-int print_job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& options, int copies,
-              const PrinterEnvironment& env) {
+int print_job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& options,
+              int copies, const PrinterEnvironment& env) {
   return Job(scr, rm, options, copies, env).run();
 }
 

@@ -19,8 +19,9 @@ inline constexpr int kJobFailed = 8;  // no current thought, the printer failed,
 
 inline constexpr const char* kPrinterNotAvailable = "PRINTER NOT AVAILABLE";
 
-int print_job(screen::Screen& scr, engine::RecordManager& rm, const engine::layout::PrintOptions& options,
-              int copies, const engine::layout::PrinterEnvironment& env);
+int print_job(screen::Screen& scr, engine::RecordManager& rm,
+              const engine::layout::PrintOptions& options, int copies,
+              const engine::layout::PrinterEnvironment& env);
 
 // "PRINTER NOT AVAILABLE" at row 25 of the cleared message rows, with the bell.
 void show_printer_not_available(screen::Screen& scr);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "thoughts/thought_lists.h"
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "screen/video.h"
+#include "thoughts/thought_lists.h"
 #include "utility/environment_records.h"
 #include "utility/page_formatter.h"
 #include "utility/print_job.h"
@@ -25,8 +25,8 @@ constexpr const char* kOptionKeys = "123456789ASC.PTBLIX";
 struct NumberField {
   int row, col, length;
 };
-constexpr NumberField kFirstLine{12, 61, 3}, kLastLine{12, 68, 3}, kPageLength{13, 22, 2}, kTop{14, 24, 2},
-    kBottom{15, 24, 2}, kLeft{16, 25, 2}, kSpacing{17, 17, 1}, kCopies{18, 30, 2};
+constexpr NumberField kFirstLine{12, 61, 3}, kLastLine{12, 68, 3}, kPageLength{13, 22, 2},
+    kTop{14, 24, 2}, kBottom{15, 24, 2}, kLeft{16, 25, 2}, kSpacing{17, 17, 1}, kCopies{18, 30, 2};
 
 class OptionsScreen {
  public:
@@ -60,7 +60,9 @@ class OptionsScreen {
     show_options();
   }
 
-  void put_value(int row, int col, const Text& text) { screen::print_at(s_.display(), text, row, col, kValueAttribute); }
+  void put_value(int row, int col, const Text& text) {
+    screen::print_at(s_.display(), text, row, col, kValueAttribute);
+  }
   void show_number(const NumberField& f, int v) {
     put_value(f.row, f.col, pad(std::to_string(v), static_cast<std::size_t>(f.length)));
   }
@@ -71,7 +73,8 @@ class OptionsScreen {
     show_marker(10, 3, o_.which == 'S');
     show_marker(11, 3, o_.which == 'C');
     const bool range = o_.first_line > 1 || o_.last_line < 999;
-    const bool on[] = {o_.title_block, o_.remarks, o_.includes, range, o_.new_page, o_.pause, o_.numbers};
+    const bool on[] = {o_.title_block, o_.remarks, o_.includes, range,
+                       o_.new_page,    o_.pause,   o_.numbers};
     for (int i = 0; i < 7; ++i) show_marker(9 + i, 42, on[i]);
     show_number(kFirstLine, o_.first_line);
     show_number(kLastLine, o_.last_line);
@@ -86,7 +89,8 @@ class OptionsScreen {
   // The title field; false when the user leaves with Esc.
   bool title() {
     for (;;) {
-      const screen::Field f = screen::read_field(scr_, 5, 18, 60, b_.print_title, "P.TITLE", screen::kKeepCase);
+      const screen::Field f =
+          screen::read_field(scr_, 5, 18, 60, b_.print_title, "P.TITLE", screen::kKeepCase);
       if (f.result == screen::kEscaped) return false;
       if (f.result == screen::kCursorUp) {
         scr_.bell();
@@ -99,7 +103,8 @@ class OptionsScreen {
 
   Leave prompt() {
     for (;;) {
-      const screen::Field f = screen::read_field(scr_, 20, 7, 1, {}, "P.OPTIONS", screen::kAutoAccept);
+      const screen::Field f =
+          screen::read_field(scr_, 20, 7, 1, {}, "P.OPTIONS", screen::kAutoAccept);
       if (f.result == screen::kEscaped) {
         b_.print_options = o_.bytes();
         return Leave::Done;
@@ -127,7 +132,8 @@ class OptionsScreen {
   // False when the user left with Esc.
   bool read_number(const NumberField& at, int& v, int least = 0, int most = 999) {
     for (;;) {
-      const screen::Field f = screen::read_field(scr_, at.row, at.col, at.length, std::to_string(v), "P.OPTIONS", screen::kNumeric);
+      const screen::Field f = screen::read_field(scr_, at.row, at.col, at.length, std::to_string(v),
+                                                 "P.OPTIONS", screen::kNumeric);
       if (f.result == screen::kEscaped) return false;
       if (f.result != screen::kAccepted) continue;
       const int n = static_cast<int>(val(f.value));
@@ -230,7 +236,9 @@ class OptionsScreen {
   // Return at the prompt: the job on the chosen thoughts, then the user's current thought and
   // active list as they were (a list the job extended keeps its new entries).
   void print() {
-    const int thought = b_.current_thought.size() < 2 ? 0 : int_at(b_.current_thought, engine::layout::kRecordNumberPos);
+    const int thought = b_.current_thought.size() < 2
+                            ? 0
+                            : int_at(b_.current_thought, engine::layout::kRecordNumberPos);
     const bool selection_active = b_.prior_list == thoughts::kMarker;
     const bool collection_active = b_.kept_list == thoughts::kMarker;
     const int pos = b_.collected_pos;
@@ -268,6 +276,8 @@ class OptionsScreen {
 
 }  // namespace
 
-void print_options_screen(screen::Screen& scr, engine::RecordManager& rm) { OptionsScreen(scr, rm).run(); }
+void print_options_screen(screen::Screen& scr, engine::RecordManager& rm) {
+  OptionsScreen(scr, rm).run();
+}
 
 }  // namespace zarn::utility

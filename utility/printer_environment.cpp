@@ -44,12 +44,15 @@ class EnvironmentScreens {
  private:
   static int record_of_row(int row) { return environment_record(row - 8); }
 
-  void put_value(int row, int col, const Text& text) { screen::print_at(s_.display(), text, row, col, kValueAttribute); }
+  void put_value(int row, int col, const Text& text) {
+    screen::print_at(s_.display(), text, row, col, kValueAttribute);
+  }
   void put_number(int row, int col, int v) { put_value(row, col, pad(std::to_string(v), 3)); }
   // A character as the screen can show it: the codes that move the cursor on a printer as a blank.
   static Text shown_char(int c) { return c == 0 || (c >= 11 && c <= 13) ? Text(" ") : chr(c); }
 
-  screen::Field read(int row, int col, int length, const Text& value, const char* help, int flags = 0) {
+  screen::Field read(int row, int col, int length, const Text& value, const char* help,
+                     int flags = 0) {
     return screen::read_field(scr_, row, col, length, value, help, flags);
   }
 
@@ -130,7 +133,8 @@ class EnvironmentScreens {
     put_value(4, 21, pad(trimmed(e.name), kEnvironmentNameLength));
     put_value(4, 79, e.top_of_form ? chr(e.top_of_form) : Text(" "));
     put_value(5, 21, pad(trimmed(e.description), kEnvironmentDescriptionLength));
-    for (int i = 0; i < kEffectBytes; ++i) put_number(kEffectRow + i / 6, kEffectCol + kStep * (i % 6), byte_at(e.effects, i + 1));
+    for (int i = 0; i < kEffectBytes; ++i)
+      put_number(kEffectRow + i / 6, kEffectCol + kStep * (i % 6), byte_at(e.effects, i + 1));
     for (int i = 0; i < kPrinterCommands && e.commands[static_cast<std::size_t>(i)].used(); ++i)
       show_command(i, e.commands[static_cast<std::size_t>(i)]);
     if (flag(e) && description(e) && effects(e) && commands(e)) charset(e);
@@ -140,7 +144,8 @@ class EnvironmentScreens {
   void show_command(int i, const PrinterCommand& c) {
     const int row = kCommandRow + i;
     put_value(row, 2, pad(trimmed(c.name), kCommandNameLength));
-    for (int j = 0; j < kCommandSequenceLength; ++j) put_number(row, kSequenceCol + kStep * j, byte_at(c.sequence, j + 1));
+    for (int j = 0; j < kCommandSequenceLength; ++j)
+      put_number(row, kSequenceCol + kStep * j, byte_at(c.sequence, j + 1));
     put_number(row, kMarginCol, c.left_margin);
   }
 
@@ -161,7 +166,8 @@ class EnvironmentScreens {
   }
 
   bool description(PrinterEnvironment& e) {
-    const screen::Field f = read(5, 21, kEnvironmentDescriptionLength, trimmed(e.description), "DESCRIPTION");
+    const screen::Field f =
+        read(5, 21, kEnvironmentDescriptionLength, trimmed(e.description), "DESCRIPTION");
     if (f.result == screen::kEscaped) return false;
     e.description = pad(f.value, kEnvironmentDescriptionLength);
     return true;
@@ -193,7 +199,8 @@ class EnvironmentScreens {
     for (int row = 0; row < 4; ++row) {
       for (int j = 0; j < 6; ++j) {
         const int i = row * 6 + j;
-        const ByteEntry v = read_byte(kEffectRow + row, kEffectCol + kStep * j, byte_at(e.effects, i + 1), "E.ATTRIBUTES");
+        const ByteEntry v = read_byte(kEffectRow + row, kEffectCol + kStep * j,
+                                      byte_at(e.effects, i + 1), "E.ATTRIBUTES");
         if (v.result == screen::kEscaped) return false;
         if (v.result == screen::kCursorUp) {
           row = -1;  // the first value of the first row
@@ -229,7 +236,8 @@ class EnvironmentScreens {
       c.sequence = pad(c.sequence, kCommandSequenceLength, '\0');
       bool next_command = false;
       for (int j = 0; j < kCommandSequenceLength; ++j) {
-        const ByteEntry v = read_byte(row, kSequenceCol + kStep * j, byte_at(c.sequence, j + 1), "CMD-SEQUENCE");
+        const ByteEntry v =
+            read_byte(row, kSequenceCol + kStep * j, byte_at(c.sequence, j + 1), "CMD-SEQUENCE");
         if (v.result == screen::kEscaped) return false;
         if (v.result == screen::kCursorDown) {
           next_command = true;
@@ -273,7 +281,8 @@ class EnvironmentScreens {
     for (;;) {
       put_value(kCharsetRow, 29, shown_char(c));
       press_esc_to_exit();
-      const screen::Field f = read(kCharsetRow, 18, 3, std::to_string(c), "CHAR-SET", screen::kNumeric);
+      const screen::Field f =
+          read(kCharsetRow, 18, 3, std::to_string(c), "CHAR-SET", screen::kNumeric);
       if (f.result == screen::kEscaped) return;
       if (f.result == screen::kCursorDown || f.result == screen::kCursorUp) {
         c = f.result == screen::kCursorDown ? next_code(c) : previous_code(c);
@@ -321,7 +330,8 @@ class EnvironmentScreens {
     // One pass closes the gap an emptied command leaves: used commands stay together in front.
     for (int i = 0; i + 1 < kPrinterCommands; ++i) {
       auto& c = e.commands[static_cast<std::size_t>(i)];
-      if (c.name == Text(kCommandNameLength, '\0')) std::swap(c, e.commands[static_cast<std::size_t>(i + 1)]);
+      if (c.name == Text(kCommandNameLength, '\0'))
+        std::swap(c, e.commands[static_cast<std::size_t>(i + 1)]);
     }
     write_environment(s_, r, e);
   }

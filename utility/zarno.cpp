@@ -36,15 +36,9 @@ class Zarno : public Module {
         application_menu(scr_);
         open_application(scr_);
         hand_over(ModuleKind::M);
-      case fn::kPrinting:
-        print_options_screen(scr_, rm_);
-        hand_over(ModuleKind::M);
-      case fn::kPrinterEnvironment:
-        environment_screens(scr_);
-        hand_over(ModuleKind::M);
-      case fn::kImportExport:
-        im_export(scr_);
-        hand_over(ModuleKind::M);
+      case fn::kPrinting: print_options_screen(scr_, rm_); hand_over(ModuleKind::M);
+      case fn::kPrinterEnvironment: environment_screens(scr_); hand_over(ModuleKind::M);
+      case fn::kImportExport: im_export(scr_); hand_over(ModuleKind::M);
       default: {
         Text msg = "Entered ZARNO with function code of " + number_text(b.function_code);
         scr_.error_line(msg);

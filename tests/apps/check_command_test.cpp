@@ -28,8 +28,7 @@ struct CheckCommand : ::testing::Test {
         dict << ObjectDescription::data_file(n, 256, 10, 10).dictionary_bytes();
       else if (n == kThoughtFile || n == kAppStateFile)
         dict << ObjectDescription::records(n, 22).dictionary_bytes();
-      else
-        dict << Text(64, '\0');
+      else dict << Text(64, '\0');
     }
   }
   void TearDown() override { ::unsetenv("ZARN_HOME"); }
@@ -66,8 +65,8 @@ TEST_F(CheckCommand, AJournalLeftBehindIsReplayedFirstAndSaidSo) {
   std::ofstream(platform::journal_path(p), std::ios::binary)
       << platform::Journal::unit_bytes(3, 0, 256, {{1, DataFileHeader::fresh(22).bytes()}});
   EXPECT_EQ(run(p), 0) << out.str() << err.str();
-  EXPECT_NE(out.str().find("zarn: replayed 1 unfinished step from the journal " + platform::journal_path(p).string() +
-                           " and removed it\n"),
+  EXPECT_NE(out.str().find("zarn: replayed 1 unfinished step from the journal " +
+                           platform::journal_path(p).string() + " and removed it\n"),
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("BOOKS.T22: sound"), std::string::npos) << out.str();
@@ -100,7 +99,8 @@ TEST_F(CheckCommand, ADictionaryIsCheckedAsADictionary) {
   sound_application(f);
   const fs::path dict = f.t.pf.home.path() / "ZRN20.DB";
   EXPECT_EQ(run(dict), 0) << out.str() << err.str();
-  EXPECT_NE(out.str().find("ZRN20.DB: sound (a dictionary of 225 records, 1 application)"), std::string::npos)
+  EXPECT_NE(out.str().find("ZRN20.DB: sound (a dictionary of 225 records, 1 application)"),
+            std::string::npos)
       << out.str();
 
   // Every fault is listed: a description that differs, a slot with a drive that is no letter.
@@ -112,21 +112,28 @@ TEST_F(CheckCommand, ADictionaryIsCheckedAsADictionary) {
   out.str("");
   EXPECT_EQ(run(dict), 1);
   const std::string o = out.str();
-  EXPECT_NE(o.find("its description of the category index (record 65) is not this ZARN's: node capacity 0, not 255\n"),
+  EXPECT_NE(o.find("its description of the category index (record 65) is not this ZARN's: node "
+                   "capacity 0, not 255\n"),
             std::string::npos)
       << o;
-  EXPECT_NE(o.find("application slot 2 (record 7) has the drive #, not a letter A to Z or a blank\n"), std::string::npos)
+  EXPECT_NE(
+      o.find("application slot 2 (record 7) has the drive #, not a letter A to Z or a blank\n"),
+      std::string::npos)
       << o;
-  EXPECT_NE(o.find("ZRN20.DB: 2 faults (a dictionary of 225 records, 2 applications)"), std::string::npos) << o;
+  EXPECT_NE(o.find("ZRN20.DB: 2 faults (a dictionary of 225 records, 2 applications)"),
+            std::string::npos)
+      << o;
 }
 
 TEST_F(CheckCommand, ADictionaryThatDiffersLeavesASoundApplicationSound) {
   test::Flow f;
   const fs::path books = sound_application(f);
-  fs::copy_file(test::fixture("capacity-zero.DB"), home.path() / "ZRN20.DB", fs::copy_options::overwrite_existing);
+  fs::copy_file(test::fixture("capacity-zero.DB"), home.path() / "ZRN20.DB",
+                fs::copy_options::overwrite_existing);
   EXPECT_EQ(run(books), 0) << out.str() << err.str();
   EXPECT_NE(out.str().find("BOOKS.T22: sound"), std::string::npos) << out.str();
-  EXPECT_NE(err.str().find("ZRN20.DB cannot be used (its description of the category index"), std::string::npos)
+  EXPECT_NE(err.str().find("ZRN20.DB cannot be used (its description of the category index"),
+            std::string::npos)
       << err.str();
 }
 
@@ -136,7 +143,8 @@ TEST_F(CheckCommand, AFileAZarnHoldsOpenIsNotReadChecksMayRunSideBySide) {
     auto writer = platform::FileLock::take(p, platform::FileLock::Kind::Exclusive);
     EXPECT_EQ(run(p), 2);
     EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find(p.string() + " is open in another ZARN"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(p.string() + " is open in another ZARN"), std::string::npos)
+        << err.str();
   }
   auto reader = platform::FileLock::take(p, platform::FileLock::Kind::Shared);
   EXPECT_EQ(run(p), 0) << err.str();
@@ -144,14 +152,16 @@ TEST_F(CheckCommand, AFileAZarnHoldsOpenIsNotReadChecksMayRunSideBySide) {
 
 TEST_F(CheckCommand, TheJournalOfAFileAZarnHoldsIsLeftToThatZarn) {
   const fs::path p = data_file(DataFileHeader::fresh(25).bytes());
-  const std::string unit = platform::Journal::unit_bytes(3, 0, 256, {{1, DataFileHeader::fresh(22).bytes()}});
+  const std::string unit =
+      platform::Journal::unit_bytes(3, 0, 256, {{1, DataFileHeader::fresh(22).bytes()}});
   std::ofstream(platform::journal_path(p), std::ios::binary) << unit;
   const std::string before = test::file_contents(p);
   {
     // A reader beside the journal is refused too: replaying needs the file alone.
     auto reader = platform::FileLock::take(p, platform::FileLock::Kind::Shared);
     EXPECT_EQ(run(p), 2);
-    EXPECT_NE(err.str().find(p.string() + " is open in another ZARN"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(p.string() + " is open in another ZARN"), std::string::npos)
+        << err.str();
   }
   EXPECT_EQ(test::file_contents(p), before);
   EXPECT_EQ(test::file_contents(platform::journal_path(p)), unit);

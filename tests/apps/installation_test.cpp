@@ -30,7 +30,8 @@ TEST(Dictionary, ANewDictionaryHoldsWhatTheModulesRead) {
   SystemRecord sys = SystemRecord::parse(f.read(2));
   EXPECT_EQ(sys.current_slot, 0);
   EXPECT_EQ(sys.printer_environment, 100);
-  for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r) EXPECT_EQ(f.read(r), Text(1, 20) + Text(63, '\0')) << r;
+  for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r)
+    EXPECT_EQ(f.read(r), Text(1, 20) + Text(63, '\0')) << r;
 
   // Printer environment 1: a plain printer that takes form feeds, no effects, no translation.
   Text head = f.read(100);
@@ -67,7 +68,8 @@ TEST(Dictionary, ADamagedDictionaryIsRefusedAndLeftAsItIs) {
     flow.run();
     FAIL() << "the launcher went on with a damaged dictionary";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot be used: its description of the numeric value index (record 67)"),
+    EXPECT_NE(std::string(e.what()).find(
+                  "cannot be used: its description of the numeric value index (record 67)"),
               std::string::npos)
         << e.what();
   }
@@ -85,9 +87,12 @@ TEST(Dictionary, DescriptionsThatDifferFromZarnsAreRefusedAndLeftAsTheyAre) {
   };
   const Case cases[] = {
       {"a node capacity of 0 (the fixture)", 0, 0, 0,
-       "its description of the category index (record 65) is not this ZARN's: node capacity 0, not 255"},
-      {"a level limit of 1", kDateIndex, 23, 1, "the date index (record 71) is not this ZARN's: level limit 1, not 5"},
-      {"a cached root", kAlphaValueIndex, 25, 7, "the alpha value index (record 68) is not this ZARN's: cached root 7, not 0"},
+       "its description of the category index (record 65) is not this ZARN's: node capacity 0, not "
+       "255"},
+      {"a level limit of 1", kDateIndex, 23, 1,
+       "the date index (record 71) is not this ZARN's: level limit 1, not 5"},
+      {"a cached root", kAlphaValueIndex, 25, 7,
+       "the alpha value index (record 68) is not this ZARN's: cached root 7, not 0"},
       {"another initial allocation", kMainDataFile, 23, 10,
        "the main data file (record 22) is not this ZARN's: initial allocation 10, not 40"},
   };
@@ -114,7 +119,8 @@ TEST(Dictionary, DescriptionsThatDifferFromZarnsAreRefusedAndLeftAsTheyAre) {
       EXPECT_NE(m.find("It was left as it is"), std::string::npos) << m;
     }
     std::ifstream again(dict, std::ios::binary);
-    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), {}) == bytes) << c.what << ": it was written";
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), {}) == bytes)
+        << c.what << ": it was written";
   }
 }
 
@@ -128,7 +134,8 @@ TEST(FormDatabase, BuiltOnceAndReusedUntilTheResourcesChange) {
 
   auto rebuilt = [&] {
     test::TestSession t;
-    fs::copy(home, t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(home, t.pf.home.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     app::fill_handover_block(t.session);
     engine::open_dictionary(t.session);
     return app::ensure_form_database(t.session);
@@ -188,7 +195,8 @@ TEST(FormDatabase, ADamagedFileIsBuiltAgainThoughItsStampMatches) {
     EXPECT_FALSE(start()) << what << ": built again although sound";
     flow.keys().key(platform::scan::kF1 + 9);
     flow.run();
-    EXPECT_TRUE(flow.row_has(1, "HELP: APPLICATION")) << what << ": the help of the application menu";
+    EXPECT_TRUE(flow.row_has(1, "HELP: APPLICATION"))
+        << what << ": the help of the application menu";
   }
 }
 

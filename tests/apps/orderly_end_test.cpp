@@ -27,11 +27,11 @@ struct OrderlyEnd : ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  bool home_has(const std::string& name) const { return std::filesystem::exists(f.t.pf.home.path() / name); }
-  // A fresh home: the application BOOKS created on slot 1, then the main menu.
-  void create_books() {
-    keys.type("BOOKS\r\r\r\x1b\r");
+  bool home_has(const std::string& name) const {
+    return std::filesystem::exists(f.t.pf.home.path() / name);
   }
+  // A fresh home: the application BOOKS created on slot 1, then the main menu.
+  void create_books() { keys.type("BOOKS\r\r\r\x1b\r"); }
   SystemRecord system_record() {
     platform::RandomFile d(f.t.pf.home.path() / "ZRN20.DB", 64);
     return SystemRecord::parse(d.read(kSystemRecord));
@@ -48,8 +48,9 @@ TEST_F(OrderlyEnd, TextBeingEditedGoesToARecoveryFileAndTheStateIsSaved) {
   EXPECT_EQ(f.t.session.end_signal, SIGHUP);
   EXPECT_EQ(home_file("RECOV001.TXT"), "First line\r\nsecond, not yet stored\r\n");
   EXPECT_EQ(home_file(app::kRecoveryNote), "RECOV001.TXT\r\n");
-  EXPECT_NE(f.t.session.end_message.find("ended by SIGHUP: the application state was saved; the text being "
-                                        "edited is in "),
+  EXPECT_NE(f.t.session.end_message.find(
+                "ended by SIGHUP: the application state was saved; the text being "
+                "edited is in "),
             std::string::npos)
       << f.t.session.end_message;
   EXPECT_EQ(system_record().left_mark, 'C');
@@ -58,8 +59,9 @@ TEST_F(OrderlyEnd, TextBeingEditedGoesToARecoveryFileAndTheStateIsSaved) {
   // The next start names the file until a key is pressed, then goes on as usual; the note is
   // used up, the file stays.
   test::Flow next;
-  std::filesystem::copy(f.t.pf.home.path(), next.t.pf.home.path(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(
+      f.t.pf.home.path(), next.t.pf.home.path(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   next.keys().type("x");
   EXPECT_EQ(app::show_recovery_notice(next.t.session), (std::vector<std::string>{"RECOV001.TXT"}));
   EXPECT_EQ(next.t.row(3), "    RECOV001.TXT");
@@ -83,7 +85,11 @@ TEST_F(OrderlyEnd, RecoveryFilesAreNeverOverwrittenAndKeepTheGlyphs) {
   HandoverBlock& b = f.t.block();
   b.text_first = 1;
   b.text_last = 3;
-  b.pool[1] = Text("\0\x03\x02" "ab" "\x70\x01\x82", 8);  // segmented: "ab" and an é in reverse
+  b.pool[1] = Text(
+      "\0\x03\x02"
+      "ab"
+      "\x70\x01\x82",
+      8);  // segmented: "ab" and an é in reverse
   b.pool[2] = "plain \x01";
   b.pool[3] = "";  // trailing empty lines are left out
   EXPECT_EQ(app::write_recovery_text(f.t.session), "RECOV001.TXT");

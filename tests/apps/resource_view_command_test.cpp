@@ -61,7 +61,8 @@ struct Reference {
 };
 
 int cell(const Text& memory, int row, int col) {
-  return static_cast<unsigned char>(memory[static_cast<std::size_t>(platform::Display::offset(row, col))]);
+  return static_cast<unsigned char>(
+      memory[static_cast<std::size_t>(platform::Display::offset(row, col))]);
 }
 Text cells(const Text& memory, int row, int col, int n) {
   Text t;
@@ -75,8 +76,9 @@ std::string difference(const Text& got, const Text& want, int first = 1, int las
       const std::size_t at = static_cast<std::size_t>(platform::Display::offset(r, c));
       if (got.compare(at, 2, want, at, 2) != 0)
         return "row " + std::to_string(r) + ", column " + std::to_string(c) + ": code " +
-               std::to_string(cell(got, r, c)) + " attribute " + std::to_string(static_cast<unsigned char>(got[at + 1])) +
-               ", expected code " + std::to_string(cell(want, r, c)) + " attribute " +
+               std::to_string(cell(got, r, c)) + " attribute " +
+               std::to_string(static_cast<unsigned char>(got[at + 1])) + ", expected code " +
+               std::to_string(cell(want, r, c)) + " attribute " +
                std::to_string(static_cast<unsigned char>(want[at + 1]));
     }
   return "";
@@ -101,8 +103,8 @@ class ResourceViews : public ::testing::Test {
 };
 
 TEST_F(ResourceViews, EveryFormIsDrawnFromItsStartRowWithItsFieldsBlank) {
-  const char* forms[] = {"MENU1-M", "MENU1-C", "MOUNT", "APPLICATION", "IM/EXPORT", "PRINT-M", "PRINT-C",
-                         "ENVIRONMENT1", "ENVIRONMENT2", "REORG"};
+  const char* forms[] = {"MENU1-M", "MENU1-C", "MOUNT",        "APPLICATION",  "IM/EXPORT",
+                         "PRINT-M", "PRINT-C", "ENVIRONMENT1", "ENVIRONMENT2", "REORG"};
   for (const char* name : forms) {
     SCOPED_TRACE(name);
     const screen::ResourceText* t = resources().find(screen::kFormKind, name);
@@ -120,11 +122,13 @@ TEST_F(ResourceViews, EveryFormIsDrawnFromItsStartRowWithItsFieldsBlank) {
     ref.scr.screen_label = name;
     screen::draw_title_rows(ref.scr);
     ref.draw(t->start_row, t->text.lines);
-    EXPECT_EQ(difference(shown, ref.memory()), "") << "the screen differs from the form's coded lines";
+    EXPECT_EQ(difference(shown, ref.memory()), "")
+        << "the screen differs from the form's coded lines";
     for (const screen::ResourceField& f : t->fields)
       for (int c = f.col; c < f.col + f.len; ++c)
         EXPECT_TRUE(cell(shown, f.row, c) == 0 || cell(shown, f.row, c) == ' ')
-            << f.name << ": row " << f.row << ", column " << c << " holds code " << cell(shown, f.row, c);
+            << f.name << ": row " << f.row << ", column " << c << " holds code "
+            << cell(shown, f.row, c);
   }
   EXPECT_TRUE(std::filesystem::exists(home() / "ZRN20.DB"));
   EXPECT_TRUE(std::filesystem::exists(home() / "ZARN-SCR.T22"));
@@ -149,17 +153,19 @@ TEST_F(ResourceViews, EveryHelpTextShowsItsFirstPage) {
     const bool more = t.text.lines.size() > static_cast<std::size_t>(screen::kHelpPageLines);
     Reference ref;
     const std::size_t n = std::min<std::size_t>(t.text.lines.size(), screen::kHelpPageLines);
-    ref.draw(3, std::vector<Text>(t.text.lines.begin(), t.text.lines.begin() + static_cast<std::ptrdiff_t>(n)));
+    ref.draw(3, std::vector<Text>(t.text.lines.begin(),
+                                  t.text.lines.begin() + static_cast<std::ptrdiff_t>(n)));
     if (!more) {
       // A single page waits with its first word on row 22 highlighted.
       platform::Display& d = ref.ts.pf.display;
       int c = 1;
       while (c <= 80 && d.char_at(22, c) <= 32) ++c;
-      for (; c <= 80 && d.char_at(22, c) > 32; ++c) d.write_byte(platform::Display::offset(22, c) + 1, 112);
+      for (; c <= 80 && d.char_at(22, c) > 32; ++c)
+        d.write_byte(platform::Display::offset(22, c) + 1, 112);
     }
     EXPECT_EQ(difference(page, ref.memory(), 3, 22), "");
-    const std::string prompt =
-        more ? "RETURN for more or ESC to exit..." : "Use any key to point to more help, then press RETURN...";
+    const std::string prompt = more ? "RETURN for more or ESC to exit..."
+                                    : "Use any key to point to more help, then press RETURN...";
     EXPECT_EQ(cells(page, 24, 1, static_cast<int>(prompt.size())), prompt);
   }
   EXPECT_GT(texts, 0);
@@ -172,7 +178,8 @@ TEST_F(ResourceViews, NameWithNothingFiledRingsTheBellAndEndsWithStatusOne) {
     const char* message;
   } cases[] = {
       {ResourceView::Form, "NO-SUCH-FORM", "ZARN-SCR.T22 holds no screen form named NO-SUCH-FORM"},
-      {ResourceView::Form, "MENU1-MONOCHROME", "ZARN-SCR.T22 holds no screen form named MENU1-MONOCHROME"},
+      {ResourceView::Form, "MENU1-MONOCHROME",
+       "ZARN-SCR.T22 holds no screen form named MENU1-MONOCHROME"},
       {ResourceView::Help, "NO-SUCH-TOPIC", "ZARN-SCR.T22 holds no help text for NO-SUCH-TOPIC"},
   };
   for (const Case& c : cases) {

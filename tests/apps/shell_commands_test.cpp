@@ -14,10 +14,10 @@
 #include <fstream>
 
 #include "apps/run_lock.h"
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/folder_platform.h"
 #include "tests/support/test_platform.h"
@@ -37,17 +37,26 @@ struct Books {
     Session s(pf.platform());
     test::open_installation(s, "BOOKS");
     test::AppBuilder app(s);
-    dune = app.add_thought(date_code(2020, 3, 1), {"Dune by Herbert", "Sand and spice"},
-                           {{"AUTHOR", 'D', "HERBERT"}, {"PAGES", 'C', "412"}, {"READ", 'B', "01/15/2021"}});
-    const int gone = app.add_thought(date_code(2020, 6, 6), {"Deleted soon"}, {{"AUTHOR", 'D', "NOBODY"}});
-    tax = app.add_thought(date_code(2021, 4, 2), {"Tax notes \x81" "ber", "more Tax"},
+    dune = app.add_thought(
+        date_code(2020, 3, 1), {"Dune by Herbert", "Sand and spice"},
+        {{"AUTHOR", 'D', "HERBERT"}, {"PAGES", 'C', "412"}, {"READ", 'B', "01/15/2021"}});
+    const int gone =
+        app.add_thought(date_code(2020, 6, 6), {"Deleted soon"}, {{"AUTHOR", 'D', "NOBODY"}});
+    tax = app.add_thought(date_code(2021, 4, 2),
+                          {"Tax notes \x81"
+                           "ber",
+                           "more Tax"},
                           {{"AUTHOR", 'D', "ASIMOV"}, {"PAGES", 'C', "-5"}});
     plain = app.add_thought(date_code(2019, 5, 5), {"Plain"}, {{"PAGES", 'C', "9"}});
-    bare = app.add_thought(date_code(2022, 1, 1), {"first", "second", Text(1, '\0') + "\x70\x04" "bold", "", "\\\\ a remark"});
+    bare = app.add_thought(date_code(2022, 1, 1), {"first", "second",
+                                                   Text(1, '\0') + "\x70\x04"
+                                                                   "bold",
+                                                   "", "\\\\ a remark"});
     app.delete_thought(gone);
     // Space that only a reorganization gives back.
     for (int i = 0; i < 40; ++i)
-      app.delete_thought(app.add_thought(date_code(2020, 7, 7), std::vector<Text>(12, Text(70, 'x'))));
+      app.delete_thought(
+          app.add_thought(date_code(2020, 7, 7), std::vector<Text>(12, Text(70, 'x'))));
     app.close();
     s.close_all_files();
   }
@@ -58,12 +67,14 @@ struct Books {
     test::FolderPlatform pf(home());
     Session s(pf.platform());
     test::open_installation(s, "BOOKS");
-    engine::layout::AppSlot slot = engine::layout::AppSlot::parse(engine::read_dictionary(s, engine::layout::kFirstAppSlot));
+    engine::layout::AppSlot slot =
+        engine::layout::AppSlot::parse(engine::read_dictionary(s, engine::layout::kFirstAppSlot));
     slot.name = pad("NOTES", 8);
     engine::write_dictionary(s, engine::layout::kFirstAppSlot + 1, slot.bytes());
     s.close_all_files();
   }
-  test::ProcessResult zarn(const std::vector<std::string>& args, const std::string& input = {}) const {
+  test::ProcessResult zarn(const std::vector<std::string>& args,
+                           const std::string& input = {}) const {
     return test::run_zarn_process(args, {{"ZARN_HOME", home().string()}}, input);
   }
 
@@ -85,7 +96,9 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
       {{"find", "--from", "2020-02-32"}, 2, "--from 2020-02-32: INVALID DAY"},
       {{"find", "--to", "01/01/1800"}, 2, "--to 01/01/1800: INVALID YEAR"},
       {{"find", "--to", "yesterday"}, 2, "--to yesterday: is not a date"},
-      {{"find", "--from", "2021-01-01", "--to", "2020-01-01"}, 2, "FROM DATE cannot be greater than TO DATE"},
+      {{"find", "--from", "2021-01-01", "--to", "2020-01-01"},
+       2,
+       "FROM DATE cannot be greater than TO DATE"},
       {{"find", "--where", "GENRE = SF"}, 2, "--where 'GENRE = SF': category GENRE NOT FOUND"},
       {{"find", "--where", "PAGES = many"}, 2, "MANY is not a number"},
       {{"find", "--where", "READ > soon"}, 2, "SOON is not a date"},
@@ -94,9 +107,13 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
       {{"find", "--where", "= X"}, 2, "no category before the operator"},
       {{"find", "--where", "AUTHOR = ABCDEFGHIJKLM"}, 2, "a value has at most 12 characters"},
       {{"find", "--where"}, 2, "--where needs a value"},
-      {{"find", "--where", "A", "--where", "A", "--where", "A", "--where", "A", "--where", "A", "--where", "A"},
-       2, "at most five criteria"},
-      {{"find", "--text", "a", "--text", "b", "--text", "c", "--text", "d"}, 2, "at most three texts"},
+      {{"find", "--where", "A", "--where", "A", "--where", "A", "--where", "A", "--where", "A",
+        "--where", "A"},
+       2,
+       "at most five criteria"},
+      {{"find", "--text", "a", "--text", "b", "--text", "c", "--text", "d"},
+       2,
+       "at most three texts"},
       {{"find", "--text", "thirteen char"}, 2, "a text has at most 12 characters"},
       {{"find", "--json=yes"}, 2, "--json takes no value"},
       {{"find", "--bogus"}, 2, "unknown option --bogus (try zarn find --help)"},
@@ -141,7 +158,8 @@ TEST(ShellCommands, EachCommandTellsItsUsageWithoutTouchingTheHome) {
   const fs::path home = dir.path() / "not-yet";
   for (const char* command : {"apps", "find", "import", "export", "reorganize", "check"}) {
     SCOPED_TRACE(command);
-    const test::ProcessResult r = test::run_zarn_process({command, "--help"}, {{"ZARN_HOME", home.string()}});
+    const test::ProcessResult r =
+        test::run_zarn_process({command, "--help"}, {{"ZARN_HOME", home.string()}});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind(std::string("Usage: zarn ") + command, 0), 0u) << r.out;
     EXPECT_NE(r.out.find("Exit status"), std::string::npos);
@@ -161,7 +179,9 @@ TEST(ShellCommands, FindGivesTheSelectionsThoughtsInItsOrder) {
     return std::string(date) + "\t" + title + "\t" + first + "\n";
   };
   const std::string dune = line("03/01/2020", "AUTHOR(HERBERT)", "Dune by Herbert");
-  const std::string tax = line("04/02/2021", "AUTHOR(ASIMOV)", "Tax notes \xc3\xbc" "ber");
+  const std::string tax = line("04/02/2021", "AUTHOR(ASIMOV)",
+                               "Tax notes \xc3\xbc"
+                               "ber");
   const std::string plain = line("05/05/2019", "PAGES(9)", "Plain");
   const std::string bare = line("01/01/2022", "Dated 01/01/2022", "first");
   struct Case {
@@ -169,17 +189,20 @@ TEST(ShellCommands, FindGivesTheSelectionsThoughtsInItsOrder) {
     std::string out;
   };
   const std::vector<Case> cases = {
-      {{}, plain + dune + tax + bare},                                    // the date index's order
-      {{"--from", "2020-03-01", "--to", "04/02/2021"}, dune + tax},       // both ends included
-      {{"--where", "PAGES < 10"}, tax + plain},                           // numbers by value: -5 and 9
-      {{"--where", "pag >= 100"}, dune},                                  // first letters, any case
+      {{}, plain + dune + tax + bare},                               // the date index's order
+      {{"--from", "2020-03-01", "--to", "04/02/2021"}, dune + tax},  // both ends included
+      {{"--where", "PAGES < 10"}, tax + plain},                      // numbers by value: -5 and 9
+      {{"--where", "pag >= 100"}, dune},                             // first letters, any case
       {{"--where", "AUTHOR ^ HER"}, dune},
       {{"--where", "AUTHOR <> HERBERT"}, tax},
       {{"--where", "AUTHOR", "--where", "PAGES < 0"}, tax},
       {{"--where", "READ >= 2021-01-15"}, dune},
       {{"--text", "Tax"}, tax},
-      {{"--text", "TAX"}, ""},                                            // case counts
-      {{"--text", "\xc3\xbc" "ber"}, tax},                                // typed in UTF-8
+      {{"--text", "TAX"}, ""},  // case counts
+      {{"--text",
+        "\xc3\xbc"
+        "ber"},
+       tax},  // typed in UTF-8
       {{"--text", "nonesuch", "--text", "second"}, bare},
   };
   for (const Case& c : cases) {
@@ -203,8 +226,10 @@ std::string parsed_back(const std::string& json) {
   const std::string command =
       "python3 -c 'import json,sys\n"
       "for t in json.load(open(sys.argv[1], encoding=\"utf-8\")):\n"
-      "  cats = \";\".join(\"%s:%s:%r\" % (c[\"category\"], c[\"type\"], c.get(\"value\")) for c in t[\"categorizations\"])\n"
-      "  print(\"%d|%s|%s|%s|%s\" % (t[\"record\"], t[\"date\"], t[\"title\"], cats, \"/\".join(t[\"text\"])))' " +
+      "  cats = \";\".join(\"%s:%s:%r\" % (c[\"category\"], c[\"type\"], c.get(\"value\")) for c "
+      "in t[\"categorizations\"])\n"
+      "  print(\"%d|%s|%s|%s|%s\" % (t[\"record\"], t[\"date\"], t[\"title\"], cats, "
+      "\"/\".join(t[\"text\"])))' " +
       file.string();
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
@@ -221,9 +246,11 @@ TEST(ShellCommands, FindJsonReadsBackAsTheThoughts) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(parsed_back(r.out),
             std::to_string(books.tax) +
-                "|2021-04-02|AUTHOR(ASIMOV)|AUTHOR:text:'ASIMOV';PAGES:number:-5|Tax notes \xc3\xbc" "ber/more Tax\n" +
+                "|2021-04-02|AUTHOR(ASIMOV)|AUTHOR:text:'ASIMOV';PAGES:number:-5|Tax notes \xc3\xbc"
+                "ber/more Tax\n" +
                 std::to_string(books.dune) +
-                "|2020-03-01|AUTHOR(HERBERT)|AUTHOR:text:'HERBERT';PAGES:number:412;READ:date:'2021-01-15'"
+                "|2020-03-01|AUTHOR(HERBERT)|AUTHOR:text:'HERBERT';PAGES:number:412;READ:date:'"
+                "2021-01-15'"
                 "|Dune by Herbert/Sand and spice\n");
   const test::ProcessResult none = books.zarn({"find", "--json", "--text", "nonesuch"});
   EXPECT_EQ(none.status, 1);
@@ -251,7 +278,8 @@ struct Child {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&pid, binary, &actions, nullptr, argv.data(), envp.data()) != 0) throw std::runtime_error("spawn");
+    if (posix_spawn(&pid, binary, &actions, nullptr, argv.data(), envp.data()) != 0)
+      throw std::runtime_error("spawn");
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -286,10 +314,13 @@ TEST(ShellCommands, TheRunLockKeepsCommandsAndScreenRunsApart) {
   {
     // A screen run holds the home folder: every command refuses, and says why.
     app::RunLock screen_run(books.home());
-    for (const auto& args : std::vector<std::vector<std::string>>{{"find"}, {"apps"}, {"export"}, {"reorganize", "--yes"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"find"}, {"apps"}, {"export"}, {"reorganize", "--yes"}}) {
       const test::ProcessResult r = books.zarn(args);
       EXPECT_EQ(r.status, 3) << args[0];
-      EXPECT_NE(r.err.find("another ZARN is already running on " + books.home().string()), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("another ZARN is already running on " + books.home().string()),
+                std::string::npos)
+          << r.err;
     }
   }
   // A command waiting at its question holds it: a screen run refuses, and so does a second command.
@@ -309,10 +340,13 @@ TEST(ShellCommands, ReorganizeYesLeavesASoundSmallerFileWithTheSameThoughts) {
   const std::string found = books.zarn({"find"}).out;
   const test::ProcessResult r = books.zarn({"reorganize", "--app", "books", "--yes"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("BOOKS: 4 thoughts rebuilt, 0 categorizations not recovered"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("BOOKS: 4 thoughts rebuilt, 0 categorizations not recovered"),
+            std::string::npos)
+      << r.out;
   EXPECT_LT(fs::file_size(books.data()), before);
   EXPECT_FALSE(fs::exists(books.home() / "WORK.ORG"));
-  const engine::CheckReport report = engine::check_data_file(books.data(), engine::standard_description_set());
+  const engine::CheckReport report =
+      engine::check_data_file(books.data(), engine::standard_description_set());
   EXPECT_TRUE(report.sound()) << report.summary();
   EXPECT_EQ(books.zarn({"find"}).out, found);
   EXPECT_EQ(books.zarn({"check", books.data().string()}).status, 0);
@@ -334,11 +368,14 @@ TEST(ShellCommands, ImportKeepsAThoughtWithABareHeaderAfterAHeaderError) {
   const test::ProcessResult r = books.zarn({"import", in.string()});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "3 thought(s) created in BOOKS\n");
-  EXPECT_NE(r.err.find(in.string() + ":3: INVALID CONTENT TYPE (the thought is kept"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(in.string() + ":3: INVALID CONTENT TYPE (the thought is kept"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find(in.string() + ":5: INVALID MONTH"), std::string::npos) << r.err;
   // The first is as its header says; the others are dated today without categorizations, and the
   // category of the failing header was not created.
-  EXPECT_EQ(books.zarn({"find", "--from", "2004-01-01", "--to", "2004-12-31"}).out, "02/03/2004\tGENRE(SF)\tKept whole\n");
+  EXPECT_EQ(books.zarn({"find", "--from", "2004-01-01", "--to", "2004-12-31"}).out,
+            "02/03/2004\tGENRE(SF)\tKept whole\n");
   for (const char* text : {"Kept bare", "Bad date"}) {
     const std::string found = books.zarn({"find", "--text", text}).out;
     EXPECT_NE(found.find(std::string("\t") + text + "\n"), std::string::npos) << found;
@@ -346,8 +383,10 @@ TEST(ShellCommands, ImportKeepsAThoughtWithABareHeaderAfterAHeaderError) {
   }
   EXPECT_EQ(books.zarn({"find", "--where", "COLOR"}).status, 2);
   // The imported thoughts are the collection's first, the last imported first.
-  const std::string collection = books.zarn({"export", "--collection", "--no-headers", "--lines", "1-1"}).out;
-  EXPECT_EQ(collection.substr(0, collection.find("Kept whole") + 12), "Bad date\r\nKept bare\r\nKept whole\r\n");
+  const std::string collection =
+      books.zarn({"export", "--collection", "--no-headers", "--lines", "1-1"}).out;
+  EXPECT_EQ(collection.substr(0, collection.find("Kept whole") + 12),
+            "Bad date\r\nKept bare\r\nKept whole\r\n");
   EXPECT_TRUE(engine::check_data_file(books.data(), engine::standard_description_set()).sound());
 }
 
@@ -356,35 +395,44 @@ TEST(ShellCommands, ImportStrictStopsAtTheFirstHeaderError) {
   const test::ProcessResult r = books.zarn({"import", "--strict", "-"}, kFlawedExchange);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "1 thought(s) created in BOOKS\n");
-  EXPECT_NE(r.err.find("(standard input):3: INVALID CONTENT TYPE (stopped"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(standard input):3: INVALID CONTENT TYPE (stopped"), std::string::npos)
+      << r.err;
   EXPECT_EQ(r.err.find(":5:"), std::string::npos) << r.err;
   EXPECT_EQ(books.zarn({"find", "--text", "Kept whole"}).status, 0);
   EXPECT_EQ(books.zarn({"find", "--text", "Kept bare"}).status, 1);
   // Nothing imported at all.
-  const test::ProcessResult none = books.zarn({"import", "--strict", "-"}, "NEW-THOUGHT: COLOR,X,RED;\nLost\n");
+  const test::ProcessResult none =
+      books.zarn({"import", "--strict", "-"}, "NEW-THOUGHT: COLOR,X,RED;\nLost\n");
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "0 thought(s) created in BOOKS\n");
 }
 
 std::string many_thoughts(int n) {
   std::string x;
-  for (int i = 1; i <= n; ++i) x += "NEW-THOUGHT: DATED:02/03/2004;\r\nMANY " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= n; ++i)
+    x += "NEW-THOUGHT: DATED:02/03/2004;\r\nMANY " + std::to_string(i) + "\r\n";
   return x;
 }
 
-int found_lines(const test::ProcessResult& r) { return static_cast<int>(std::count(r.out.begin(), r.out.end(), '\n')); }
+int found_lines(const test::ProcessResult& r) {
+  return static_cast<int>(std::count(r.out.begin(), r.out.end(), '\n'));
+}
 
 TEST(ShellCommands, ImportOnAFullDiskKeepsWholeBatchesAndSaysSo) {
   Books books;
   // The second batch of 100 finds the disk full when it goes to the journal.
   const test::ProcessResult r = test::run_zarn_process(
-      {"import", "-"}, {{"ZARN_HOME", books.home().string()}, {"ZARN_TEST_FAULTS", "write:2:ENOSPC:BOOKS.T22J"}},
+      {"import", "-"},
+      {{"ZARN_HOME", books.home().string()}, {"ZARN_TEST_FAULTS", "write:2:ENOSPC:BOOKS.T22J"}},
       many_thoughts(250));
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_NE(r.err.find("DISK FULL writing BOOKS.T22: the last step was not stored (100 thought(s) stored before it"),
-            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("DISK FULL writing BOOKS.T22: the last step was not stored (100 thought(s) "
+                       "stored before it"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(found_lines(books.zarn({"find", "--text", "MANY"})), 100);
-  const engine::CheckReport report = engine::check_data_file(books.data(), engine::standard_description_set());
+  const engine::CheckReport report =
+      engine::check_data_file(books.data(), engine::standard_description_set());
   EXPECT_TRUE(report.sound()) << report.summary();
 }
 
@@ -394,12 +442,15 @@ TEST(ShellCommands, ImportIntoAFullApplicationStopsBeforeTheThoughtWithoutRoom) 
   test::fill_with_deleted_thoughts(books.data(), 32767 - 2 * engine::kKeyRoom);
   const test::ProcessResult r = books.zarn({"import", "-"}, many_thoughts(250));
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_NE(r.err.find("BOOKS is full: reorganize it or start another application"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("BOOKS is full: reorganize it or start another application"),
+            std::string::npos)
+      << r.err;
   const int created = std::atoi(r.out.c_str());
   EXPECT_GT(created, 0) << r.out;
   EXPECT_LT(created, 250) << r.out;
   EXPECT_EQ(found_lines(books.zarn({"find", "--text", "MANY"})), created);
-  const engine::CheckReport report = engine::check_data_file(books.data(), engine::standard_description_set());
+  const engine::CheckReport report =
+      engine::check_data_file(books.data(), engine::standard_description_set());
   EXPECT_TRUE(report.sound()) << report.summary();
 }
 
@@ -411,17 +462,23 @@ TEST(ShellCommands, ExportThenImportIntoAnEmptyApplicationGivesTheSameThoughts) 
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.out, "4 thought(s) exported to " + file.string() + "\n");
   const std::string exported = test::file_contents(file);
-  EXPECT_EQ(books.zarn({"export", "--backslash-lines"}).out, exported);  // the standard output the same
-  EXPECT_NE(exported.find("NEW-THOUGHT: DATED:03/01/2020;AUTHOR,A,HERBERT;PAGES,N,412;READ,D,01/15/2021;\r\n"),
-            std::string::npos) << exported;
-  EXPECT_NE(exported.find("\\^112 4bold\r\n\\^\r\n\\\\ a remark\r\n"), std::string::npos) << exported;
+  EXPECT_EQ(books.zarn({"export", "--backslash-lines"}).out,
+            exported);  // the standard output the same
+  EXPECT_NE(
+      exported.find(
+          "NEW-THOUGHT: DATED:03/01/2020;AUTHOR,A,HERBERT;PAGES,N,412;READ,D,01/15/2021;\r\n"),
+      std::string::npos)
+      << exported;
+  EXPECT_NE(exported.find("\\^112 4bold\r\n\\^\r\n\\\\ a remark\r\n"), std::string::npos)
+      << exported;
 
   const test::ProcessResult in = books.zarn({"import", "--app", "notes", file.string()});
   ASSERT_EQ(in.status, 0) << in.err;
   EXPECT_EQ(in.out, "4 thought(s) created in NOTES\n");
   EXPECT_EQ(books.zarn({"export", "--app", "NOTES", "--backslash-lines"}).out, exported);
   EXPECT_EQ(books.zarn({"find", "--app", "NOTES"}).out, books.zarn({"find"}).out);
-  const engine::CheckReport report = engine::check_data_file(books.home() / "NOTES.T22", engine::standard_description_set());
+  const engine::CheckReport report =
+      engine::check_data_file(books.home() / "NOTES.T22", engine::standard_description_set());
   EXPECT_TRUE(report.sound()) << report.summary();
 }
 
@@ -429,7 +486,8 @@ TEST(ShellCommands, AppsListsTheSlotsWithTheCurrentMarked) {
   Books books;
   const test::ProcessResult r = books.zarn({"apps"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "*\t1\tBOOKS\t" + books.data().string() + "\t4\tMADE FOR A TEST\n");
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+            "*\t1\tBOOKS\t" + books.data().string() + "\t4\tMADE FOR A TEST\n");
   EXPECT_NE(r.out.find(" \t12\t(empty)\n"), std::string::npos) << r.out;
 }
 

@@ -39,11 +39,21 @@ TEST(TerminalMessages, NamesAndPathsReachStderrEscaped) {
     std::string message;
   };
   const Case cases[] = {
-      {"an unknown option", {"--x" + kTitle}, {}, 2, "zarn: unknown option --x" + kTitleShown + " (try zarn --help)\n"},
-      {"a ZARN_HOME that is not a folder", {}, {{"ZARN_HOME", not_a_folder.string()}}, 1,
+      {"an unknown option",
+       {"--x" + kTitle},
+       {},
+       2,
+       "zarn: unknown option --x" + kTitleShown + " (try zarn --help)\n"},
+      {"a ZARN_HOME that is not a folder",
+       {},
+       {{"ZARN_HOME", not_a_folder.string()}},
+       1,
        "zarn: cannot create ZARN_HOME " + dir_shown + "/home" + kTitleShown + ": "},
-      {"a file to check that cannot be read", {"--check", (dir.path() / ("NO" + kTitle + ".T22")).string()},
-       {{"ZARN_HOME", dir.path().string()}}, 2, "zarn: " + dir_shown + "/NO" + kTitleShown + ".T22: cannot be read"},
+      {"a file to check that cannot be read",
+       {"--check", (dir.path() / ("NO" + kTitle + ".T22")).string()},
+       {{"ZARN_HOME", dir.path().string()}},
+       2,
+       "zarn: " + dir_shown + "/NO" + kTitleShown + ".T22: cannot be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

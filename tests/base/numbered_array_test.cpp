@@ -12,7 +12,8 @@ TEST(NumberedArray, ElementsAreReachedByTheirOwnNumbersAndNoOthers) {
   for (int n = 1; n <= 5; ++n) a[n] = n * 10;
   EXPECT_EQ(a[1], 10);
   EXPECT_EQ(a[5], 50);
-  EXPECT_EQ(std::accumulate(a.begin(), a.end(), 0), 150) << "iteration covers the numbered elements";
+  EXPECT_EQ(std::accumulate(a.begin(), a.end(), 0), 150)
+      << "iteration covers the numbered elements";
   EXPECT_EQ(a.size(), 5u);
   for (int n : {0, 6, -1}) EXPECT_THROW(a[n], std::out_of_range) << n;
 

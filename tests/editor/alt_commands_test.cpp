@@ -52,10 +52,10 @@ TEST_F(EditorFlow, AttributeKeys) {
     int start, scan, want;
   };
   const std::vector<Case> cases = {
-      {"C", 3, kAltR, 7},    {"C", 3, kAltG, 1},    {"C", 3, kAltB, 2},     {"C", 3, kAltT, 67},
-      {"C", 3, kAltH, 35},   {"C", 3, kAltN, 19},   {"C", 3, kAltI, 11},    {"C", 3, kAltF, 131},
-      {"C", 74, kAltC, 3},   {"M", 3, kAltR, 112},  {"M", 112, kAltR, 3},   {"M", 131, kAltR, 240},
-      {"M", 3, kAltU, 1},    {"M", 1, kAltU, 3},    {"M", 112, kAltU, 1},   {"M", 10, kAltU, 9},
+      {"C", 3, kAltR, 7},     {"C", 3, kAltG, 1},   {"C", 3, kAltB, 2},   {"C", 3, kAltT, 67},
+      {"C", 3, kAltH, 35},    {"C", 3, kAltN, 19},  {"C", 3, kAltI, 11},  {"C", 3, kAltF, 131},
+      {"C", 74, kAltC, 3},    {"M", 3, kAltR, 112}, {"M", 112, kAltR, 3}, {"M", 131, kAltR, 240},
+      {"M", 3, kAltU, 1},     {"M", 1, kAltU, 3},   {"M", 112, kAltU, 1}, {"M", 10, kAltU, 9},
       {"M", 135, kAltU, 129}, {"M", 3, kAltI, 11},  {"M", 3, kAltG, 3},  // Alt-G: colour only
   };
   for (const Case& c : cases) {
@@ -65,12 +65,13 @@ TEST_F(EditorFlow, AttributeKeys) {
     f.keys.key(c.scan);
     f.keys.check([&] {
       EXPECT_EQ(f.ed.cur_attr, c.want) << c.display_mode << " " << c.start << " " << c.scan;
-      EXPECT_EQ(f.pf.display.attr_at(1, 80), c.want) << c.display_mode << " " << c.start << " " << c.scan;
+      EXPECT_EQ(f.pf.display.attr_at(1, 80), c.want)
+          << c.display_mode << " " << c.start << " " << c.scan;
     });
     f.run();
     const bool refused = c.want == c.start && c.scan != kAltC;
-    const std::vector<Sound::Event> want_tones = refused ? std::vector<Sound::Event>{{500, 0.5}}
-                                                         : std::vector<Sound::Event>{};
+    const std::vector<Sound::Event> want_tones =
+        refused ? std::vector<Sound::Event>{{500, 0.5}} : std::vector<Sound::Event>{};
     EXPECT_EQ(f.tones(), want_tones) << c.display_mode << " " << c.scan;
     if (!refused) {
       EXPECT_EQ(f.ed.saved_attr, c.want);
@@ -99,7 +100,8 @@ TEST_F(EditorFlow, ReturnAtTheKeyQuestionLeavesTheAlternateKeyScreen) {
     EXPECT_EQ(row(4), "ALTERNATE KEY VALUES:");
     EXPECT_EQ(pf.display.attr_at(4, 1), 1);
     EXPECT_EQ(row(6), Text(14, ' ') + "KEY 1" + Text(9, ' ') + "is ASC 65" + Text(5, ' ') + "'A'");
-    EXPECT_EQ(row(17), Text(14, ' ') + "KEY 12" + Text(8, ' ') + "is ASC 76" + Text(5, ' ') + "'L'");
+    EXPECT_EQ(row(17),
+              Text(14, ' ') + "KEY 12" + Text(8, ' ') + "is ASC 76" + Text(5, ' ') + "'L'");
     EXPECT_EQ(row(19), "Enter key to change (1 to 12 or RETURN)...");
     EXPECT_EQ(row(3), "");
     EXPECT_EQ(row(23), "");
@@ -149,7 +151,9 @@ TEST_F(EditorFlow, AlternateKeySetThroughTheChart) {
   keys.key(scan::kAlt1 + 2);
   keys.push_modifiers({});
   run();
-  EXPECT_EQ(b.alt_keys, "AB\xc4" "DEFGHIJKL");
+  EXPECT_EQ(b.alt_keys,
+            "AB\xc4"
+            "DEFGHIJKL");
   EXPECT_EQ(b.pool[1], seg(1, "\xc4"));
 }
 

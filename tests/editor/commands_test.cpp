@@ -53,7 +53,8 @@ TEST_F(EditorFlow, LineCountPromptMarksTheLineAndOffersTheLastCount) {
   keys.check([&] { EXPECT_EQ(row(24), "SAVE:  How many lines?   2"); });  // the field stays at 26
   keys.push(chr(27));
   run();
-  EXPECT_EQ(lines(1, 8), (std::vector<Text>{"line 1", "", "", "line 2", "line 3", "line 4", "line 5", ""}));
+  EXPECT_EQ(lines(1, 8),
+            (std::vector<Text>{"line 1", "", "", "line 2", "line 3", "line 4", "line 5", ""}));
   EXPECT_EQ(b.text_last, 7);
   EXPECT_EQ(tones().size(), 0u);
 }
@@ -80,7 +81,8 @@ TEST_F(EditorFlow, InsertAndDeleteLines) {
     f.keys.push(ctrl_letter(c.command));
     f.keys.type(c.answer + "\r");
     f.keys.check([&] {
-      EXPECT_EQ(f.row(c.line + 2), c.want.size() >= static_cast<std::size_t>(c.line) ? c.want[c.line - 1] : "")
+      EXPECT_EQ(f.row(c.line + 2),
+                c.want.size() >= static_cast<std::size_t>(c.line) ? c.want[c.line - 1] : "")
           << c.command << c.answer;
     });
     f.run();
@@ -302,7 +304,8 @@ struct CtrlKeyboard {
 // A Ctrl command's message on rows 24-25 stays until the next key, whether Ctrl is still held,
 // let go, or let go to answer the command's prompt; the next key takes it away.
 TEST(CtrlMessages, StayUntilTheNextKeyOnEveryKeyboard) {
-  for (const CtrlReports reports : {CtrlReports::PressAndRelease, CtrlReports::WithTheKey, CtrlReports::None}) {
+  for (const CtrlReports reports :
+       {CtrlReports::PressAndRelease, CtrlReports::WithTheKey, CtrlReports::None}) {
     SCOPED_TRACE(static_cast<int>(reports));
     EditorHarness f;
     CtrlKeyboard ctrl{f.keys, reports};

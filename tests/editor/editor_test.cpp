@@ -327,11 +327,19 @@ TEST_F(EditorFlow, CursorKeys) {
     int row, col;
   };
   const std::vector<Case> cases = {
-      {chr(9), 3, 10},  {chr(9), 3, 20},      {platform::ext_key(scan::kShiftTab), 3, 10},
-      {platform::ext_key(scan::kShiftTab), 3, 1}, {platform::ext_key(scan::kLeft), 3, 1},
-      {chr(13), 4, 5},  {chr(8), 4, 4},       {platform::ext_key(scan::kHome), 3, 1},
-      {platform::ext_key(scan::kHome), 22, 1}, {platform::ext_key(scan::kLeft), 21, 80},
-      {platform::ext_key(scan::kRight), 22, 1}, {chr(11), 21, 1}, {chr(10), 22, 1},
+      {chr(9), 3, 10},
+      {chr(9), 3, 20},
+      {platform::ext_key(scan::kShiftTab), 3, 10},
+      {platform::ext_key(scan::kShiftTab), 3, 1},
+      {platform::ext_key(scan::kLeft), 3, 1},
+      {chr(13), 4, 5},
+      {chr(8), 4, 4},
+      {platform::ext_key(scan::kHome), 3, 1},
+      {platform::ext_key(scan::kHome), 22, 1},
+      {platform::ext_key(scan::kLeft), 21, 80},
+      {platform::ext_key(scan::kRight), 22, 1},
+      {chr(11), 21, 1},
+      {chr(10), 22, 1},
   };
   for (const auto& c : cases) {
     keys.push(c.key);
@@ -361,14 +369,18 @@ TEST_F(EditorFlow, MemoryWarningAfterAStore) {
     std::vector<int> tones;
     int bells;
   };
-  for (const Case& c : std::vector<Case>{{4000, false, {}, 0}, {3500, true, {}, 0}, {2500, true, {250}, 0},
+  for (const Case& c : std::vector<Case>{{4000, false, {}, 0},
+                                         {3500, true, {}, 0},
+                                         {2500, true, {250}, 0},
                                          {1500, true, {250}, 1}}) {
     EditorHarness f;
     f.pf.memory.set_free_bytes(c.free);
     f.keys.type("a");
     f.keys.key(scan::kDown);
     f.keys.check([&] {
-      EXPECT_EQ(f.row(25), c.warning ? "ATTENTION: Only " + std::to_string(c.free) + " bytes of memory left." : "");
+      EXPECT_EQ(
+          f.row(25),
+          c.warning ? "ATTENTION: Only " + std::to_string(c.free) + " bytes of memory left." : "");
     });
     f.run();
     std::vector<int> freq;
@@ -465,9 +477,9 @@ TEST_F(EditorFlow, HelpLinesByKeyWhereModifiersAreNotReported) {
 
 TEST_F(EditorFlow, UnknownCtrlAndAltKeysGiveTheirTones) {
   keys.push_modifiers({.known = true, .ctrl = true});
-  keys.push(chr(17));              // Ctrl-Q
-  keys.key(scan::kCtrlF1);         // Ctrl-F1
-  keys.push(chr(27));              // Esc under Ctrl leaves the editor
+  keys.push(chr(17));       // Ctrl-Q
+  keys.key(scan::kCtrlF1);  // Ctrl-F1
+  keys.push(chr(27));       // Esc under Ctrl leaves the editor
   ed.edit();
   keys.push_modifiers({.known = true, .alt = true});
   keys.push(chr('x'));

@@ -22,25 +22,43 @@ TEST_F(EditorFlow, ReformatParagraph) {
     int bells;
   };
   const std::vector<Case> cases = {
-      {"two blanks after a sentence, one after a word", 80,
+      {"two blanks after a sentence, one after a word",
+       80,
        {"One.", "Two words", "three?", "four", "", "next"},
-       {seg(3, "One.  Two words three?  four"), "", "next"}, 0},
+       {seg(3, "One.  Two words three?  four"), "", "next"},
+       0},
       {"one blank after other punctuation", 80, {"a,", "b;", "c"}, {seg(3, "a, b; c")}, 0},
-      {"a word that does not fit starts the next row", 20,
+      {"a word that does not fit starts the next row",
+       20,
        {"aaaa", "bbbbbbbb cccccccc dddd"},
-       {seg(3, "aaaa bbbbbbbb "), seg(3, "cccccccc dddd")}, 0},
-      {"the paragraph ends at a row beginning with a blank", 80,
-       {"one", "two", "  three"}, {seg(3, "one two"), "  three"}, 0},
-      {"the first row below is pulled even when it begins with a blank", 80,
-       {"one", "  two", "three"}, {seg(3, "one two three")}, 0},
+       {seg(3, "aaaa bbbbbbbb "), seg(3, "cccccccc dddd")},
+       0},
+      {"the paragraph ends at a row beginning with a blank",
+       80,
+       {"one", "two", "  three"},
+       {seg(3, "one two"), "  three"},
+       0},
+      {"the first row below is pulled even when it begins with a blank",
+       80,
+       {"one", "  two", "three"},
+       {seg(3, "one two three")},
+       0},
       {"several blanks are kept", 80, {"x", "a   b"}, {seg(3, "x a   b")}, 0},
-      {"attributes go with the words", 80, {seg(112, "ab"), seg(3, "cd ") + more(10, "ef")},
-       {seg(112, "ab") + more(3, " cd ") + more(10, "ef")}, 0},
-      {"a row past the margin is wrapped first", 20,
+      {"attributes go with the words",
+       80,
+       {seg(112, "ab"), seg(3, "cd ") + more(10, "ef")},
+       {seg(112, "ab") + more(3, " cd ") + more(10, "ef")},
+       0},
+      {"a row past the margin is wrapped first",
+       20,
        {"aaaa bbbb cccc dddd eeee ffff"},
-       {seg(3, "aaaa bbbb cccc dddd "), seg(3, "eeee ffff")}, 0},
-      {"no break point within 20 columns: the wrap beep, nothing changes", 20,
-       {Text(30, 'a'), "b"}, {Text(30, 'a'), "b"}, 1},
+       {seg(3, "aaaa bbbb cccc dddd "), seg(3, "eeee ffff")},
+       0},
+      {"no break point within 20 columns: the wrap beep, nothing changes",
+       20,
+       {Text(30, 'a'), "b"},
+       {Text(30, 'a'), "b"},
+       1},
   };
   for (const Case& c : cases) {
     EditorHarness f;
@@ -103,7 +121,8 @@ TEST_F(EditorFlow, ReformatOnTheBottomRowScrollsFirst) {
     EXPECT_EQ(row(21), "words");
   });
   run();
-  EXPECT_EQ(lines(20, 23), (std::vector<Text>{seg(3, "twenty and more "), seg(3, "words"), "", "after"}));
+  EXPECT_EQ(lines(20, 23),
+            (std::vector<Text>{seg(3, "twenty and more "), seg(3, "words"), "", "after"}));
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ struct SavedTexts : ::testing::Test, EditorHarness {
   void escape() { keys.push(chr(27)); }
 
   fs::path path(std::string_view name) const { return pf.dos.resolve(name); }
-  std::string bytes_of(std::string_view name) const { return zarn::test::file_contents(path(name)); }
+  std::string bytes_of(std::string_view name) const {
+    return zarn::test::file_contents(path(name));
+  }
   void write_bytes(std::string_view name, std::string_view bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
@@ -60,7 +62,9 @@ struct SavedTexts : ::testing::Test, EditorHarness {
     return bytes_of(name).substr(static_cast<std::size_t>((r - 1) * kSavedRecord), kSavedRecord);
   }
   // Row 24 from column c.
-  std::string row24(int c = 1) const { return row(24).substr(std::min<std::size_t>(row(24).size(), c - 1)); }
+  std::string row24(int c = 1) const {
+    return row(24).substr(std::min<std::size_t>(row(24).size(), c - 1));
+  }
   // True when a file number holds the saved-text file.
   bool saved_text_open() const {
     for (int f = 2; f <= 4; ++f)
@@ -96,14 +100,14 @@ TEST_F(SavedTexts, TheFileNamePromptCompletesTheNameOrAsksAgain) {
   const std::vector<Case> cases = {
       {"TEST", "NOTES", "NOTES.SAV"},
       {"TEST", "notes.txt", "NOTES.TXT"},
-      {"B:BOOKS", "NOTES.TXT", "B:NOTES.TXT"},      // the application's drive
+      {"B:BOOKS", "NOTES.TXT", "B:NOTES.TXT"},  // the application's drive
       {"B:BOOKS", "C:NOTES", "C:NOTES.SAV"},
       {"TEST", "ABCDEFGHIJ.TXT", "ABCDEFGHIJ.TXT"},  // the dot at position 11
       {"B:BOOKS", "ABCDEFGHI", ""},                  // B:ABCDEFGHI: the dot at position 12
-      {"TEST", "D:NOTES.TXT", ""},                   // a drive other than A, B, C or the application's
+      {"TEST", "D:NOTES.TXT", ""},  // a drive other than A, B, C or the application's
       {"TEST", "NO-TES.TXT", ""},
       {"TEST", "A.B.TXT", ""},
-      {"TEST", ".TXT", ""},                          // no name
+      {"TEST", ".TXT", ""},  // no name
       {"TEST", "B:", ""},
   };
   for (const auto& c : cases) {
@@ -212,7 +216,9 @@ TEST_F(SavedTexts, ZeroLinesKeepOnlyTheSettingsAndLoadingThemInsertsNoLines) {
   answer("SETTINGS");
   save_lines(ed, 0);
   EXPECT_EQ(mid(record("SETTINGS.SAV", 1), 15, 28),
-            "\x0A\x3C" "MNOPQRSTUVWX" + Text("\x0F\x19") + Text(10, '\0') + Text(2, '\0'));
+            "\x0A\x3C"
+            "MNOPQRSTUVWX" +
+                Text("\x0F\x19") + Text(10, '\0') + Text(2, '\0'));
 
   b.left_margin = 1;
   b.right_margin = 80;
@@ -245,7 +251,8 @@ TEST_F(SavedTexts, ZeroLinesKeepOnlyTheSettingsAndLoadingThemInsertsNoLines) {
 
 TEST_F(SavedTexts, ASmallerSaveReusesTheChainAndEmptiesTheRecordsLeftOver) {
   std::vector<Text> long_text;
-  for (int i = 0; i < 30; ++i) long_text.push_back(seg(3, std::string(60, static_cast<char>('a' + i % 26))));
+  for (int i = 0; i < 30; ++i)
+    long_text.push_back(seg(3, std::string(60, static_cast<char>('a' + i % 26))));
   set_text(long_text);
   cursor_on_line(1);
   answer("REUSED");
@@ -308,9 +315,11 @@ TEST_F(SavedTexts, ATextFileLoadsInEitherEncodingWithItsReplacementsTold) {
     std::string notice;  // row 25
   };
   const std::vector<Case> cases = {
-      {"caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC\r\n", {"caf\x82 \x81 ?"},
+      {"caf\xC3\xA9 \xC3\xBC \xE2\x82\xAC\r\n",
+       {"caf\x82 \x81 ?"},
        " 1 CHARACTER NOT IN THE PC CHARACTER SET BECAME \"?\""},
-      {"\xEF\xBB\xBF\xE2\x82\xAC and \xE2\x82\xAC\n", {"? and ?"},
+      {"\xEF\xBB\xBF\xE2\x82\xAC and \xE2\x82\xAC\n",
+       {"? and ?"},
        " 2 CHARACTERS NOT IN THE PC CHARACTER SET BECAME \"?\""},
       {"caf\x82\r\nline two\n\x1a", {"caf\x82", "line two"}, ""},
       {words + "\n", {words.substr(0, 70), words.substr(70)}, ""},
@@ -378,7 +387,7 @@ TEST_F(SavedTexts, WithoutRoomForAllOnlyTheLinesThatFitAreLoaded) {
   const std::vector<Case> cases = {
       {"THIRTY.TXT", 490, 1, 10},  // 10 empty lines at the end
       {"THIRTY.SAV", 490, 1, 10},
-      {"THIRTY.TXT", 3, 495, 6},   // near the end: the lines up to 500 only
+      {"THIRTY.TXT", 3, 495, 6},  // near the end: the lines up to 500 only
       {"THIRTY.SAV", 3, 495, 6},
   };
   std::vector<Text> thirty;

@@ -28,7 +28,8 @@ AppStatePart1 sound_state() {
   a.editor.tab_stops = Text{1, 8, 80} + Text(9, '\0');
   a.select_index = 68;
   a.current_thought = 9;
-  a.print_options = Text{1, 1, 0, static_cast<char>(255), 1, 1, 1} + int_text(999) + Text{0, 5, 0, 0, 99, 99, 99, 0, 9};
+  a.print_options = Text{1, 1, 0, static_cast<char>(255), 1, 1, 1} + int_text(999) +
+                    Text{0, 5, 0, 0, 99, 99, 99, 0, 9};
   return a;
 }
 
@@ -71,51 +72,91 @@ TEST(AppStateRules, AValueThatCannotBeRightGetsItsDefault) {
          a.editor.right_margin = 10;
        },
        "the margins are columns 200 and 10",
-       [](const auto& a, const auto&) { return a.editor.left_margin == 1 && a.editor.right_margin == 80; }},
+       [](const auto& a, const auto&) {
+         return a.editor.left_margin == 1 && a.editor.right_margin == 80;
+       }},
       {"a right margin past the screen", [](auto& a, auto&) { a.editor.right_margin = 81; },
-       "the margins are columns 40 and 81", [](const auto& a, const auto&) { return a.editor.right_margin == 80; }},
-      {"tab stops out of order", [](auto& a, auto&) { a.editor.tab_stops = Text{50, 20} + Text(10, '\0'); },
+       "the margins are columns 40 and 81",
+       [](const auto& a, const auto&) { return a.editor.right_margin == 80; }},
+      {"tab stops out of order",
+       [](auto& a, auto&) {
+         a.editor.tab_stops = Text{50, 20} + Text(10, '\0');
+       },
        "the tab stops are not in ascending order",
-       [](const auto& a, const auto&) { return a.editor.tab_stops == pad(default_tab_stops(), 12, '\0'); }},
-      {"a tab stop off the screen", [](auto& a, auto&) { a.editor.tab_stops = Text{10, 90} + Text(10, '\0'); },
+       [](const auto& a, const auto&) {
+         return a.editor.tab_stops == pad(default_tab_stops(), 12, '\0');
+       }},
+      {"a tab stop off the screen",
+       [](auto& a, auto&) {
+         a.editor.tab_stops = Text{10, 90} + Text(10, '\0');
+       },
        "the tab stops have column 90, which is off the screen",
-       [](const auto& a, const auto&) { return a.editor.tab_stops == pad(default_tab_stops(), 12, '\0'); }},
+       [](const auto& a, const auto&) {
+         return a.editor.tab_stops == pad(default_tab_stops(), 12, '\0');
+       }},
       {"a search index that is no index", [](auto& a, auto&) { a.select_index = 69; },
        "the search index is object 69, which no search scans",
        [](const auto& a, const auto&) { return a.select_index == 0; }},
       {"a criterion of category 0", [](auto& a, auto&) { a.conditions[1] = Text(1, '\0'); },
        "criterion 2 names category 0",
-       [](const auto& a, const auto&) { return a.conditions[1] == Text{2, '=', ' ', 'B'} + int_hi_text(1000) &&
-                                               a.conditions[4].empty(); }},
-      {"a criterion with an unknown operator", [](auto& a, auto&) { a.conditions[0] = Text{3, '!', '='}; },
+       [](const auto& a, const auto&) {
+         return a.conditions[1] == Text{2, '=', ' ', 'B'} + int_hi_text(1000) &&
+                a.conditions[4].empty();
+       }},
+      {"a criterion with an unknown operator",
+       [](auto& a, auto&) {
+         a.conditions[0] = Text{3, '!', '='};
+       },
        "criterion 1 has an operator that is not one of ZARN's",
-       [](const auto& a, const auto&) { return a.conditions[0] == Text{4, '>', '='}; }},
-      {"a criterion with an unknown type code", [](auto& a, auto&) { a.conditions[2] = Text{2, '=', ' ', 'H'}; },
+       [](const auto& a, const auto&) {
+         return a.conditions[0] == Text{4, '>', '='};
+       }},
+      {"a criterion with an unknown type code",
+       [](auto& a, auto&) {
+         a.conditions[2] = Text{2, '=', ' ', 'H'};
+       },
        "criterion 3 has a type code that is none of B, C, D and F",
-       [](const auto& a, const auto&) { return a.conditions[2] == Text{6, ' ', ' ', 'F', 0}; }},
+       [](const auto& a, const auto&) {
+         return a.conditions[2] == Text{6, ' ', ' ', 'F', 0};
+       }},
       {"a matching text too long", [](auto& a, auto&) { a.match_texts[0] = Text(13, 'x'); },
        "matching text 1 has 13 characters, more than 12",
        [](const auto& a, const auto&) { return a.match_texts[0].empty(); }},
-      {"no print choice", [](auto& a, auto&) { set_byte(a.print_options, layout::print_pos::kSelection, 0); },
+      {"no print choice",
+       [](auto& a, auto&) { set_byte(a.print_options, layout::print_pos::kSelection, 0); },
        "the print options print neither A, S nor C",
-       [](const auto& a, const auto&) { return mid(a.print_options, layout::print_pos::kAll, 3) == Text{1, 0, 0}; }},
-      {"a last line before the first", [](auto& a, auto&) { set_int(a.print_options, layout::print_pos::kLastLine, 10); },
+       [](const auto& a, const auto&) {
+         return mid(a.print_options, layout::print_pos::kAll, 3) == Text{1, 0, 0};
+       }},
+      {"a last line before the first",
+       [](auto& a, auto&) { set_int(a.print_options, layout::print_pos::kLastLine, 10); },
        "the print options print the lines 255 to 10",
-       [](const auto& a, const auto&) { return byte_at(a.print_options, layout::print_pos::kFirstLine) == 1 &&
-                int_at(a.print_options, layout::print_pos::kLastLine) == 999; }},
-      {"a page length of 0", [](auto& a, auto&) { set_byte(a.print_options, layout::print_pos::kPageLength, 0); },
+       [](const auto& a, const auto&) {
+         return byte_at(a.print_options, layout::print_pos::kFirstLine) == 1 &&
+                int_at(a.print_options, layout::print_pos::kLastLine) == 999;
+       }},
+      {"a page length of 0",
+       [](auto& a, auto&) { set_byte(a.print_options, layout::print_pos::kPageLength, 0); },
        "the print options have a page length of 0",
-       [](const auto& a, const auto&) { return byte_at(a.print_options, layout::print_pos::kPageLength) == 66; }},
-      {"a line spacing of 12", [](auto& a, auto&) { set_byte(a.print_options, layout::print_pos::kSpacing, 12); },
+       [](const auto& a, const auto&) {
+         return byte_at(a.print_options, layout::print_pos::kPageLength) == 66;
+       }},
+      {"a line spacing of 12",
+       [](auto& a, auto&) { set_byte(a.print_options, layout::print_pos::kSpacing, 12); },
        "the print options have a line spacing of 12",
-       [](const auto& a, const auto&) { return byte_at(a.print_options, layout::print_pos::kSpacing) == 0; }},
-      {"a collection listing the header", [](auto&, auto& c) { c = int_text(5) + int_text(1) + int_text(9); },
+       [](const auto& a, const auto&) {
+         return byte_at(a.print_options, layout::print_pos::kSpacing) == 0;
+       }},
+      {"a collection listing the header",
+       [](auto&, auto& c) { c = int_text(5) + int_text(1) + int_text(9); },
        "the collection lists record 1, which is outside the file",
        [](const auto&, const auto& c) { return c == int_text(5) + int_text(9); }},
       {"a collection of odd length", [](auto&, auto& c) { c = int_text(5) + Text(1, '\x09'); },
-       "the collection has an odd length 3", [](const auto&, const auto& c) { return c == int_text(5); }},
+       "the collection has an odd length 3",
+       [](const auto&, const auto& c) { return c == int_text(5); }},
       {"a collection too long", [](auto&, auto& c) { c = Text(202, '\0'); },
-       "the collection holds 202 bytes, more than 200", [](const auto&, const auto& c) { return c.size() == 200; }},
+       "the collection holds 202 bytes, more than 200",
+       [](const auto&, const auto& c) { return c.size() == 200; }},
   };
   for (const auto& c : cases) {
     AppStatePart1 a = sound_state();
@@ -125,7 +166,8 @@ TEST(AppStateRules, AValueThatCannotBeRightGetsItsDefault) {
     ASSERT_EQ(r.size(), 1u) << c.damage << (r.empty() ? "" : ": " + r[0].sentence());
     EXPECT_EQ(r[0].sentence(), c.sentence) << c.damage;
     EXPECT_TRUE(c.repaired(a, collection)) << c.damage;
-    EXPECT_TRUE(repair_app_state(a, collection, why_not).empty()) << c.damage << ": the repair is not sound";
+    EXPECT_TRUE(repair_app_state(a, collection, why_not).empty())
+        << c.damage << ": the repair is not sound";
   }
 }
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <random>
 
-#include "engine/layouts.h"
 #include "base/dates.h"
+#include "engine/layouts.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/test_platform.h"
 
@@ -71,7 +71,8 @@ struct FileImage {
   // n free records at the end of the file, linked in order.
   void add_free(int n) {
     int first = last() + 1;
-    for (int i = 0; i < n; ++i) recs.push_back(FreeRecord::make(22, i + 1 < n ? first + i + 1 : 0).bytes());
+    for (int i = 0; i < n; ++i)
+      recs.push_back(FreeRecord::make(22, i + 1 < n ? first + i + 1 : 0).bytes());
     header.free_head = n ? first : 0;
     header.high_water = last();
   }
@@ -110,10 +111,12 @@ struct Category {
 // four categories, a two-level date index, application state and three free records.
 struct AppFile {
   FileImage img;
-  std::vector<Category> categories = {{"PERSON", 1, 'D'}, {"TOPIC", 2, 'D'}, {"BORN", 3, 'B'}, {"AMOUNT", 4, 'C'}};
+  std::vector<Category> categories = {
+      {"PERSON", 1, 'D'}, {"TOPIC", 2, 'D'}, {"BORN", 3, 'B'}, {"AMOUNT", 4, 'C'}};
   std::vector<Thought> thoughts = {
       {date_code(1990, 3, 15), {{1, pad("SMITH", 12)}, {2, pad("BOOKS", 12)}}, {"A SHORT THOUGHT"}},
-      {1, {{1, pad("JONES", 12)}, {3, int_hi_text(12369) + Text(10, ' ')}},
+      {1,
+       {{1, pad("JONES", 12)}, {3, int_hi_text(12369) + Text(10, ' ')}},
        std::vector<Text>(12, Text(40, 'x'))},
       {date_code(1983, 3, 31), {}, {"NO CATEGORIES"}},
       {date_code(1991, 1, 2), {{2, pad("GONE", 12)}}, std::vector<Text>(6, Text(40, 'y')), true},
@@ -131,7 +134,8 @@ struct AppFile {
     part2 = img.allocate(kAppStateFile);
     category_root = img.allocate(kCategoryIndex);
     date_root = img.allocate(kDateIndex);
-    for (int v : {kDateValueIndex, kNumericValueIndex, kAlphaValueIndex}) value_root[v] = img.allocate(v);
+    for (int v : {kDateValueIndex, kNumericValueIndex, kAlphaValueIndex})
+      value_root[v] = img.allocate(v);
 
     std::map<int, int> uses;
     std::map<int, std::vector<Text>> values;
@@ -142,7 +146,8 @@ struct AppFile {
       ThoughtRecord tr;
       tr.head = kThoughtFile | ('M' << 8);
       tr.date = t.date;
-      for (std::size_t i = 0; i < t.slots.size(); ++i) tr.slots[i] = {t.slots[i].first, t.slots[i].second};
+      for (std::size_t i = 0; i < t.slots.size(); ++i)
+        tr.slots[i] = {t.slots[i].first, t.slots[i].second};
       for (std::size_t i = t.slots.size(); i < 5; ++i) tr.slots[i] = {0, Text(12, ' ')};
       std::size_t n = lines_fitting(t.lines, 0, kThoughtRoom);
       tr.set_lines({t.lines.begin(), t.lines.begin() + static_cast<long>(n)});
@@ -153,12 +158,11 @@ struct AppFile {
         int c = img.allocate(kThoughtFile);
         ContinuationRecord cr;
         cr.owner = kThoughtFile;
-        cr.set_lines({t.lines.begin() + static_cast<long>(n), t.lines.begin() + static_cast<long>(n + k)});
+        cr.set_lines(
+            {t.lines.begin() + static_cast<long>(n), t.lines.begin() + static_cast<long>(n + k)});
         n += k;
-        if (prev)
-          set_int(img.at(prev), kContinuationLinkPos, c);
-        else
-          tr.link = c;
+        if (prev) set_int(img.at(prev), kContinuationLinkPos, c);
+        else tr.link = c;
         img.at(c) = cr.bytes();
         if (t.deleted) mark_deleted(img.at(c));
         prev = c;
@@ -212,7 +216,8 @@ struct AppFile {
     date_leaves = {leaf1, leaf2};
     img.at(leaf1) = node(kDateIndex, 1, leaf2, {dates[0], dates[1], dates[2]});
     img.at(leaf2) = node(kDateIndex, 1, 0, {dates[3]});
-    img.at(date_root) = node(kDateIndex, 2, 0, {dates[2] + int_text(leaf1), dates[3] + int_text(leaf2)});
+    img.at(date_root) =
+        node(kDateIndex, 2, 0, {dates[2] + int_text(leaf1), dates[3] + int_text(leaf2)});
 
     AppStatePart1 a;
     a.part2 = part2;
@@ -472,7 +477,8 @@ TEST(Checker, ScreenFormDatabase) {
   img.write(p);
   r = check_data_file(p, d);
   ASSERT_FALSE(r.sound());
-  EXPECT_NE(faults_of(r).find("(form \"MENU1-C\", record 2) points at record 2, which is a node"), std::string::npos)
+  EXPECT_NE(faults_of(r).find("(form \"MENU1-C\", record 2) points at record 2, which is a node"),
+            std::string::npos)
       << faults_of(r);
 }
 
@@ -508,7 +514,8 @@ TEST(Checker, GarbageNeverCrashesOrHangs) {
   for (int round = 0; round < 300; ++round) {
     AppFile f;
     f.img.at(1) = f.img.header.bytes();
-    std::uniform_int_distribution<int> which(1, f.img.last()), pos(1, 255), any(0, 255), times(1, 12);
+    std::uniform_int_distribution<int> which(1, f.img.last()), pos(1, 255), any(0, 255),
+        times(1, 12);
     for (int k = times(rng); k > 0; --k) set_byte(f.img.at(which(rng)), pos(rng), any(rng));
     f.img.header = DataFileHeader::parse(f.img.at(1));
     auto r = check(f.img);
@@ -552,7 +559,6 @@ TEST(Checker, DescriptionsFromADictionary) {
   EXPECT_THROW(load_descriptions(dir.path() / "NONE.DB"), std::runtime_error);
 }
 
-
 // ---- files made by the engine ----
 
 // An application built through the record manager the way the modules use it: new thoughts with
@@ -574,7 +580,10 @@ struct EngineApp {
   test::EngineSession es;
   engine::RecordManager& rm = es.rm();
   std::mt19937 rng{7};
-  std::vector<Cat> cats = {{"PERSON", 1, 'D'}, {"TOPIC", 2, 'D'}, {"BORN", 3, 'B'}, {"AMOUNT", 4, 'C'},
+  std::vector<Cat> cats = {{"PERSON", 1, 'D'},
+                           {"TOPIC", 2, 'D'},
+                           {"BORN", 3, 'B'},
+                           {"AMOUNT", 4, 'C'},
                            {"PLACE", 5, 'D'}};
   std::map<int, Live> live;
 
@@ -582,7 +591,8 @@ struct EngineApp {
 
   std::vector<Text> some_lines() {
     std::vector<Text> lines(static_cast<std::size_t>(1 + rnd(14)));
-    for (auto& l : lines) l = Text(static_cast<std::size_t>(rnd(90)), static_cast<char>('a' + rnd(26)));
+    for (auto& l : lines)
+      l = Text(static_cast<std::size_t>(rnd(90)), static_cast<char>('a' + rnd(26)));
     lines.back() += "END";
     return lines;
   }
@@ -591,9 +601,13 @@ struct EngineApp {
     rm.type_letter = c.type;
     rm.validate_flag = 0;
     switch (c.type) {
-      case 'B': rm.display_text = decode_date(date_code(1900 + rnd(120), 1 + rnd(12), 1 + rnd(28))); break;
+      case 'B':
+        rm.display_text = decode_date(date_code(1900 + rnd(120), 1 + rnd(12), 1 + rnd(28)));
+        break;
       case 'C': rm.display_text = std::to_string(rnd(2000) - 500); break;
-      default: rm.display_text = Text(1, static_cast<char>('A' + rnd(5))) + std::to_string(rnd(40)); break;
+      default:
+        rm.display_text = Text(1, static_cast<char>('A' + rnd(5))) + std::to_string(rnd(40));
+        break;
     }
     rm.encode_value();
     return rm.stored_value;
@@ -694,8 +708,10 @@ struct EngineApp {
     rm.allocate_record();
     int p2 = rm.rec_no;
     Text collection;
-    for (auto it = live.begin(); it != live.end() && collection.size() < 20; ++it) collection += int_text(it->first);
-    rm.write_raw(p2, chr(kAppStateFile) + chr(2) + chr(static_cast<int>(collection.size())) + collection);
+    for (auto it = live.begin(); it != live.end() && collection.size() < 20; ++it)
+      collection += int_text(it->first);
+    rm.write_raw(
+        p2, chr(kAppStateFile) + chr(2) + chr(static_cast<int>(collection.size())) + collection);
     AppStatePart1 a;
     a.part2 = p2;
     a.current_thought = live.begin()->first;
@@ -707,8 +723,10 @@ struct EngineApp {
   void build(int thoughts) {
     for (int i = 0; i < thoughts; ++i) {
       new_thought();
-      if (i % 5 == 4) update_thought(std::next(live.begin(), rnd(static_cast<int>(live.size())))->first);
-      if (i % 7 == 6) delete_thought(std::next(live.begin(), rnd(static_cast<int>(live.size())))->first);
+      if (i % 5 == 4)
+        update_thought(std::next(live.begin(), rnd(static_cast<int>(live.size())))->first);
+      if (i % 7 == 6)
+        delete_thought(std::next(live.begin(), rnd(static_cast<int>(live.size())))->first);
     }
     finish();
   }
@@ -719,7 +737,8 @@ struct EngineApp {
 };
 
 // The first record at or after `from` whose bytes satisfy f.
-int find_record(const std::string& file, const std::function<bool(std::string_view)>& f, int from = 2) {
+int find_record(const std::string& file, const std::function<bool(std::string_view)>& f,
+                int from = 2) {
   for (int r = from; static_cast<std::size_t>(r) * 256 <= file.size(); ++r)
     if (f(std::string_view(file).substr(static_cast<std::size_t>(r - 1) * 256, 255))) return r;
   return 0;
@@ -739,7 +758,9 @@ TEST(CheckerOnEngineFiles, SingleBytesOfDamageAreReported) {
   EngineApp app;
   app.build(400);
   const std::string sound = app.bytes();
-  auto rec_pos = [](int r, int pos) { return static_cast<std::size_t>(r - 1) * 256 + static_cast<std::size_t>(pos - 1); };
+  auto rec_pos = [](int r, int pos) {
+    return static_cast<std::size_t>(r - 1) * 256 + static_cast<std::size_t>(pos - 1);
+  };
   auto is = [](int object, int level) {
     return [=](std::string_view rec) {
       return byte_at(rec, kObjectPos) == object && byte_at(rec, kNodeLevelPos) == level &&

@@ -18,7 +18,9 @@ namespace {
 using test::EngineSession;
 using test::expect_system_error;
 
-Text thought_start(int r) { return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0); }
+Text thought_start(int r) {
+  return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0);
+}
 
 // A thought of `lines` lines of 100 characters (one in the thought record, two per continuation
 // record), stored as a step of its own; returns the thought record as the caller holds it.
@@ -392,7 +394,7 @@ TEST(DamagedFiles, RandomCorruptionNeverCrashesOrHangs) {
       int r = 1 + static_cast<int>(rng() % static_cast<unsigned>(records));
       // Mostly where the structure lives: record heads, node ends, links, line lengths.
       int kind = static_cast<int>(rng() % 10);
-      int p = kind < 5 ? 1 + static_cast<int>(rng() % 8)
+      int p = kind < 5   ? 1 + static_cast<int>(rng() % 8)
               : kind < 7 ? 69 + static_cast<int>(rng() % 8)
                          : 1 + static_cast<int>(rng() % 255);
       es.poke(es.main_file(), r, p, Text(1, static_cast<char>(rng() % 256)));
@@ -414,7 +416,8 @@ TEST(DamagedFiles, RandomCorruptionNeverCrashesOrHangs) {
       for (int i = 0; i < 10; ++i) {
         tolerate([&] {
           rm.select_file(object);
-          rm.key_text = chr(1 + static_cast<int>(rng() % 3)) + Text(14, static_cast<char>('0' + rng() % 10));
+          rm.key_text =
+              chr(1 + static_cast<int>(rng() % 3)) + Text(14, static_cast<char>('0' + rng() % 10));
           if (i % 3 == 0) rm.insert_key();
           else if (i % 3 == 1) rm.delete_key();
           else rm.find_key();

@@ -150,8 +150,8 @@ class Model {
       Text low = pad(k, static_cast<std::size_t>(s.key), '\0');
       auto it = m.lower_bound(low);
       auto matches = [&](std::map<Text, Text>::iterator i) {
-        return i != m.end() && (mode < 0 || low.compare(0, static_cast<std::size_t>(mode), i->first, 0,
-                                                         static_cast<std::size_t>(mode)) == 0);
+        return i != m.end() && (mode < 0 || low.compare(0, static_cast<std::size_t>(mode), i->first,
+                                                        0, static_cast<std::size_t>(mode)) == 0);
       };
       rm().key_text = k;
       rm().match_len = mode;
@@ -188,7 +188,8 @@ class Model {
     Text k = some_key(o);
     rm().key_text = k;
     rm().find_key();
-    ASSERT_EQ(rm().rec_no == 1, map(o).count(k) == 1) << "find in " << o.object << " between next-keys in " << current.object;
+    ASSERT_EQ(rm().rec_no == 1, map(o).count(k) == 1)
+        << "find in " << o.object << " between next-keys in " << current.object;
     select(current);
   }
 
@@ -238,7 +239,8 @@ class Model {
           last = highest = k;
         } else {
           Text below = visit(layout::IndexNode::child_of(e, s.key), level - 1);
-          EXPECT_TRUE(below.empty() || below <= k) << "separator below its subtree in node " << r << " of " << s.object;
+          EXPECT_TRUE(below.empty() || below <= k)
+              << "separator below its subtree in node " << r << " of " << s.object;
           bound = std::max(bound, k);
           if (!below.empty()) highest = below;
         }
@@ -263,8 +265,10 @@ class Model {
 // checker's cross-checks of categories and value entries against thoughts do not apply to them.
 bool cross_check(const std::string& fault) {
   return fault.rfind("category index: the category ", 0) == 0 ||
-         (fault.rfind("category ", 0) == 0 && fault.find(": its use count is ") != std::string::npos) ||
-         (fault.find(": the entry ") != std::string::npos && fault.find(" points at ") != std::string::npos);
+         (fault.rfind("category ", 0) == 0 &&
+          fault.find(": its use count is ") != std::string::npos) ||
+         (fault.find(": the entry ") != std::string::npos &&
+          fault.find(" points at ") != std::string::npos);
 }
 
 // The data-file checker's walk of the whole file: header, free list, every index's nodes, order,
@@ -273,7 +277,8 @@ void check_structure(EngineSession& es) {
   CheckOptions options;
   options.kind = FileKind::Application;
   options.max_faults = 1000000;
-  auto report = check_data_file(es.path(es.main_file()), load_descriptions(es.path("ZRN20.DB")), options);
+  auto report =
+      check_data_file(es.path(es.main_file()), load_descriptions(es.path("ZRN20.DB")), options);
   ASSERT_TRUE(report.readable) << report.error;
   for (const auto& f : report.faults)
     if (!cross_check(f)) ADD_FAILURE() << f;
@@ -294,7 +299,8 @@ TEST_P(IndexModelTest, AgreesWithAMap) {
   if (c.small) {
     for (const auto& s : kShapes) {
       int widest = std::max(s.entry, s.key + 2);
-      es.set_description(s.object, index_description(s.object, 22, 7 + 4 * widest, s.entry, s.key, 11));
+      es.set_description(s.object,
+                         index_description(s.object, 22, 7 + 4 * widest, s.entry, s.key, 11));
     }
   }
   es.trust_cache(c.trust);
@@ -319,8 +325,10 @@ TEST_P(IndexModelTest, AgreesWithAMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Configs, IndexModelTest,
-                         ::testing::Values(Config{"Wide", false, false}, Config{"WideTrusted", false, true},
-                                           Config{"Small", true, false}, Config{"SmallTrusted", true, true}),
+                         ::testing::Values(Config{"Wide", false, false},
+                                           Config{"WideTrusted", false, true},
+                                           Config{"Small", true, false},
+                                           Config{"SmallTrusted", true, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(IndexOps, MiddleSplitAndFirstRootSplit) {
   EXPECT_EQ(ix.height(), 2);
   auto top = ix.node(root);
   EXPECT_EQ(top.level, 2);
-  EXPECT_EQ(top.link, 15 + 9);           // cursor on the second entry
+  EXPECT_EQ(top.link, 15 + 9);  // cursor on the second entry
   EXPECT_EQ(top.stored_end, 11 + 2 * 15);
   ASSERT_EQ(top.entries.size(), 2u);
   int left = layout::IndexNode::child_of(top.entries[0], kAlphaKey),

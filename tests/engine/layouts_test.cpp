@@ -34,8 +34,13 @@ std::vector<RoundTrip> round_trips() {
   const Text lines = pack_lines({"FIRST LINE", "", "THIRD"});
   return {
       {"system record",
-       record(64, '\0', {{1, "Z"}, {10, chr(8)}, {12, "C"}, {14, int_text(107)},
-                         {20, "B:NOTES.SAV   "}, {40, chr(7)}}),
+       record(64, '\0',
+              {{1, "Z"},
+               {10, chr(8)},
+               {12, "C"},
+               {14, int_text(107)},
+               {20, "B:NOTES.SAV   "},
+               {40, chr(7)}}),
        [](std::string_view r) { return SystemRecord::parse(r).bytes(); }},
       {"application slot",
        record(64, ' ', {{1, "BOOKS"}, {9, "B"}, {10, "My reading notes"}, {63, int_text(0)}}),
@@ -43,53 +48,91 @@ std::vector<RoundTrip> round_trips() {
       {"empty application slot", chr(kEmptySlotMark) + Text(63, '\0'),
        [](std::string_view r) { return AppSlot::parse(r).bytes(); }},
       {"description of an index",
-       record(64, '\0', {{1, "?"}, {2, "M"}, {16, chr(22)}, {20, chr(255)}, {21, chr(4)},
-                         {22, chr(4)}, {23, chr(5)}, {40, "kept"}}),
-       [](std::string_view r) { return ObjectDescription::from_dictionary(71, r).dictionary_bytes(); }},
+       record(64, '\0',
+              {{1, "?"},
+               {2, "M"},
+               {16, chr(22)},
+               {20, chr(255)},
+               {21, chr(4)},
+               {22, chr(4)},
+               {23, chr(5)},
+               {40, "kept"}}),
+       [](std::string_view r) {
+         return ObjectDescription::from_dictionary(71, r).dictionary_bytes();
+       }},
       {"working copy of a description",
-       record(34, '\0', {{1, chr(68)}, {16, chr(22)}, {20, chr(240)}, {21, chr(15)}, {22, chr(15)},
-                         {23, chr(6)}, {25, int_text(9)}, {27, chr(3)}, {29, chr(37)}, {30, chr(2)}}),
+       record(34, '\0',
+              {{1, chr(68)},
+               {16, chr(22)},
+               {20, chr(240)},
+               {21, chr(15)},
+               {22, chr(15)},
+               {23, chr(6)},
+               {25, int_text(9)},
+               {27, chr(3)},
+               {29, chr(37)},
+               {30, chr(2)}}),
        [](std::string_view r) { return ObjectDescription::from_working_copy(r).working_copy(); }},
       {"data file header",
-       record(255, '\0', {{1, chr(22)}, {3, int_text(15)}, {5, int_text(40)},
-                          {9, chr(65) + int_text(3) + int_text(2)},
-                          {14, chr(71) + int_text(4) + int_text(5)}}),
+       record(255, '\0',
+              {{1, chr(22)},
+               {3, int_text(15)},
+               {5, int_text(40)},
+               {9, chr(65) + int_text(3) + int_text(2)},
+               {14, chr(71) + int_text(4) + int_text(5)}}),
        [](std::string_view r) { return DataFileHeader::parse(r).bytes(); }},
       {"free record", record(255, '\0', {{1, chr(22)}, {3, int_text(31)}}),
        [](std::string_view r) { return FreeRecord::parse(r).bytes(); }},
       {"thought record",
-       record(255, ' ', {{1, chr(69) + "M"}, {3, chr(0)}, {4, int_text(12369)},
-                         {6, chr(3) + pad("SMITH", 12)},
-                         {19, chr(7) + int_hi_text(12369) + Text(10, ' ')},
-                         {32, chr(0) + nul12}, {45, chr(0) + nul12}, {58, chr(0) + nul12},
-                         {71, int_text(40)}, {73, lines}, {200, "stale"}}),
+       record(255, ' ',
+              {{1, chr(69) + "M"},
+               {3, chr(0)},
+               {4, int_text(12369)},
+               {6, chr(3) + pad("SMITH", 12)},
+               {19, chr(7) + int_hi_text(12369) + Text(10, ' ')},
+               {32, chr(0) + nul12},
+               {45, chr(0) + nul12},
+               {58, chr(0) + nul12},
+               {71, int_text(40)},
+               {73, lines},
+               {200, "stale"}}),
        [](std::string_view r) { return ThoughtRecord::parse(r).bytes(); }},
       {"continuation record",
        record(255, ' ', {{1, chr(0) + chr(69)}, {3, int_text(0)}, {5, lines}}),
        [](std::string_view r) { return ContinuationRecord::parse(r).bytes(); }},
       {"application state part 1 as first created",
-       record(255, '\0', {{1, chr(73) + chr(1)}, {3, int_text(9)}, {10, int_text(62) + int_text(62)}}),
+       record(255, '\0',
+              {{1, chr(73) + chr(1)}, {3, int_text(9)}, {10, int_text(62) + int_text(62)}}),
        [](std::string_view r) { return AppStatePart1::parse(r).bytes(); }},
       {"application state part 1 with texts",
-       record(255, '\0', {{1, chr(73) + chr(1)}, {3, int_text(9)},
-                          {5, chr(3) + "ABC" + chr(0) + chr(0) + chr(0) + chr(1) + "X" +
-                                  int_text(12000) + int_text(62) + chr(2) + "HI" + chr(0) +
-                                  chr(0) + chr(5) + chr(75) + "abcdefghijkl" +
-                                  bytes_of({10, 20, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0}) + chr(68) +
-                                  int_text(105) + "PRINTOPTIONS-18-BY"}}),
+       record(255, '\0',
+              {{1, chr(73) + chr(1)},
+               {3, int_text(9)},
+               {5, chr(3) + "ABC" + chr(0) + chr(0) + chr(0) + chr(1) + "X" + int_text(12000) +
+                       int_text(62) + chr(2) + "HI" + chr(0) + chr(0) + chr(5) + chr(75) +
+                       "abcdefghijkl" + bytes_of({10, 20, 30, 0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+                       chr(68) + int_text(105) + "PRINTOPTIONS-18-BY"}}),
        [](std::string_view r) { return AppStatePart1::parse(r).bytes(); }},
       {"application state part 2",
        record(255, ' ', {{1, chr(73) + chr(2) + chr(4) + int_text(105) + int_text(300)}}),
        [](std::string_view r) { return AppStatePart2::parse(r).bytes(); }},
       {"leaf of the date index",
-       record(255, ' ', {{1, chr(71) + "M"}, {3, chr(1)}, {4, int_text(12)}, {6, chr(15)},
-                         {7, DateEntry{1, 300}.bytes() + DateEntry{12369, 41}.bytes()},
-                         {15, "stale entry"}}),
+       record(255, ' ',
+              {{1, chr(71) + "M"},
+               {3, chr(1)},
+               {4, int_text(12)},
+               {6, chr(15)},
+               {7, DateEntry{1, 300}.bytes() + DateEntry{12369, 41}.bytes()},
+               {15, "stale entry"}}),
        [](std::string_view r) { return IndexNode::parse(r, 4, 4).bytes(); }},
       {"inner node of the date index",
-       record(255, ' ', {{1, chr(71) + "M"}, {3, chr(2)}, {4, chr(13) + chr(1)}, {6, chr(19)},
-                         {7, DateEntry{1, 300}.bytes() + int_text(2) + DateEntry{9000, 7}.bytes() +
-                                 int_text(12)}}),
+       record(255, ' ',
+              {{1, chr(71) + "M"},
+               {3, chr(2)},
+               {4, chr(13) + chr(1)},
+               {6, chr(19)},
+               {7, DateEntry{1, 300}.bytes() + int_text(2) + DateEntry{9000, 7}.bytes() +
+                       int_text(12)}}),
        [](std::string_view r) { return IndexNode::parse(r, 4, 4).bytes(); }},
       {"category definition",
        pad("PERSON", 12) + int_text(5) + bytes_of({3, 7, 0, 0, 0}) + "D" + pad("SMITH", 12),
@@ -145,8 +188,13 @@ TEST(Layouts, DictionaryFields) {
   EXPECT_EQ(f.extension_size(), 20);
   EXPECT_FALSE(f.is_index());
   EXPECT_EQ(ObjectDescription::index(68, 22, 240, 15, 15, 6).working_copy(),
-            record(34, '\0', {{1, chr(68)}, {16, chr(22)}, {20, chr(240)}, {21, chr(15)},
-                              {22, chr(15)}, {23, chr(6)}}));
+            record(34, '\0',
+                   {{1, chr(68)},
+                    {16, chr(22)},
+                    {20, chr(240)},
+                    {21, chr(15)},
+                    {22, chr(15)},
+                    {23, chr(6)}}));
 }
 
 TEST(Layouts, HeaderAndFreeRecordFields) {
@@ -167,7 +215,8 @@ TEST(Layouts, HeaderAndFreeRecordFields) {
 
   // 49 entries fill the header up to byte 253: there is no room for a 50th.
   Text full = chr(22) + Text(254, '\0');
-  for (int i = 0; i < 49; ++i) put(full, DataFileHeader::entry_pos(i), chr(100 + i) + int_text(1) + int_text(2));
+  for (int i = 0; i < 49; ++i)
+    put(full, DataFileHeader::entry_pos(i), chr(100 + i) + int_text(1) + int_text(2));
   auto fh = DataFileHeader::parse(full);
   EXPECT_EQ(fh.entries.size(), 49u);
   EXPECT_TRUE(fh.full);
@@ -233,7 +282,13 @@ TEST(Layouts, PackedLinesRoomAndBounds) {
   EXPECT_TRUE(t.lines().fault.empty());
   EXPECT_EQ(t.lines().used, 182);
 
-  struct Case { const char* name; Text area; int room; bool ok; size_t lines; };
+  struct Case {
+    const char* name;
+    Text area;
+    int room;
+    bool ok;
+    size_t lines;
+  };
   Case cases[] = {
       {"well formed", chr(2) + "ab" + chr(0) + chr(255) + "junk", 249, true, 2},
       {"nothing", chr(255), 249, true, 0},

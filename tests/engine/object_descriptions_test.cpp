@@ -25,8 +25,9 @@ TEST(ObjectDescriptions, StandardSet) {
     EXPECT_GT(int_at(d[f], at::kExtensionSize), 0);
     EXPECT_EQ(byte_at(d[f], at::kOpenFileNumber), 0);  // working position: not open
   }
-  struct Want { int object, key, entry; } want[] = {
-      {65, 12, 32}, {66, 5, 5}, {67, 11, 11}, {68, 15, 15}, {70, 3, 3}, {71, 4, 4}};
+  struct Want {
+    int object, key, entry;
+  } want[] = {{65, 12, 32}, {66, 5, 5}, {67, 11, 11}, {68, 15, 15}, {70, 3, 3}, {71, 4, 4}};
   int cache_entries = 0;
   for (const auto& w : want) {
     const Text& r = d[w.object];

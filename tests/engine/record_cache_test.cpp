@@ -19,7 +19,9 @@ using test::EngineSession;
 constexpr int kThought = 69;
 
 // A thought record's start with a recognizable text.
-Text thought(int r, const Text& text) { return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0) + text; }
+Text thought(int r, const Text& text) {
+  return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0) + text;
+}
 
 int new_thought(RecordManager& rm, const Text& text) {
   rm.select_file(kThought);
@@ -89,10 +91,12 @@ TEST_F(RecordCache, FileChangedBehindTheEngineIsSeen) {
 
 TEST_F(RecordCache, AReleasedFileStaysOpenWhileItIsTheSameFile) {
   const int r = new_thought(rm, "kept");
-  const platform::RandomFile* open = es.session.files[static_cast<std::size_t>(es.block().current_slot)].get();
+  const platform::RandomFile* open =
+      es.session.files[static_cast<std::size_t>(es.block().current_slot)].get();
   rm.release();
   EXPECT_EQ(read_through(rm, r).substr(72, 4), "kept");
-  EXPECT_EQ(es.session.files[static_cast<std::size_t>(es.block().current_slot)].get(), open) << "opened again";
+  EXPECT_EQ(es.session.files[static_cast<std::size_t>(es.block().current_slot)].get(), open)
+      << "opened again";
   // Another file put in its place (as the reorganizer does) is opened afresh.
   rm.release();
   const auto path = es.path(es.main_file());
@@ -115,7 +119,8 @@ std::pair<long, Text> read_after_release(Between between) {
   EngineSession es;
   es.trust_cache(true);
   if (between != Between::NoLock)
-    es.session.application_lock = es.session.dos().lock(es.main_file(), platform::FileLock::Kind::Exclusive);
+    es.session.application_lock =
+        es.session.dos().lock(es.main_file(), platform::FileLock::Kind::Exclusive);
   auto& rm = es.rm();
   const int r = new_thought(rm, "kept");
   read_through(rm, r);
@@ -123,11 +128,8 @@ std::pair<long, Text> read_after_release(Between between) {
   const auto path = es.path(es.main_file());
   switch (between) {
     case Between::Nothing:
-    case Between::NoLock:
-      break;
-    case Between::NoTrust:
-      es.trust_cache(false);
-      break;
+    case Between::NoLock: break;
+    case Between::NoTrust: es.trust_cache(false); break;
     case Between::Replaced: {
       // Another file put in its place, as the reorganizer does.
       std::filesystem::copy_file(path, path.string() + ".NEW");
@@ -153,8 +155,11 @@ TEST_F(RecordCache, AReleasedFileKeepsItsRecordsWhileTheRunHoldsItsLock) {
   const struct {
     Between between;
     bool from_cache;
-  } cases[] = {{Between::Nothing, true},   {Between::NoLock, false},      {Between::NoTrust, false},
-               {Between::Replaced, false}, {Between::StepDropped, false}};
+  } cases[] = {{Between::Nothing, true},
+               {Between::NoLock, false},
+               {Between::NoTrust, false},
+               {Between::Replaced, false},
+               {Between::StepDropped, false}};
   for (const auto& c : cases) {
     const auto [file_reads, text] = read_after_release(c.between);
     EXPECT_EQ(file_reads == 0, c.from_cache) << static_cast<int>(c.between) << ": " << file_reads;
@@ -191,7 +196,8 @@ std::string random_work(bool trust) {
   std::mt19937 rng(5);
   for (int i = 0; i < 1500; ++i) {
     rm.select_file(68);
-    rm.key_text = chr(1 + static_cast<int>(rng() % 3)) + Text(12, static_cast<char>('A' + rng() % 26)) +
+    rm.key_text = chr(1 + static_cast<int>(rng() % 3)) +
+                  Text(12, static_cast<char>('A' + rng() % 26)) +
                   int_text(static_cast<int>(rng() % 400));
     int op = static_cast<int>(rng() % 6);
     if (op < 3) rm.insert_key();

@@ -25,7 +25,9 @@ constexpr int kThought = 69;
 constexpr int kFirstEntry = layout::DataFileHeader::entry_pos(0);
 
 // The first 72 bytes of a thought record (record number r, no categorizations, no link).
-Text thought_start(int r) { return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0); }
+Text thought_start(int r) {
+  return int_text(r) + chr(0) + int_text(100) + Text(65, '\0') + int_text(0);
+}
 
 Text line_of(int len, char c) { return Text(static_cast<std::size_t>(len), c); }
 
@@ -251,7 +253,8 @@ TEST(TextLines, ExactlyTheThoughtRecordsRoom) {
 TEST(TextLines, RoundTripWithReleaseFlag) {
   EngineSession es;
   std::vector<Text> lines;
-  for (int i = 0; i < 120; ++i) lines.push_back(line_of((i * 37) % 242, static_cast<char>('A' + i % 26)));
+  for (int i = 0; i < 120; ++i)
+    lines.push_back(line_of((i * 37) % 242, static_cast<char>('A' + i % 26)));
   auto& rm = es.rm();
   rm.select_file(kThought);
   rm.allocate_record();
@@ -402,14 +405,20 @@ TEST(TextLines, LineTooLongForAnyRecord) {
   rm.select_file(kThought);
   rm.allocate_record();
   Text t = thought_start(rm.rec_no);
-  expect_system_error(es, err::kLineTooLong, kThought,
-                      [&] { write_lines(es, t, {line_of(10, 'a'), line_of(249, 'b')}); });
+  expect_system_error(es, err::kLineTooLong, kThought, [&] {
+    write_lines(es, t, {line_of(10, 'a'), line_of(249, 'b')});
+  });
 }
 
 TEST(ValueCodingOperations, ByContentType) {
   EngineSession es;
   auto& rm = es.rm();
-  struct Case { char t; const char* display; Text stored; const char* shown; } cases[] = {
+  struct Case {
+    char t;
+    const char* display;
+    Text stored;
+    const char* shown;
+  } cases[] = {
       {'D', "BOOKS", "BOOKS       ", "BOOKS       "},
       {'C', "1E+30", encode_number(1E+30), "1E+30"},
       {'C', "-2.5", encode_number(-2.5), "-2.5"},
@@ -564,9 +573,11 @@ TEST(RecordManager, ReleaseClosesTheCurrentObjectsOwnFile) {
     const int saved = es.block().current_slot;
     ASSERT_NE(own, saved);
     rm.release();
-    EXPECT_FALSE(es.session.files[static_cast<std::size_t>(own)]) << "module " << static_cast<int>(m);
+    EXPECT_FALSE(es.session.files[static_cast<std::size_t>(own)])
+        << "module " << static_cast<int>(m);
     EXPECT_EQ(es.block().slot_table[own], 0);
-    EXPECT_TRUE(es.session.files[static_cast<std::size_t>(saved)]) << "module " << static_cast<int>(m);
+    EXPECT_TRUE(es.session.files[static_cast<std::size_t>(saved)])
+        << "module " << static_cast<int>(m);
     EXPECT_NE(es.block().slot_table[saved], 0);
   }
 }
@@ -588,15 +599,17 @@ TEST(RecordManager, AWriteToAFileThatIsNotTheObjectsIsRefused) {
     rm.insert_key();
   };
   // The other file opened (and its header written) in a step of its own.
-  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> opened = [](EngineSession& es) {
-    auto rm = open_saved_text_file(es);
-    es.session.commit_step();
-    return rm;
-  };
-  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> renamed = [](EngineSession& es) {
-    es.block().app_name = "OTHER";
-    return std::unique_ptr<RecordManager>();
-  };
+  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> opened =
+      [](EngineSession& es) {
+        auto rm = open_saved_text_file(es);
+        es.session.commit_step();
+        return rm;
+      };
+  const std::function<std::unique_ptr<RecordManager>(EngineSession&)> renamed =
+      [](EngineSession& es) {
+        es.block().app_name = "OTHER";
+        return std::unique_ptr<RecordManager>();
+      };
   struct Case {
     const char* what;
     int object;
@@ -620,11 +633,13 @@ TEST(RecordManager, AWriteToAFileThatIsNotTheObjectsIsRefused) {
     rm.select_file(c.object);
     const std::string before = es.file_bytes(es.main_file());
     auto other = c.cause(es);
-    EXPECT_EQ(system_error_of(es, [&] { c.write(rm, r); }), system_error_text(err::kForeignFile, c.object))
+    EXPECT_EQ(system_error_of(es, [&] { c.write(rm, r); }),
+              system_error_text(err::kForeignFile, c.object))
         << c.what;
     EXPECT_TRUE(es.file_bytes(es.main_file()) == before) << c.what << ": the file was changed";
     if (other) {
-      EXPECT_EQ(es.file_bytes("NOTES.SAV").size(), 256u) << c.what << ": the other file was written";
+      EXPECT_EQ(es.file_bytes("NOTES.SAV").size(), 256u)
+          << c.what << ": the other file was written";
     }
   }
 }

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <fstream>
 
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/dictionary.h"
-#include "base/dates.h"
 #include "kernel/system_error.h"
 #include "platform/file_layer.h"
 #include "tests/support/app_builder.h"
@@ -35,7 +35,8 @@ struct StepSafety : ::testing::Test {
     Session s(pf.platform());
     test::open_installation(s, "BOOKS");
     test::AppBuilder app(s);
-    for (int i = 0; i < 3; ++i) app.add_thought(kDate, {"thought " + std::to_string(i)}, {{"AUTHOR", 'D', "TOLSTOY"}});
+    for (int i = 0; i < 3; ++i)
+      app.add_thought(kDate, {"thought " + std::to_string(i)}, {{"AUTHOR", 'D', "TOLSTOY"}});
     app.close();
     s.close_all_files();
     base = bytes();
@@ -54,7 +55,8 @@ struct StepSafety : ::testing::Test {
     bool failed = false;
     try {
       const Text long_line(200, 'x');
-      app.add_thought(kDate, {long_line, long_line, "the last"}, {{"AUTHOR", 'D', "DICKENS"}, {"PAGES", 'C', "300"}});
+      app.add_thought(kDate, {long_line, long_line, "the last"},
+                      {{"AUTHOR", 'D', "DICKENS"}, {"PAGES", 'C', "300"}});
       s.commit_step();
     } catch (const platform::StepNotStored&) {
       failed = true;
@@ -86,7 +88,8 @@ TEST_F(StepSafety, AFailedWriteOrSyncNeverLeavesHalfAStore) {
       for (long n = 1; n <= (op == Op::Write ? writes : 2); ++n) {  // a store syncs at most twice
         const bool failed = store(FaultPlan::fail_at(op, n, error));
         const auto r = reopened();
-        EXPECT_TRUE(r.sound()) << "op " << static_cast<int>(op) << " n " << n << ": " << r.summary();
+        EXPECT_TRUE(r.sound()) << "op " << static_cast<int>(op) << " n " << n << ": "
+                               << r.summary();
         EXPECT_TRUE(r.thoughts == 3 || r.thoughts == 4) << r.thoughts;
         if (!failed) {
           EXPECT_EQ(r.thoughts, 4);

@@ -16,7 +16,10 @@ Text bytes(std::initializer_list<int> b) {
 }
 
 TEST(NumberCoding, StoredForms) {
-  struct Case { double x; Text stored; } cases[] = {
+  struct Case {
+    double x;
+    Text stored;
+  } cases[] = {
       {1, bytes({0x81, 0, 0, 0, 0, 0, 0, 0})},
       {0.5, bytes({0x80, 0, 0, 0, 0, 0, 0, 0})},
       {-2, bytes({0x82, 0x80, 0, 0, 0, 0, 0, 0})},
@@ -74,11 +77,26 @@ TEST(NumberCoding, StoredOrderIsByteOrder) {
 }
 
 TEST(NumberCoding, DisplayForm) {
-  struct Case { double x; const char* text; } cases[] = {
-      {0, ""}, {1, "1"}, {-2, "-2"}, {0.5, "0.5"}, {0.1, "0.1"}, {123.25, "123.25"},
-      {-0.001, "-0.001"}, {0.00001, "0.00001"}, {0.000001, "1E-06"}, {1E+15, "1000000000000000"},
-      {1E+16, "1E+16"}, {1E+30, "1E+30"}, {-1E-30, "-1E-30"}, {-1.5E-07, "-1.5E-07"},
-      {1.0 / 3, "0.3333333333333333"}, {12345678.9, "12345678.9"},
+  struct Case {
+    double x;
+    const char* text;
+  } cases[] = {
+      {0, ""},
+      {1, "1"},
+      {-2, "-2"},
+      {0.5, "0.5"},
+      {0.1, "0.1"},
+      {123.25, "123.25"},
+      {-0.001, "-0.001"},
+      {0.00001, "0.00001"},
+      {0.000001, "1E-06"},
+      {1E+15, "1000000000000000"},
+      {1E+16, "1E+16"},
+      {1E+30, "1E+30"},
+      {-1E-30, "-1E-30"},
+      {-1.5E-07, "-1.5E-07"},
+      {1.0 / 3, "0.3333333333333333"},
+      {12345678.9, "12345678.9"},
   };
   for (const auto& c : cases) EXPECT_EQ(number_display(c.x), c.text) << c.x;
 }

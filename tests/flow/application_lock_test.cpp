@@ -21,10 +21,15 @@ std::string bytes_of(const fs::path& p) { return test::file_contents(p); }
 
 // An installation of its own whose drive C is the shared folder.
 struct Installation {
-  explicit Installation(const fs::path& drive_c) { f.t.pf.dos = platform::Dos(f.t.pf.home.path(), {{'C', drive_c}}); }
+  explicit Installation(const fs::path& drive_c) {
+    f.t.pf.dos = platform::Dos(f.t.pf.home.path(), {{'C', drive_c}});
+  }
   // Names slot 1 BOOKS on drive C in the application menu and leaves the menu on it; a new
   // application is created with the "Y" its question offers.
-  void choose_books() { f.keys().type("BOOKS\rC\r\r"); f.keys().type(kEsc); }
+  void choose_books() {
+    f.keys().type("BOOKS\rC\r\r");
+    f.keys().type(kEsc);
+  }
   test::Flow f;
 };
 

@@ -94,8 +94,8 @@ TEST_F(ApplicationMenu, DecliningCreationLeavesTheEmptyFileAndComesBack) {
   enter("");
   enter("");
   keys.type(kEsc);
-  keys.type("x");      // rings the bell and asks again
-  keys.type(kEsc);     // counts as "N"
+  keys.type("x");   // rings the bell and asks again
+  keys.type(kEsc);  // counts as "N"
   int bells_before = 0;
   EXPECT_EQ(f.run(), std::nullopt);
   EXPECT_GE(f.t.pf.sound.bells(), bells_before + 1);
@@ -103,7 +103,7 @@ TEST_F(ApplicationMenu, DecliningCreationLeavesTheEmptyFileAndComesBack) {
   EXPECT_TRUE(f.t.block().app_name.empty());
   EXPECT_TRUE(fs::exists(f.t.pf.home.path() / "BOOKS.T22"));
   platform::RandomFile data(f.t.pf.home.path() / "BOOKS.T22", 256);
-  EXPECT_EQ(int_at(data.read(1), 5), 0);  // still new: no record was ever prepared
+  EXPECT_EQ(int_at(data.read(1), 5), 0);      // still new: no record was ever prepared
   EXPECT_EQ(f.t.pf.display.cursor_row(), 8);  // back in the menu
 }
 
@@ -120,7 +120,8 @@ TEST_F(ApplicationMenu, DriveLetters) {
   g.keys().type(kEsc);
   g.keys().type(kEsc);  // decline creation: nothing more is needed of drive B here
   g.run();
-  EXPECT_EQ(AppSlot::parse(platform::RandomFile(g.t.pf.home.path() / "ZRN20.DB", 64).read(6)).drive, 'B');
+  EXPECT_EQ(AppSlot::parse(platform::RandomFile(g.t.pf.home.path() / "ZRN20.DB", 64).read(6)).drive,
+            'B');
 
   test::Flow h;
   fs::remove_all(h.t.pf.home.path() / "C");
@@ -133,7 +134,8 @@ TEST_F(ApplicationMenu, DriveLetters) {
   k.keys().type(kEsc);
   k.keys().type(kEsc);
   k.run();
-  EXPECT_EQ(AppSlot::parse(platform::RandomFile(k.t.pf.home.path() / "ZRN20.DB", 64).read(6)).drive, 'C');
+  EXPECT_EQ(AppSlot::parse(platform::RandomFile(k.t.pf.home.path() / "ZRN20.DB", 64).read(6)).drive,
+            'C');
   EXPECT_FALSE(fs::exists(k.t.pf.home.path() / "C" / "ERR.TTT"));
 }
 
@@ -147,7 +149,8 @@ TEST_F(ApplicationMenu, LeavingWritesTheMarkAndAuxFileNameAndAStartLandsInTheSam
 
   // A second run on the same home opens BOOKS at once.
   test::Flow again;
-  fs::copy(f.t.pf.home.path(), again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(f.t.pf.home.path(), again.t.pf.home.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   EXPECT_EQ(again.run(), std::nullopt);
   EXPECT_EQ(again.t.block().app_name, "BOOKS");
   EXPECT_EQ(again.running, ModuleKind::M);
@@ -187,7 +190,8 @@ TEST_F(ApplicationMenu, SavedPrintOptionsSurviveEvenWithOption1Off) {
   create_books();
   EXPECT_EQ(f.run(), std::nullopt);
   HandoverBlock& b = f.t.block();
-  EXPECT_EQ(b.print_options, (Text{0, 0, 1, 1, 1, 0, 0, static_cast<char>(231), 3, 1, 0, 0, 0, 66, 2, 5, 0, 0}));
+  EXPECT_EQ(b.print_options,
+            (Text{0, 0, 1, 1, 1, 0, 0, static_cast<char>(231), 3, 1, 0, 0, 0, 66, 2, 5, 0, 0}));
   // The user's options: option 1 off (a NUL first byte), option 2 on.
   const Text mine = Text{0, 1, 0, 7, 0, 0, 0, 100, 0, 2, 0, 0, 0, 66, 2, 5, 0, 0};
   b.print_options = mine;
@@ -249,9 +253,10 @@ TEST_F(ApplicationMenu, LeavingSavesTheStateByteForByte) {
   b.function_code = 54;
   EXPECT_EQ(f.run_from(ModuleKind::O), 0);
   auto [part1, part2] = state_records(f.t.pf.home.path());
-  Text want = Text{kAppStateFile, 1} + mid(part1, 3, 2) + Text{0, 2, 'A', 'B', 0, 0, 0} + int_text(0x1234) +
-              int_text(62) + Text{0, 0, 3, 'X', 'Y', 'Z', 5, 70} + "abcdefghijkl" + Text{8, 16} + Text(10, '\0') +
-              Text{68, 3, 2} + Text(17, '\1') + Text(1, '\2');
+  Text want = Text{kAppStateFile, 1} + mid(part1, 3, 2) + Text{0, 2, 'A', 'B', 0, 0, 0} +
+              int_text(0x1234) + int_text(62) + Text{0, 0, 3, 'X', 'Y', 'Z', 5, 70} +
+              "abcdefghijkl" + Text{8, 16} + Text(10, '\0') + Text{68, 3, 2} + Text(17, '\1') +
+              Text(1, '\2');
   EXPECT_EQ(part1, pad(want, 255));
   EXPECT_EQ(part2, pad(Text{kAppStateFile, 2, 4, 3, 0, 4, 0}, 255));
 }
@@ -336,12 +341,14 @@ TEST_F(ApplicationMenu, AFileThatIsNoApplicationLeadsBackToTheMenuUntouched) {
   }
   const auto size = fs::file_size(data_file);
   test::Flow again;
-  fs::copy(f.t.pf.home.path(), again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(f.t.pf.home.path(), again.t.pf.home.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   EXPECT_EQ(again.run(), std::nullopt);
   EXPECT_EQ(again.running, ModuleKind::O);
   EXPECT_TRUE(again.t.block().app_name.empty());
   EXPECT_EQ(again.t.pf.display.cursor_row(), 8);  // the application menu
-  EXPECT_EQ(byte_at(platform::RandomFile(again.t.pf.home.path() / "BOOKS.T22", 256).read(1), 1), 'x');
+  EXPECT_EQ(byte_at(platform::RandomFile(again.t.pf.home.path() / "BOOKS.T22", 256).read(1), 1),
+            'x');
   EXPECT_EQ(fs::file_size(again.t.pf.home.path() / "BOOKS.T22"), size);
 }
 
@@ -367,7 +374,8 @@ TEST_F(ApplicationMenu, TheScreenFormDatabaseIsNoApplication) {
   }
   const auto size = fs::file_size(home / "ZARN-SCR.T22");
   test::Flow again;
-  fs::copy(home, again.t.pf.home.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  fs::copy(home, again.t.pf.home.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   EXPECT_EQ(again.run(), std::nullopt);
   EXPECT_EQ(again.running, ModuleKind::O);
   EXPECT_TRUE(again.t.block().app_name.empty());

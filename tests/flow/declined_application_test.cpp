@@ -31,12 +31,35 @@ struct KeyPath {
 };
 
 const KeyPath kPaths[] = {
-    {"help, Esc, n", [](auto& k) { k.key(kF1 + 9); k.type(kEsc); k.type("n"); }},
-    {"help, Esc, Esc counts as N", [](auto& k) { k.key(kF1 + 9); k.type(kEsc); k.type(kEsc); }},
+    {"help, Esc, n",
+     [](auto& k) {
+       k.key(kF1 + 9);
+       k.type(kEsc);
+       k.type("n");
+     }},
+    {"help, Esc, Esc counts as N",
+     [](auto& k) {
+       k.key(kF1 + 9);
+       k.type(kEsc);
+       k.type(kEsc);
+     }},
     {"help, a linked topic, Esc, N",
-     [](auto& k) { k.key(kF1 + 9); k.type("x"); k.type("\r"); k.type(kEsc); k.type("N"); }},
+     [](auto& k) {
+       k.key(kF1 + 9);
+       k.type("x");
+       k.type("\r");
+       k.type(kEsc);
+       k.type("N");
+     }},
     {"a wrong answer, help twice, n",
-     [](auto& k) { k.type("q"); k.key(kF1 + 9); k.type(kEsc); k.key(kF1 + 9); k.type(kEsc); k.type("n"); }},
+     [](auto& k) {
+       k.type("q");
+       k.key(kF1 + 9);
+       k.type(kEsc);
+       k.key(kF1 + 9);
+       k.type(kEsc);
+       k.type("n");
+     }},
 };
 
 class DeclinedAfterHelp : public ::testing::TestWithParam<KeyPath> {};

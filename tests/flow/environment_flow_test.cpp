@@ -32,7 +32,9 @@ struct EnvironmentFlow : PrintFlow {
     type(kReturn);
     for (int i = 0; i < 4; ++i) key(kDown);
   }
-  Text command_name(int k) { return trimmed(environment(1).commands[static_cast<std::size_t>(k - 1)].name); }
+  Text command_name(int k) {
+    return trimmed(environment(1).commands[static_cast<std::size_t>(k - 1)].name);
+  }
 };
 
 TEST_F(EnvironmentFlow, TheRowsWrapAndEscMakesTheEnvironmentOnTheRowCurrent) {
@@ -59,8 +61,8 @@ TEST_F(PrintFlow, AnUnusedEnvironmentSendsZeroBytesForEffectsAndEndsPagesWithEmp
   current = add({Text{0, 11, 4} + "bold" + Text{3, 2} + " " + chr(155)});
   print_with("");
   run();
-  EXPECT_EQ(printer.output,
-            (empty_lines(2) + Text(3, '\0') + "bold" + Text(3, '\0') + " " + chr(155) + "\r\n" + empty_lines(63)));
+  EXPECT_EQ(printer.output, (empty_lines(2) + Text(3, '\0') + "bold" + Text(3, '\0') + " " +
+                             chr(155) + "\r\n" + empty_lines(63)));
 }
 
 TEST_F(EnvironmentFlow, TheFirstLettersOfTheNameKeepTheEnvironmentUnderTheShortName) {
@@ -125,8 +127,10 @@ TEST_F(EnvironmentFlow, EmptyingTheSecondOfFourCommandsClosesTheGap) {
   EXPECT_EQ(command_name(1), "AA");
   EXPECT_EQ(command_name(2), "CC");
   EXPECT_EQ(command_name(3), "DD");
-  for (int k = 4; k <= 7; ++k) EXPECT_FALSE(environment(1).commands[static_cast<std::size_t>(k - 1)].used()) << k;
-  EXPECT_EQ(byte_at(environment(1).commands[1].sequence, 1), 2 * 16 + 1);  // CC's bytes moved with it
+  for (int k = 4; k <= 7; ++k)
+    EXPECT_FALSE(environment(1).commands[static_cast<std::size_t>(k - 1)].used()) << k;
+  EXPECT_EQ(byte_at(environment(1).commands[1].sequence, 1),
+            2 * 16 + 1);  // CC's bytes moved with it
 }
 
 TEST_F(EnvironmentFlow, ACharacterIsTranslatedThroughTheCharacterSet) {

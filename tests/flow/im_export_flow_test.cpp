@@ -5,10 +5,10 @@
 
 #include "base/dates.h"
 #include "engine/layouts.h"
-#include "thoughts/thought_lists.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/flow.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn {
 namespace {
@@ -26,7 +26,9 @@ struct ImExportScreen : ::testing::Test {
     keys.type(kReturn);
     keys.key(platform::scan::kAltF1 + 5);  // Alt-F6 in the main menu
   }
-  std::string marker(int row, int col) const { return f.t.row(row).substr(static_cast<std::size_t>(col - 1), 3); }
+  std::string marker(int row, int col) const {
+    return f.t.row(row).substr(static_cast<std::size_t>(col - 1), 3);
+  }
 };
 
 const std::string kOn = "\xCD\xCD\x10";
@@ -76,7 +78,6 @@ TEST_F(ImExportScreen, AnImportEndsWithTheCountAndEscStoresTheOptions) {
   EXPECT_TRUE(f.row_has(21, "<<< Select option(s)."));
 }
 
-
 // Export from the main menu of an application with four thoughts, dated in the order they were
 // made. The user finds thoughts with the main menu's Right arrow (the next thought of the IDEAprobe
 // selection, which searches on as it goes).
@@ -85,12 +86,14 @@ struct ExportFromMenu : ::testing::Test {
   Session& s = f.t.session;
   platform::ScriptKeyboard& keys = f.keys();
   std::vector<int> t;
-  static constexpr const char* kTexts[] = {"THOUGHT ONE", "THOUGHT TWO", "THOUGHT THREE", "THOUGHT FOUR"};
+  static constexpr const char* kTexts[] = {"THOUGHT ONE", "THOUGHT TWO", "THOUGHT THREE",
+                                           "THOUGHT FOUR"};
 
   ExportFromMenu() {
     test::open_installation(s, "BOOKS");
     test::AppBuilder app(s);
-    for (int i = 0; i < 4; ++i) t.push_back(app.add_thought(date_code(1990, 1, i + 1), {kTexts[i]}, {{"COLOR", 'D', "RED"}}));
+    for (int i = 0; i < 4; ++i)
+      t.push_back(app.add_thought(date_code(1990, 1, i + 1), {kTexts[i]}, {{"COLOR", 'D', "RED"}}));
     app.close();
     s.close_all_files();
   }
@@ -116,10 +119,13 @@ struct ExportFromMenu : ::testing::Test {
   std::string lines_of(std::initializer_list<int> days) const {
     std::string out;
     for (int d : days)
-      out += "NEW-THOUGHT: DATED:01/0" + std::to_string(d) + "/1990;COLOR,A,RED;\r\n" + kTexts[d - 1] + "\r\n";
+      out += "NEW-THOUGHT: DATED:01/0" + std::to_string(d) + "/1990;COLOR,A,RED;\r\n" +
+             kTexts[d - 1] + "\r\n";
     return out;
   }
-  const Text& selection() const { return s.block.prior_list == thoughts::kMarker ? s.block.collected : s.block.prior_list; }
+  const Text& selection() const {
+    return s.block.prior_list == thoughts::kMarker ? s.block.collected : s.block.prior_list;
+  }
 };
 
 TEST_F(ExportFromMenu, TheSelectionIsExportedWithItsSearchCompletedAndTheMenuKeepsItsThought) {
@@ -164,7 +170,7 @@ TEST_F(ExportFromMenu, TheCollectionIsExportedAndTheSelectionStaysTheActiveList)
 TEST_F(ExportFromMenu, EscDuringTheSearchOfTheSelectionAbortsTheExport) {
   next_thought();
   export_of("S");
-  keys.pause();  // the export looks for Esc before the first thought's line
+  keys.pause();     // the export looks for Esc before the first thought's line
   keys.type(kEsc);  // the search looking at the second thought
   EXPECT_EQ(f.run(), std::nullopt);
   EXPECT_EQ(f.t.row(25), "--- EXPORT JOB ABORTED ---");

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "apps/modules.h"
-#include "engine/layouts.h"
 #include "base/dates.h"
-#include "thoughts/thought_lists.h"
+#include "engine/layouts.h"
 #include "platform/keyboard.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/flow.h"
+#include "thoughts/thought_lists.h"
 #include "utility/environment_records.h"
 
 namespace zarn::test {
@@ -45,8 +45,8 @@ struct PrintRun {
   platform::RecordingPrinter& printer = f.t.pf.printer;
   std::unique_ptr<AppBuilder> app;
   int function_code = 8;
-  int current = 0;               // the user's current thought; 0 for none
-  std::vector<int> collection;   // the collection, made the active list
+  int current = 0;              // the user's current thought; 0 for none
+  std::vector<int> collection;  // the collection, made the active list
   int menu_starts = 0;
   std::optional<int> status;
   // Runs last in the user's setup, for lists and searches the fields above do not make.
@@ -113,7 +113,8 @@ struct PrintRun {
   }
   // From the title field: the title, then the options, then Return to print and Return for the
   // printer-ready question.
-  void print_with(std::string_view title, const std::vector<std::pair<std::string, std::string>>& options = {}) {
+  void print_with(std::string_view title,
+                  const std::vector<std::pair<std::string, std::string>>& options = {}) {
     enter(title);
     for (const auto& [k, v] : options) v.empty() ? option(k) : option(k, v);
     type(kReturn);
@@ -134,7 +135,8 @@ struct PrintRun {
     return engine::layout::PrinterEnvironment::parse(records);
   }
   int current_environment() {
-    return utility::environment_of_record(engine::layout::SystemRecord::parse(dictionary(2)).printer_environment);
+    return utility::environment_of_record(
+        engine::layout::SystemRecord::parse(dictionary(2)).printer_environment);
   }
 };
 

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "thoughts/next_match.h"
 #include "platform/file_layer.h"
 #include "platform/printer_sink.h"
+#include "thoughts/next_match.h"
 #include "utility/environment_records.h"
 
 namespace zarn::test {
@@ -69,7 +69,8 @@ TEST_F(PrintFlow, WithoutNewPagesThoughtsFollowAfterThreeEmptyLinesOrOnANewPage)
     const Text title = "Dated 03/15/1990";
     const Text block = printed({Text(title.size(), '_'), title, ""});
     const Text between = n == 49 ? empty_lines(3) : "\f" + kTop;
-    EXPECT_EQ(g.printer.output, kTop + block + printed(lines) + between + block + printed({"second"}) + "\f");
+    EXPECT_EQ(g.printer.output,
+              kTop + block + printed(lines) + between + block + printed({"second"}) + "\f");
   }
 }
 
@@ -166,7 +167,10 @@ TEST_F(PrintFlow, AThoughtIncludingItselfIsPrintedOnceInsideItself) {
   print_with("");
   run();
   EXPECT_EQ(printer.output,
-            kTop + printed({"self", "self", "\\INCLUDE NOTES(ME)\x04   *** INCLUDE NESTING ERROR  ***", "end", "end"}) + "\f");
+            kTop +
+                printed({"self", "self", "\\INCLUDE NOTES(ME)\x04   *** INCLUDE NESTING ERROR  ***",
+                         "end", "end"}) +
+                "\f");
 }
 
 TEST_F(PrintFlow, TitleAndPageNumbersHeadEveryPage) {
@@ -175,7 +179,8 @@ TEST_F(PrintFlow, TitleAndPageNumbersHeadEveryPage) {
   run();
   const Text head = kTop + "My notes       PAGE 1" + empty_lines(3);
   const Text head2 = kTop + "My notes       PAGE 2" + empty_lines(3);
-  EXPECT_EQ(printer.output, head + printed({"a"}) + "\f" + head2 + printed({"b", "c"}) + empty_lines(1) + "\f");
+  EXPECT_EQ(printer.output,
+            head + printed({"a"}) + "\f" + head2 + printed({"b", "c"}) + empty_lines(1) + "\f");
 }
 
 TEST_F(PrintFlow, NothingToPrint) {
@@ -216,7 +221,8 @@ TEST_F(PrintFlow, APrinterFileThatCannotBeWrittenIsNotAvailable) {
       platform::SinkPrinter sink(file.string());
       g.printer.through = &sink;
       g.current = g.add({"text"});
-      platform::file_layer::arm(platform::file_layer::FaultPlan::fail_at(platform::file_layer::Op::Write, nth, error, "LPT1.PRN"));
+      platform::file_layer::arm(platform::file_layer::FaultPlan::fail_at(
+          platform::file_layer::Op::Write, nth, error, "LPT1.PRN"));
       g.print_with("");
       g.run();
       platform::file_layer::disarm();
@@ -253,13 +259,14 @@ TEST_F(PrintFlow, APrinterCommandGivenAtOnceIsSentAndItsMarginTaken) {
   EXPECT_EQ(f.t.row(16).substr(24, 1), "8");
 }
 
-
 // Single sheets: the page number asked before every page, on the rows the job's progress uses.
 const char* const kReadyForPage = "      Please ready the printer for new page.";
 const char* const kPageNumberAsked = "      Then press RETURN or enter desired page number....";
 
 // The page number as the header without a title puts it.
-Text page_number_line(int n) { return trimmed(Text(69, ' ') + "Page " + number_text(n)) + empty_lines(3); }
+Text page_number_line(int n) {
+  return trimmed(Text(69, ' ') + "Page " + number_text(n)) + empty_lines(3);
+}
 
 TEST_F(PrintFlow, SingleSheetsAskForEveryPageAndATypedNumberBecomesThePageCounter) {
   current = add({"a", "\\PAGE", "b"});
@@ -280,11 +287,11 @@ TEST_F(PrintFlow, SingleSheetsAskForEveryPageAndATypedNumberBecomesThePageCounte
   g.option("6");
   g.option("7");
   g.type(kReturn);
-  g.enter("5");  // the first page is page 5
+  g.enter("5");     // the first page is page 5
   g.type(kReturn);  // the page after it keeps its number
   g.run();
-  EXPECT_EQ(g.printer.output, kTop + page_number_line(5) + printed({"a"}) + "\f" + kTop + page_number_line(6) +
-                                  printed({"b"}) + "\f");
+  EXPECT_EQ(g.printer.output, kTop + page_number_line(5) + printed({"a"}) + "\f" + kTop +
+                                  page_number_line(6) + printed({"b"}) + "\f");
   EXPECT_EQ(g.row(25), "*** END OF PRINTING ***");
 }
 
@@ -353,7 +360,8 @@ TEST_F(PrintFlow, AFullPageOnSingleSheetsAsksTooAndEscOrAnArrowThereEndsTheJob) 
 std::vector<int> selection_of(const HandoverBlock& b) {
   const Text& l = b.prior_list == thoughts::kMarker ? b.collected : b.prior_list;
   std::vector<int> out;
-  for (std::size_t i = 0; i + 1 < l.size(); i += 2) out.push_back(int_at(l, static_cast<int>(i) + 1));
+  for (std::size_t i = 0; i + 1 < l.size(); i += 2)
+    out.push_back(int_at(l, static_cast<int>(i) + 1));
   return out;
 }
 

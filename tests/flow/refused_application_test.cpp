@@ -20,34 +20,88 @@ std::string bytes_of(const fs::path& p) { return test::file_contents(p); }
 
 struct Case {
   const char* what;
-  Text name;            // of slot 1, the current application
-  char drive;           // its drive letter, or a blank
-  const char* fixture;  // the file put in place as its main data file, or none
+  Text name;                           // of slot 1, the current application
+  char drive;                          // its drive letter, or a blank
+  const char* fixture;                 // the file put in place as its main data file, or none
   std::map<char, std::string> drives;  // drive letters mapped to folders of the home folder
-  Text keys;            // typed before the file is opened (the mount prompt)
-  const char* error;    // the message of the error line
-  const char* detail;   // how row 25 begins
+  Text keys;                           // typed before the file is opened (the mount prompt)
+  const char* error;                   // the message of the error line
+  const char* detail;                  // how row 25 begins
 };
 
 const Case kCases[] = {
-    {"a file that is not ours", "BOOKS", ' ', "not-zarn.T22", {}, "", "BOOKS.T22 is not a ZARN application",
+    {"a file that is not ours",
+     "BOOKS",
+     ' ',
+     "not-zarn.T22",
+     {},
+     "",
+     "BOOKS.T22 is not a ZARN application",
      "Nothing was changed. To see why: zarn --check "},
-    {"records the header does not count", "BOOKS", ' ', "uncounted-records.T22", {}, "",
-     "BOOKS.T22 is damaged: records its header does not count", "Nothing was changed. To see why: zarn --check "},
-    {"a file cut inside its header", "BOOKS", ' ', "cut-in-header.T22", {}, "", "BOOKS.T22 is cut short inside its header",
+    {"records the header does not count",
+     "BOOKS",
+     ' ',
+     "uncounted-records.T22",
+     {},
+     "",
+     "BOOKS.T22 is damaged: records its header does not count",
      "Nothing was changed. To see why: zarn --check "},
-    {"a file cut short", "BOOKS", ' ', "cut-short.T22", {}, "", "BOOKS.T22 is cut short: its header counts 42 records",
+    {"a file cut inside its header",
+     "BOOKS",
+     ' ',
+     "cut-in-header.T22",
+     {},
+     "",
+     "BOOKS.T22 is cut short inside its header",
      "Nothing was changed. To see why: zarn --check "},
-    {"drive C named as a folder that is not there", "BOOKS", 'C', nullptr, {{'C', "gone"}}, "",
-     "Disk Requested is Not Available Please Change ID !", "Drive C: is the folder "},
-    {"a diskette drive named as a folder that is not there", "FLOPPY", 'A', nullptr, {{'A', "gone"}}, "\r",
-     "Disk Requested is Not Available Please Change ID !", "Drive A: is the folder "},
-    {"a drive letter DOS does not know", "BOOKS", 'Q', nullptr, {}, "",
-     "Disk Requested is Not Available Please Change ID !", "Drive Q: is not known here: ZARN_DRIVE_Q names its folder"},
-    {"a name that climbs out of its drive", "../UP", ' ', nullptr, {}, "",
-     "Disk Requested is Not Available Please Change ID !", "\"../UP.T22\" cannot be the name of a file"},
-    {"the screen-form database", "ZARN-SCR", ' ', nullptr, {}, "",
-     "ZARN-SCR holds the screen forms; choose another name", ""},
+    {"a file cut short",
+     "BOOKS",
+     ' ',
+     "cut-short.T22",
+     {},
+     "",
+     "BOOKS.T22 is cut short: its header counts 42 records",
+     "Nothing was changed. To see why: zarn --check "},
+    {"drive C named as a folder that is not there",
+     "BOOKS",
+     'C',
+     nullptr,
+     {{'C', "gone"}},
+     "",
+     "Disk Requested is Not Available Please Change ID !",
+     "Drive C: is the folder "},
+    {"a diskette drive named as a folder that is not there",
+     "FLOPPY",
+     'A',
+     nullptr,
+     {{'A', "gone"}},
+     "\r",
+     "Disk Requested is Not Available Please Change ID !",
+     "Drive A: is the folder "},
+    {"a drive letter DOS does not know",
+     "BOOKS",
+     'Q',
+     nullptr,
+     {},
+     "",
+     "Disk Requested is Not Available Please Change ID !",
+     "Drive Q: is not known here: ZARN_DRIVE_Q names its folder"},
+    {"a name that climbs out of its drive",
+     "../UP",
+     ' ',
+     nullptr,
+     {},
+     "",
+     "Disk Requested is Not Available Please Change ID !",
+     "\"../UP.T22\" cannot be the name of a file"},
+    {"the screen-form database",
+     "ZARN-SCR",
+     ' ',
+     nullptr,
+     {},
+     "",
+     "ZARN-SCR holds the screen forms; choose another name",
+     ""},
 };
 
 class Refused : public ::testing::TestWithParam<Case> {};
@@ -79,7 +133,8 @@ TEST_P(Refused, TheMenuSaysWhyAndTheFileIsLeftAsItIs) {
   EXPECT_EQ(f.t.pf.display.cursor_row(), 8) << c.what << ": the application menu";
   EXPECT_NE(f.find_row("APPLICATIONS"), 0) << c.what;
   EXPECT_EQ(f.t.row(24), std::string("ERROR >>> ") + c.error) << c.what;
-  EXPECT_EQ(f.t.row(25).rfind(c.detail, 0), 0u) << c.what << ": row 25 is \"" << f.t.row(25) << "\"";
+  EXPECT_EQ(f.t.row(25).rfind(c.detail, 0), 0u)
+      << c.what << ": row 25 is \"" << f.t.row(25) << "\"";
   EXPECT_EQ(f.find_row("is a new application"), 0) << c.what;
   EXPECT_EQ(mid(f.t.row(8), 3, 8), pad("X", 8)) << c.what;
   if (c.fixture) {
@@ -113,7 +168,9 @@ TEST(DamagedState, ValuesThatCannotBeRightAreResetAndTheUserIsToldOnce) {
   fs::copy_file(test::fixture("state-out-of-range.T22"), home / "BOOKS.T22");
 
   EXPECT_EQ(f.run(), std::nullopt);
-  EXPECT_EQ(f.t.row(24).rfind("ERROR >>> Saved values of BOOKS were reset: the margins, the tab stops", 0), 0u)
+  EXPECT_EQ(f.t.row(24).rfind(
+                "ERROR >>> Saved values of BOOKS were reset: the margins, the tab stops", 0),
+            0u)
       << f.t.row(24);
   EXPECT_EQ(f.t.row(25), "They could not be right; the defaults are used. Press a key to go on.");
   HandoverBlock& b = f.t.block();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "thoughts/thought_lists.h"
 #include "tests/flow/zarnm_flow.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::test {
 
@@ -42,7 +42,9 @@ struct SelectionFlow : ZarnmFlow {
     b.today = kToday;
     return thought_number();
   }
-  int add(int date, const Text& line, const std::vector<Cat>& cats = {}) { return add(date, std::vector<Text>{line}, cats); }
+  int add(int date, const Text& line, const std::vector<Cat>& cats = {}) {
+    return add(date, std::vector<Text>{line}, cats);
+  }
 
   // The user waits while a search runs: the scan's looks at the keyboard find no key.
   void idle() {
@@ -65,7 +67,8 @@ struct SelectionFlow : ZarnmFlow {
   std::vector<int> selection() const {
     const Text& l = b.prior_list == thoughts::kMarker ? b.collected : b.prior_list;
     std::vector<int> out;
-    for (std::size_t i = 0; i + 1 < l.size(); i += 2) out.push_back(int_at(l, static_cast<int>(i) + 1));
+    for (std::size_t i = 0; i + 1 < l.size(); i += 2)
+      out.push_back(int_at(l, static_cast<int>(i) + 1));
     return out;
   }
 

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <fstream>
 
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
 #include "kernel/module.h"
 #include "platform/file_layer.h"
 #include "tests/support/app_builder.h"
@@ -35,7 +35,8 @@ struct StepFailure : ::testing::Test, test::Flow {
 
   // The file as it is while ZARN waits for a key: every step committed.
   engine::CheckReport check() {
-    return engine::check_data_file(t.pf.dos.resolve("BOOKS.T22"), engine::standard_description_set());
+    return engine::check_data_file(t.pf.dos.resolve("BOOKS.T22"),
+                                   engine::standard_description_set());
   }
   void new_thought(std::string_view text) {
     keys().key(platform::scan::kF1);
@@ -53,7 +54,9 @@ TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
     new_thought("MY NEW TEXT");
     run_from(ModuleKind::M);
     const std::string words = error == ENOSPC ? "DISK FULL" : "DISK ERROR";
-    EXPECT_TRUE(row_has(24, "ERROR >>> " + words + " writing BOOKS.T22: the last step was not stored")) << t.row(24);
+    EXPECT_TRUE(
+        row_has(24, "ERROR >>> " + words + " writing BOOKS.T22: the last step was not stored"))
+        << t.row(24);
     EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
     EXPECT_TRUE(row_has(2, "MAIN MENU") || find_row("Press a function key")) << t.row(2);
     EXPECT_EQ(check().thoughts, stored);
@@ -76,7 +79,8 @@ TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesA
   keys().type("A");
   keys().type("PENGUIN\r\rY");
   run_from(ModuleKind::M);
-  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored")) << t.row(24);
+  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored"))
+      << t.row(24);
   EXPECT_FALSE(row_has(25, kTextKept)) << t.row(25);
   // The category table is the file's: AUTHOR only.
   const HandoverBlock& b = t.session.block;
@@ -90,7 +94,9 @@ TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesA
 TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingItsText) {
   // Records used up to near the last record number, as thousands of thoughts stored and deleted
   // would have.
-  auto set_high_water = [&](int hwm) { test::fill_with_deleted_thoughts(t.pf.dos.resolve("BOOKS.T22"), hwm); };
+  auto set_high_water = [&](int hwm) {
+    test::fill_with_deleted_thoughts(t.pf.dos.resolve("BOOKS.T22"), hwm);
+  };
   set_high_water(31000);
   run();  // a new start
   EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 883 more thoughts): reorganize it"))
@@ -114,7 +120,8 @@ TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingIts
 // An exchange file of n thoughts, "IMPORTED 1" to "IMPORTED n", in the folder of drive C.
 void write_exchange_file(const std::filesystem::path& file, int n) {
   std::ofstream out(file, std::ios::binary);
-  for (int i = 1; i <= n; ++i) out << "NEW-THOUGHT: GENRE,A,G" << i % 7 << ";\r\nIMPORTED " << i << "\r\n";
+  for (int i = 1; i <= n; ++i)
+    out << "NEW-THOUGHT: GENRE,A,G" << i % 7 << ";\r\nIMPORTED " << i << "\r\n";
 }
 
 TEST_F(StepFailure, ADiskFullDuringAnImportKeepsTheBatchesBefore) {
@@ -129,7 +136,8 @@ TEST_F(StepFailure, ADiskFullDuringAnImportKeepsTheBatchesBefore) {
   run_from(ModuleKind::M);
   // The application is opened again from its file, on the main menu, with the message.
   EXPECT_TRUE(row_has(3, "MAIN MENU")) << t.row(3);
-  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored")) << t.row(24);
+  EXPECT_TRUE(row_has(24, "ERROR >>> DISK FULL writing BOOKS.T22: the last step was not stored"))
+      << t.row(24);
   const auto r = check();
   EXPECT_TRUE(r.sound()) << r.summary();
   EXPECT_EQ(r.thoughts, 1 + 100);
@@ -158,7 +166,8 @@ struct NearlyFull : StepFailure {
 struct NearlyFullUpdate : NearlyFull {
   void longer_text() {
     keys().key(platform::scan::kF1 + 2);  // update
-    for (int i = 0; i < 12; ++i) keys().type("A LINE OF SIXTY LETTERS OR SO, TYPED TO MAKE THE TEXT LONGER\r");
+    for (int i = 0; i < 12; ++i)
+      keys().type("A LINE OF SIXTY LETTERS OR SO, TYPED TO MAKE THE TEXT LONGER\r");
     keys().type("\x1bY");
   }
 };
@@ -166,7 +175,8 @@ struct NearlyFullUpdate : NearlyFull {
 TEST_F(NearlyFullUpdate, ALongerTextIsRefusedWithNothingWritten) {
   longer_text();
   run_from(ModuleKind::M);
-  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application")) << t.row(24);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
   EXPECT_TRUE(row_has(25, "F3 (Update) brings it back into the editor")) << t.row(25);
   const auto after = check();
   EXPECT_TRUE(after.sound()) << after.summary();
@@ -200,7 +210,8 @@ TEST_F(NearlyFull, CategorizingWithNewKeysIsRefusedWithNothingWritten) {
   keys().type("A");
   keys().type("PENGUIN\r\rY");
   run_from(ModuleKind::M);
-  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application")) << t.row(24);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
   const HandoverBlock& b = t.session.block;
   EXPECT_EQ(b.category_count, 1);
   EXPECT_EQ(b.category_table[2], "");

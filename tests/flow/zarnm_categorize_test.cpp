@@ -31,7 +31,9 @@ struct Categorize : ZarnmFlow {
     }
     return out;
   }
-  Text value_key(int number, const char* value, int r) const { return chr(number) + pad(value, 12) + int_text(r); }
+  Text value_key(int number, const char* value, int r) const {
+    return chr(number) + pad(value, 12) + int_text(r);
+  }
   std::optional<Text> category(const char* name) { return entry(kCategoryIndex, pad(name, 12)); }
   // A new thought categorized slot by slot (name, content type, value) and confirmed with Y.
   struct Slot {
@@ -49,7 +51,7 @@ using Slots = std::vector<std::pair<int, Text>>;
 
 TEST_F(Categorize, SameNewCategoryInTwoSlotsGetsOneNumberAndTwoUses) {
   new_thought({"A NOVEL"});
-  slot("book", "A", "ULYSSES");  // typed in lower case, stored in upper case
+  slot("book", "A", "ULYSSES");   // typed in lower case, stored in upper case
   slot("BOOK", "", "DUBLINERS");  // taken from slot 1: no content-type question
   esc();
   type("Y");
@@ -93,8 +95,8 @@ TEST_F(Categorize, ChangingOnlyTheValueKeepsTheUseCount) {
   run();
   const int t = thought_number();
   f(7);
-  type("\r");           // the stored category
-  type("ODYSSEY\r");    // a new value
+  type("\r");         // the stored category
+  type("ODYSSEY\r");  // a new value
   esc();
   type("Y");
   run();
@@ -116,8 +118,8 @@ TEST_F(Categorize, RemovingTheLastUseFreesTheNumber) {
   f(7);
   key(platform::scan::kDel);  // blank the name of slot 1
   type("\r");
-  type("Y");                  // OK to remove
-  type("\r\r");               // slot 2 as it is
+  type("Y");     // OK to remove
+  type("\r\r");  // slot 2 as it is
   esc();
   type("Y");
   run();
@@ -187,7 +189,8 @@ TEST_F(Categorize, DuplicateCategorizationsAreRefused) {
   EXPECT_EQ(slots(t), (Slots{{2, "Z"}, {2, "Y"}}));
   EXPECT_FALSE(category("A"));
   EXPECT_EQ(def_uses(*category("B")), 2);
-  EXPECT_EQ(entries(kAlphaValueIndex), (std::vector<Text>{value_key(2, "Y", t), value_key(2, "Z", t)}));
+  EXPECT_EQ(entries(kAlphaValueIndex),
+            (std::vector<Text>{value_key(2, "Y", t), value_key(2, "Z", t)}));
 }
 
 TEST_F(Categorize, UpInTheValueFieldGoesBackToThisSlotsName) {
@@ -275,7 +278,9 @@ TEST_F(Categorize, IndexFailuresEndTheModuleWithTheirCodes) {
   EXPECT_NE(row(24).find("CODE = 5015   MR = 68"), std::string::npos);
 
   // The date-index key of the next thought (the head of the free list) is taken already.
-  const int next = engine::layout::DataFileHeader::parse(es.disk_record(es.main_file(), 1).substr(0, 255)).free_head;
+  const int next =
+      engine::layout::DataFileHeader::parse(es.disk_record(es.main_file(), 1).substr(0, 255))
+          .free_head;
   rm = es.new_manager();
   rm->select_file(engine::layout::kDateIndex);
   rm->key_text = int_hi_text(kToday) + int_text(next);
@@ -308,7 +313,7 @@ TEST_F(Categorize, ACategoryEntryTheIndexRefusesOnRemovalEndsTheModule) {
     key(platform::scan::kDel);
     type("\rY");  // OK to remove
     type("\r");   // slot 2 left empty
-    type("Y");     // the categorizations confirmed
+    type("Y");    // the categorizations confirmed
     run();
     EXPECT_EQ(status, 1);
     EXPECT_NE(row(24).find("CODE = 5035   MR = 65"), std::string::npos) << row(24);
@@ -363,8 +368,10 @@ TEST_F(Categorize, NumericAndDateValues) {
   EXPECT_EQ(mid(s[1].value, 1, 2), int_hi_text(date_code(1990, 4, 1)));
   EXPECT_EQ(screen_text(19, 6, 3), "250");
   EXPECT_EQ(screen_text(19, 21, 10), "04/01/1990");
-  EXPECT_TRUE(entry(engine::layout::kDateValueIndex, chr(2) + int_hi_text(date_code(1990, 4, 1)) + int_text(t)));
-  EXPECT_TRUE(entry(engine::layout::kNumericValueIndex, chr(1) + mid(s[0].value, 1, 8) + int_text(t)));
+  EXPECT_TRUE(entry(engine::layout::kDateValueIndex,
+                    chr(2) + int_hi_text(date_code(1990, 4, 1)) + int_text(t)));
+  EXPECT_TRUE(
+      entry(engine::layout::kNumericValueIndex, chr(1) + mid(s[0].value, 1, 8) + int_text(t)));
 }
 
 TEST_F(Categorize, PickListOfCategories) {
@@ -373,7 +380,8 @@ TEST_F(Categorize, PickListOfCategories) {
   type("/\r");
   run();  // the list waits for a choice
   EXPECT_EQ(row(5).substr(11), "BOX 61");
-  EXPECT_EQ(screen_text(9, 12, 46), chr(179) + "   1    APPLE                  1            " + chr(179));
+  EXPECT_EQ(screen_text(9, 12, 46),
+            chr(179) + "   1    APPLE                  1            " + chr(179));
   EXPECT_EQ(screen_text(11, 13, 8), "   3    ");
   EXPECT_EQ(row(12).substr(11), "BOX 65");
   EXPECT_EQ(screen_text(13, 12, 46), pad(chr(179) + "     << Select Category ", 45) + chr(179));
@@ -415,8 +423,10 @@ TEST_F(Categorize, PickListOfValuesCountsEachValueOnce) {
   run();  // the list waits for a choice
   EXPECT_EQ(row(5).substr(11), "BOX 67");
   EXPECT_EQ(screen_text(7, 21, 4), "BOOK");
-  EXPECT_EQ(screen_text(9, 12, 46), chr(179) + "   1    DUBLINERS              1            " + chr(179));
-  EXPECT_EQ(screen_text(10, 12, 46), chr(179) + "   2    ULYSSES                2            " + chr(179));
+  EXPECT_EQ(screen_text(9, 12, 46),
+            chr(179) + "   1    DUBLINERS              1            " + chr(179));
+  EXPECT_EQ(screen_text(10, 12, 46),
+            chr(179) + "   2    ULYSSES                2            " + chr(179));
   EXPECT_EQ(screen_text(12, 12, 46), pad(chr(179) + "     << Select Content ", 45) + chr(179));
 
   // A typed beginning that only one entry has is taken without a list.
@@ -441,8 +451,10 @@ TEST_F(Categorize, ALoneSlashListsEveryDateOfACategory) {
   type("BORN\r");
   type("/\r");
   run();  // the list waits for a choice
-  EXPECT_EQ(screen_text(9, 12, 46), chr(179) + "   1    01/15/1950             1            " + chr(179));
-  EXPECT_EQ(screen_text(10, 12, 46), chr(179) + "   2    01/02/1990             1            " + chr(179));
+  EXPECT_EQ(screen_text(9, 12, 46),
+            chr(179) + "   1    01/15/1950             1            " + chr(179));
+  EXPECT_EQ(screen_text(10, 12, 46),
+            chr(179) + "   2    01/02/1990             1            " + chr(179));
 }
 
 }  // namespace

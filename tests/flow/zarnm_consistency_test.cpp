@@ -39,7 +39,8 @@ TEST_F(Consistency, EveryStepOfALongWalkLeavesTheFileSound) {
     const int c = ++counter;
     if (*types[t] == 'A') return "V" + std::to_string(c);
     if (*types[t] == 'N') return std::to_string(c);
-    return std::to_string(1 + c / 28 % 12) + "/" + std::to_string(1 + c % 28) + "/" + std::to_string(1950 + c / 336);
+    return std::to_string(1 + c / 28 % 12) + "/" + std::to_string(1 + c % 28) + "/" +
+           std::to_string(1950 + c / 336);
   };
   auto type_of = [&](int number) {
     for (int t = 0; t < 10; ++t)

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
 #include "main/categories.h"
 #include "main/zarnm.h"
 #include "screen/form_database.h"
@@ -24,7 +24,8 @@ namespace zarn::test {
 // ZARNO as far as these flows need it: records the function code it was handed and ends the run.
 class UtilityProbe : public Module {
  public:
-  UtilityProbe(Session& session, std::vector<int>& codes) : Module(session, ModuleKind::O), codes_(codes) {}
+  UtilityProbe(Session& session, std::vector<int>& codes)
+      : Module(session, ModuleKind::O), codes_(codes) {}
   void body() override {
     codes_.push_back(b.function_code);
     end_run(0);
@@ -57,12 +58,14 @@ struct ZarnmFlow : ::testing::Test {
     b.display_mode = "C";
     b.message_lines[2] = "SLOT PROMPT";
     b.message_lines[4] = "CONV";
-    for (int i : {10, 11, 13, 14, 16, 17, 19, 20}) b.message_lines[i] = "PROMPT " + std::to_string(i);
+    for (int i : {10, 11, 13, 14, 16, 17, 19, 20})
+      b.message_lines[i] = "PROMPT " + std::to_string(i);
     b.message_lines[31] = "CATEGORIZATION";
     for (int i = 61; i <= 67; ++i) b.message_lines[i] = "BOX " + std::to_string(i);
     auto rm = es.new_manager();
-    screen::build_form_database(es.session, *rm,
-                                {{screen::kFormKind, "MENU1-C", {"MENU FORM LINE 1", "MENU FORM LINE 2"}}});
+    screen::build_form_database(
+        es.session, *rm,
+        {{screen::kFormKind, "MENU1-C", {"MENU FORM LINE 1", "MENU FORM LINE 2"}}});
   }
 
   // Runs ZARNM from its start until the script is used up or the run ends.
@@ -111,14 +114,17 @@ struct ZarnmFlow : ::testing::Test {
     return engine::layout::ThoughtRecord::parse(es.disk_record(es.main_file(), r).substr(0, 255));
   }
   // The index entry with this key (exact), or nothing.
-  std::optional<Text> entry(int object, const Text& key) { return engine::find_entry(*es.new_manager(), object, key, 0); }
+  std::optional<Text> entry(int object, const Text& key) {
+    return engine::find_entry(*es.new_manager(), object, key, 0);
+  }
   // Every entry of an index, in key order.
   std::vector<Text> entries(int object) { return engine::index_entries(*es.new_manager(), object); }
   const Text& table(int n) const { return b.category_table[n]; }
   // The checker's faults in the application file and any disagreement of the category table with
   // the category index; empty when everything is sound.
   std::string faults() {
-    auto r = engine::check_data_file(es.path(es.main_file()), engine::load_descriptions(es.path("ZRN20.DB")));
+    auto r = engine::check_data_file(es.path(es.main_file()),
+                                     engine::load_descriptions(es.path("ZRN20.DB")));
     std::string s;
     for (const auto& f : r.faults) s += f + "\n";
     int in_index = 0;

@@ -105,7 +105,9 @@ TEST(MainMenuText, FreeBytesFormat) {
 
 TEST_F(MainMenu, RefusedKeysGiveTheShortToneAndChangeNothing) {
   using namespace platform::scan;
-  for (int k : {kHome, kUp, kDown, kEnd, kIns, kDel, kShiftF1, kCtrlF1 + 3, kCtrlLeft, kAlt1, kShiftTab}) key(k);
+  for (int k :
+       {kHome, kUp, kDown, kEnd, kIns, kDel, kShiftF1, kCtrlF1 + 3, kCtrlLeft, kAlt1, kShiftTab})
+    key(k);
   run();
   ASSERT_EQ(es.pf.sound.events.size(), 11u);
   for (auto e : es.pf.sound.events) EXPECT_EQ(e, (platform::Sound::Event{400, 0.5}));
@@ -127,7 +129,8 @@ TEST_F(MainMenu, AltF1AndCtrlF10RunNothingWithoutATone) {
 }
 
 TEST_F(MainMenu, FunctionsThatNeedAThoughtAreRefusedWithout) {
-  const std::pair<int, const char*> keys_[] = {{kF1 + 2, "F3"}, {kF1 + 4, "F5"}, {kF1 + 6, "F7"}, {kAltF1 + 2, "Alt-F3"}};
+  const std::pair<int, const char*> keys_[] = {
+      {kF1 + 2, "F3"}, {kF1 + 4, "F5"}, {kF1 + 6, "F7"}, {kAltF1 + 2, "Alt-F3"}};
   for (auto [k, name] : keys_) {
     SCOPED_TRACE(name);
     es.pf.sound.events.clear();
@@ -205,7 +208,8 @@ TEST_F(MainMenu, HelpOnTheConversingLineAndOnTheAltKeys) {
   screen::build_form_database(es.session, *rm,
                               {{screen::kHelpKind, "CONVERSING", {"ABOUT THE MENU"}},
                                {screen::kHelpKind, "MENU2", {"ABOUT THE ALT KEYS"}}});
-  const std::pair<int, const char*> cases[] = {{kF1 + 9, "ABOUT THE MENU"}, {kAltF1 + 9, "ABOUT THE ALT KEYS"}};
+  const std::pair<int, const char*> cases[] = {{kF1 + 9, "ABOUT THE MENU"},
+                                               {kAltF1 + 9, "ABOUT THE ALT KEYS"}};
   for (auto [k, text] : cases) {
     key(k);
     run();  // help waits for a key

@@ -247,7 +247,8 @@ TEST_F(Review, UpdateWritesTheTextBackIntoTheThoughtsChain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string value = "V" + std::to_string(++n);
-    const int t = make_thought(long_lines(4, 'x'), {{"TOPIC", number_of("TOPIC") ? "" : "A", value.c_str()}});
+    const int t =
+        make_thought(long_lines(4, 'x'), {{"TOPIC", number_of("TOPIC") ? "" : "A", value.c_str()}});
     const Text slots = mid(record(t), 6, 65);
     const auto old_chain = chain(t);
     ASSERT_EQ(old_chain.size(), 1u);
@@ -341,7 +342,8 @@ TEST_F(Deleting, RemovesTheThoughtAndEverythingThatRefersToIt) {
   EXPECT_EQ(screen_text(22, 25, 27), "***** THOUGHT DELETED *****");
   EXPECT_TRUE(b.current_thought.empty());
   // Its keys are gone; T2's stay.
-  EXPECT_EQ(entries(kAlphaValueIndex), (std::vector<Text>{chr(color) + pad("BLUE", 12) + int_text(t2)}));
+  EXPECT_EQ(entries(kAlphaValueIndex),
+            (std::vector<Text>{chr(color) + pad("BLUE", 12) + int_text(t2)}));
   EXPECT_EQ(entries(kNumericValueIndex), std::vector<Text>{});
   EXPECT_EQ(entries(kDateIndex), (std::vector<Text>{int_hi_text(kToday) + int_text(t2)}));
   // COLOR has one use left; SIZE had its last and is gone, with the criteria that named it.
@@ -399,11 +401,13 @@ TEST_F(Review, AKeyThatCannotBeRemovedIsASystemError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int t = make_thought({c.what}, {{c.category, "A", "V"}});
-    const Text entry_keys[] = {chr(number_of(c.category)) + pad("V", 12) + int_text(t), pad(c.category, 12),
-                         int_hi_text(kToday) + int_text(t)};
+    const Text entry_keys[] = {chr(number_of(c.category)) + pad("V", 12) + int_text(t),
+                               pad(c.category, 12), int_hi_text(kToday) + int_text(t)};
     auto rm = es.new_manager();
     rm->select_file(c.object);
-    rm->key_text = entry_keys[c.object == kAlphaValueIndex ? 0 : c.object == kCategoryIndex ? 1 : 2];
+    rm->key_text = entry_keys[c.object == kAlphaValueIndex ? 0
+                              : c.object == kCategoryIndex ? 1
+                                                           : 2];
     rm->delete_key();
     ASSERT_GT(rm->rec_no, 0);
     delete_current();
@@ -414,8 +418,8 @@ TEST_F(Review, AKeyThatCannotBeRemovedIsASystemError) {
 }
 
 TEST_F(Review, LeftAndRightCutOutTheTombstonesOfDeletedThoughts) {
-  const int a = make_thought({"THOUGHT A"}), bb = make_thought({"THOUGHT B"}), c = make_thought({"THOUGHT C"}),
-            d = make_thought({"THOUGHT D"});
+  const int a = make_thought({"THOUGHT A"}), bb = make_thought({"THOUGHT B"}),
+            c = make_thought({"THOUGHT C"}), d = make_thought({"THOUGHT D"});
   const Text A = int_text(a), B = int_text(bb), C = int_text(c), D = int_text(d), T = Text(2, '\0');
   b.collected = A + B + C + D;
   for (int gone : {bb, c}) {
@@ -447,16 +451,22 @@ TEST_F(Review, LeftAndRightCutOutTheTombstonesOfDeletedThoughts) {
       {"Left from a deleted thought", A + T, 3, 0, {left}, A + T, 1, "THOUGHT A", 0},
       {"Right over two tombstones", A + T + T + D, 1, a, {right}, A + D, 3, "THOUGHT D", 0},
       {"Right at the end", A + D, 3, d, {right}, A + D, 3, nullptr, 1},
-      {"Right after PgUp back to the summary", A + D, 1, a, {scan::kPgUp, right}, A + D, 3, "THOUGHT D", 0},
+      {"Right after PgUp back to the summary",
+       A + D,
+       1,
+       a,
+       {scan::kPgUp, right},
+       A + D,
+       3,
+       "THOUGHT D",
+       0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     b.collected = k.list;
     b.collected_pos = k.pos;
-    if (k.current)
-      make_current(k.current);
-    else
-      b.current_thought.clear();
+    if (k.current) make_current(k.current);
+    else b.current_thought.clear();
     es.pf.sound.events.clear();
     keys_of(k.keys);
     run();
@@ -485,7 +495,8 @@ TEST_F(Review, EveryStepOfAWalkOfUpdatesAndDeletesLeavesTheFileSound) {
   int counter = 0;
   auto text = [&](int n) {
     Lines l;
-    for (int i = 0; i < n; ++i) l.push_back(Text(static_cast<std::size_t>(10 + rnd(70)), static_cast<char>('a' + rnd(26))));
+    for (int i = 0; i < n; ++i)
+      l.push_back(Text(static_cast<std::size_t>(10 + rnd(70)), static_cast<char>('a' + rnd(26))));
     return l;
   };
   for (int step = 0; step < 120; ++step) {

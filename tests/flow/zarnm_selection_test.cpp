@@ -4,10 +4,10 @@
 
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
-#include "thoughts/next_match.h"
 #include "main/zarnm.h"
 #include "screen/screen.h"
 #include "tests/flow/selection_flow.h"
+#include "thoughts/next_match.h"
 #include "utility/app_state.h"
 
 namespace zarn::test {
@@ -84,7 +84,8 @@ TEST_F(Selection, BeginsWithFindsEveryValueThatBeginsSoAndIsAtLeastForANumber) {
   const int black = add(kToday, "K", {{"COLOR", "A", "BLACK"}, {"SIZE", "N", "3"}});
   add(kToday, "G", {{"COLOR", "A", "GREEN"}});
   add(kToday, "N", {{"COLOR", "A", "BROWN"}});
-  const int twice = add(kToday, "T", {{"COLOR", "A", "BLOND"}, {"COLOR", "A", "BLEAK"}});  // listed once
+  const int twice =
+      add(kToday, "T", {{"COLOR", "A", "BLOND"}, {"COLOR", "A", "BLEAK"}});  // listed once
   search("COLOR\r^\rBL\r");
   run();
   EXPECT_EQ(selection(), (Ids{black, twice, blue}));  // BLACK, BLEAK, BLOND, BLUE
@@ -110,7 +111,8 @@ TEST_F(Selection, NumbersAndDatesCompareByTheirValues) {
   const Thought kinds[] = {{"-5", 1940}, {"5", 1960}, {"10", 1990}, {"-20", 1930}, {"20", 2000}};
   std::vector<int> t;
   for (const Thought& k : kinds)
-    t.push_back(add(kToday, k.size, {{"SIZE", "N", k.size}, {"BORN", "D", "6/1/" + std::to_string(k.born)}}));
+    t.push_back(add(kToday, k.size,
+                    {{"SIZE", "N", k.size}, {"BORN", "D", "6/1/" + std::to_string(k.born)}}));
   // In stored order numbers go 5, -5, 10, 20, -20 and dates 1960, 1990, 2000, 1930, 1940: the
   // search keeps that order and finds exactly the values that qualify.
   struct Case {
@@ -136,7 +138,8 @@ TEST_F(Selection, NumbersAndDatesCompareByTheirValues) {
 
 TEST_F(Selection, MatchTextsAreTheThoughtsCharactersWherverTheyAre) {
   // Two lines of 90 characters fill the thought record; the third line is in a continuation record.
-  const int split = add(kToday, std::vector<Text>{Text(90, 'a'), Text(80, 'b') + "INCOME TA", "X RETURN"});
+  const int split =
+      add(kToday, std::vector<Text>{Text(90, 'a'), Text(80, 'b') + "INCOME TA", "X RETURN"});
   ASSERT_NE(thought(split).link, 0);
   // Attribute 112 is the code of "p"; a line of 65 characters has the length byte "A".
   const Text coded = Text(1, '\0') + chr(112) + chr(5) + "HELLO";
@@ -254,7 +257,8 @@ TEST_F(Selection, PrintingAndExportGetMinusTwoForEscAndExamineTheEntryAgain) {
 TEST_F(Selection, TheConditionsAreKeptWithTheApplication) {
   auto rm = es.new_manager();
   screen::Screen scr(es.session, *rm, es.setting().screen);
-  utility::load_application_state(scr);  // the application's state records, as a first opening makes them
+  utility::load_application_state(
+      scr);  // the application's state records, as a first opening makes them
   add(kToday, "A", {{"SIZE", "N", "-5"}, {"BORN", "D", "6/1/1940"}});
   f(2);
   type("SIZE\r<\r-0.25\r");
@@ -278,7 +282,8 @@ TEST_F(Selection, TheConditionsAreKeptWithTheApplication) {
   EXPECT_EQ(b.date_from, date_code(1920, 1, 2));
   EXPECT_EQ(b.date_to, date_code(2030, 12, 31));
   EXPECT_EQ(b.select_index, before.select_index);
-  EXPECT_EQ(mid(b.state_conditions[1], engine::layout::kCriterionValuePos), engine::encode_number(-0.25));
+  EXPECT_EQ(mid(b.state_conditions[1], engine::layout::kCriterionValuePos),
+            engine::encode_number(-0.25));
 }
 
 TEST_F(Selection, AScanWhoseLastEntryWasDeletedGoesOnWithTheEntryAfterIt) {
@@ -315,7 +320,7 @@ TEST_F(Selection, TheFormChecksWhatIsTypedInItsFields) {
   };
   const Step steps[] = {
       {"X\r", "ERROR >>> NOT FOUND", 5, 35},
-      {"CO\r", "COAT", 5, 52},  // the highest-numbered that begins so
+      {"CO\r", "COAT", 5, 52},         // the highest-numbered that begins so
       {"COLOR\r!\r", "COLOR", 5, 52},  // not an operator: the bell, and read again
       {"CO\r><\r", "<>", 5, 59},
       {"/\r", "BOX 61", 12, 16},  // the pick list of categories

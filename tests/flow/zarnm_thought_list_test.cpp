@@ -16,7 +16,8 @@ struct ThoughtList : SelectionFlow {
   // Eleven thoughts; the earliest date is the last one stored, so entry 11 is the first stored.
   std::vector<int> eleven() {
     std::vector<int> t;
-    for (int i = 1; i <= 11; ++i) t.push_back(add(date_code(1990, 2, 12 - i), "THOUGHT " + std::to_string(i)));
+    for (int i = 1; i <= 11; ++i)
+      t.push_back(add(date_code(1990, 2, 12 - i), "THOUGHT " + std::to_string(i)));
     return t;
   }
   // The collection holds these thoughts, in this order, and is the active list.
@@ -128,7 +129,8 @@ TEST_F(ThoughtList, EntryNumbersAbove99ShowTheirLastTwoDigits) {
 
 TEST_F(ThoughtList, TheCategorizationShownIsCriterionOnesOrTheFirst) {
   // The first line in two attribute runs, longer than the 38 characters a line shows.
-  const Text first = Text(1, '\0') + chr(10) + chr(30) + Text(30, 'A') + chr(3) + chr(20) + Text(20, 'B');
+  const Text first =
+      Text(1, '\0') + chr(10) + chr(30) + Text(30, 'A') + chr(3) + chr(20) + Text(20, 'B');
   const int t = add(kToday, std::vector<Text>{first}, {{"SIZE", "N", "5"}, {"COLOR", "A", "RED"}});
   search("COLOR\r=\rRED\r");
   run();
@@ -198,7 +200,8 @@ TEST_F(ThoughtList, TheSummaryOfLongConditionsIsCutWithDots) {
   thoughts::list_switch(es.session, "");
   f(4);
   run();
-  const Text full = "COLOR ^ RE   SIZE <= -2.5   SIZE   From 03/01/83   To 12/31/90   Scan 'tax' or 'RETURN'";
+  const Text full =
+      "COLOR ^ RE   SIZE <= -2.5   SIZE   From 03/01/83   To 12/31/90   Scan 'tax' or 'RETURN'";
   EXPECT_EQ(screen_text(5, 3, 76), full.substr(0, 73) + "...");
   EXPECT_EQ(es.pf.display.attr_at(5, 3), 10);
 }

@@ -52,7 +52,8 @@ TEST_F(NewThought, TextBeyondTheRecordsRoomGoesToAContinuationRecord) {
   auto t = thought(thought_number());
   ASSERT_NE(t.link, 0);
   EXPECT_EQ(t.lines().lines, (std::vector<Text>{line + "1", line + "2"}));
-  auto c = engine::layout::ContinuationRecord::parse(es.disk_record(es.main_file(), t.link).substr(0, 255));
+  auto c = engine::layout::ContinuationRecord::parse(
+      es.disk_record(es.main_file(), t.link).substr(0, 255));
   EXPECT_EQ(c.byte1, 0);
   EXPECT_EQ(c.owner, kThoughtFile);
   EXPECT_EQ(c.next, 0);
@@ -118,7 +119,8 @@ TEST_F(NewThought, TypedInTheEditorAndStored) {
 
 TEST_F(NewThought, F10InTheEditorShowsItsHelpAndComesBackToTheText) {
   auto rm = es.new_manager();
-  screen::build_form_database(es.session, *rm, {{screen::kHelpKind, "SCREEN-EDIT", {"ABOUT THE EDITOR"}}});
+  screen::build_form_database(es.session, *rm,
+                              {{screen::kHelpKind, "SCREEN-EDIT", {"ABOUT THE EDITOR"}}});
   real_editor = true;
   f(1);
   type("HEL");
@@ -139,7 +141,8 @@ TEST_F(NewThought, F10InTheEditorShowsItsHelpAndComesBackToTheText) {
   esc();
   run();
   ASSERT_FALSE(b.current_thought.empty());
-  EXPECT_EQ(thought(thought_number()).lines().lines, (std::vector<Text>{Text("\0\x03\x05HELLO", 8)}));
+  EXPECT_EQ(thought(thought_number()).lines().lines,
+            (std::vector<Text>{Text("\0\x03\x05HELLO", 8)}));
 }
 
 TEST_F(NewThought, CollectingMovesTheThoughtToTheEndOfTheCollection) {

@@ -10,14 +10,14 @@
 #include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
-#include "thoughts/thought_title.h"
 #include "main/categorize.h"
-#include "thoughts/next_match.h"
 #include "main/review.h"
-#include "thoughts/thought_text.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_text.h"
+#include "thoughts/thought_title.h"
 #include "utility/app_state.h"
 #include "utility/open_application.h"
 
@@ -37,7 +37,8 @@ std::vector<int> scan(engine::RecordManager& rm, int index) {
   rm.match_len = -1;
   rm.find_key();
   for (int n = 0; rm.rec_no == 1 && n < kMostEntries; ++n) {
-    if (index == kDateIndex && thoughts.size() < kMostThoughts) thoughts.push_back(DateEntry::parse(rm.key_text).thought);
+    if (index == kDateIndex && thoughts.size() < kMostThoughts)
+      thoughts.push_back(DateEntry::parse(rm.key_text).thought);
     rm.next_key();
   }
   return thoughts;
@@ -53,7 +54,8 @@ void read_application(fuzz::Services& pf, Session& s) {
   utility::new_application_check(m.scr);
   utility::load_application_state(m.scr);
   std::vector<int> thoughts;
-  for (int index : {kCategoryIndex, kDateValueIndex, kNumericValueIndex, kAlphaValueIndex, kDateIndex})
+  for (int index :
+       {kCategoryIndex, kDateValueIndex, kNumericValueIndex, kAlphaValueIndex, kDateIndex})
     fuzz::run_to_an_end([&] { thoughts = scan(m.rm, index); });
   for (int r : thoughts) {
     fuzz::run_to_an_end([&] {

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 void open_current_application(fuzz::Services& pf, Session& s) {
   app::fill_handover_block(s);
   engine::open_dictionary(s);
-  for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r) (void)utility::slot_app_name(engine::read_dictionary(s, r));
+  for (int r = kFirstAppSlot; r <= kLastAppSlot; ++r)
+    (void)utility::slot_app_name(engine::read_dictionary(s, r));
   (void)reorg::find_target([&](int n) { return engine::read_dictionary(s, n); }, s.dos());
   main::Zarnm m(s);
   pf.keys.type("\r");  // the diskette is in its drive
@@ -35,7 +36,8 @@ void open_current_application(fuzz::Services& pf, Session& s) {
 void tidy_home() {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(fuzz::home(), ec))
-    if (e.path().filename() != "ZRN20.DB" && e.path().filename() != "C") fs::remove_all(e.path(), ec);
+    if (e.path().filename() != "ZRN20.DB" && e.path().filename() != "C")
+      fs::remove_all(e.path(), ec);
   for (const auto& e : fs::directory_iterator(fuzz::home() / "C", ec)) fs::remove_all(e.path(), ec);
 }
 

@@ -46,11 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream out, err;
   try {
     (void)app::run_import_command({file.string()}, out, err);
-    if (std::getenv("ZARN_FUZZ_SHOW")) std::fprintf(stderr, "%s%s", out.str().c_str(), err.str().c_str());
+    if (std::getenv("ZARN_FUZZ_SHOW"))
+      std::fprintf(stderr, "%s%s", out.str().c_str(), err.str().c_str());
   } catch (const app::CommandError& e) {
     if (std::getenv("ZARN_FUZZ_SHOW")) std::fprintf(stderr, "refused: %s\n", e.what());
     return 0;  // refused with a message: nothing was imported
   }
-  if (fs::exists(app) && !engine::check_data_file(app, engine::standard_description_set()).sound()) std::abort();
+  if (fs::exists(app) && !engine::check_data_file(app, engine::standard_description_set()).sound())
+    std::abort();
   return 0;
 }

@@ -63,7 +63,8 @@ TEST(SystemErrorReport, ShowsCodeAndObjectOnRow24) {
     EXPECT_EQ(tr.kind, Transfer::Kind::End);
     EXPECT_NE(tr.final_message.find("6050"), std::string::npos);
   }
-  EXPECT_EQ(t.row(24).substr(0, 79), pad("SYSTEM ERROR:  CODE = 6050   MR = 69  -  Refer to Message Manual", 79));
+  EXPECT_EQ(t.row(24).substr(0, 79),
+            pad("SYSTEM ERROR:  CODE = 6050   MR = 69  -  Refer to Message Manual", 79));
   EXPECT_EQ(t.row(25), "");
   EXPECT_EQ(t.pf.display.char_at(24, 80), 'Z');  // column 80 of the message rows is not touched
   EXPECT_EQ(t.pf.sound.bells(), 1);
@@ -81,7 +82,8 @@ TEST(SystemErrorReport, TheMessageAfterTheRunSaysHowToCheckTheDataFile) {
     system_error(t.session, 6050, 69);
     FAIL() << "system_error returned";
   } catch (const Transfer& tr) {
-    EXPECT_EQ(tr.final_message, system_error_text(6050, 69) + ". To see whether BOOKS.T22 is damaged: zarn --check " +
+    EXPECT_EQ(tr.final_message, system_error_text(6050, 69) +
+                                    ". To see whether BOOKS.T22 is damaged: zarn --check " +
                                     platform::shell_word(path));
   }
   EXPECT_EQ(t.row(24), system_error_text(6050, 69)) << "row 24 is the report alone";
@@ -118,7 +120,9 @@ TEST(Protect, CatchesPlatformFailuresOnly) {
 // there, then every file is closed and the run ends with 128 + the signal.
 TEST(DriverLoop, EndRequestedRunsTheHandlerWhileTheModuleLives) {
   struct Waiting : Module {
-    Waiting(Session& session, bool* alive) : Module(session, ModuleKind::M), alive_(alive) { *alive_ = true; }
+    Waiting(Session& session, bool* alive) : Module(session, ModuleKind::M), alive_(alive) {
+      *alive_ = true;
+    }
     ~Waiting() override { *alive_ = false; }
     void body() override {
       s.store_edit = [] {};

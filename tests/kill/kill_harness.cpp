@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "apps/import_command.h"
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/test_platform.h"
 
@@ -93,10 +93,13 @@ void take_step(Model& m, const Step& s) {
       const unsigned what = m.empty() ? 0 : rng() % 5;
       auto pick = [&] { return std::next(m.begin(), static_cast<long>(rng() % m.size()))->first; };
       const int words = 1 + static_cast<int>(rng() % 40);
-      for (int i = 0; i < words; ++i) st.lines.push_back("W" + std::to_string(rng() % 100000) + std::string(rng() % 60, 'x'));
+      for (int i = 0; i < words; ++i)
+        st.lines.push_back("W" + std::to_string(rng() % 100000) + std::string(rng() % 60, 'x'));
       if (what <= 1) {
         std::vector<test::Categorization> cats;
-        if (what == 1) cats = {{"AUTHOR", 'D', "A" + std::to_string(rng() % 20)}, {"PAGES", 'C', std::to_string(rng() % 900)}};
+        if (what == 1)
+          cats = {{"AUTHOR", 'D', "A" + std::to_string(rng() % 20)},
+                  {"PAGES", 'C', std::to_string(rng() % 900)}};
         st.op = 'A';
         st.record = app.add_thought(kDate, st.lines, cats);
       } else if (what <= 3) {
@@ -175,7 +178,8 @@ int run(int kills, unsigned seed) {
     ::waitpid(pid, &status, 0);
     std::string told;
     char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+      told.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     if (!WIFSIGNALED(status)) {
       std::fprintf(stderr, "kill %d: the child ended by itself (status %d)\n", k, status);
@@ -204,14 +208,15 @@ int run(int kills, unsigned seed) {
     replays += fs::exists(platform::journal_path(file)) ? 1 : 0;
     std::error_code ec;
     if (fs::exists(file, ec)) platform::RandomFile(file, 256);  // the journal replayed first
-    if (fs::file_size(file, ec) == 0 || ec) {  // killed before the file had its header: nothing stored
+    if (fs::file_size(file, ec) == 0 ||
+        ec) {  // killed before the file had its header: nothing stored
       if (!model.empty() || (open && open->op != 'A')) ++disagree;
       continue;
     }
     std::optional<Model> found;
     try {
       found = read_model(home.path());  // replays the journal first
-    } catch (...) {  // a system error on a damaged file, say
+    } catch (...) {                     // a system error on a damaged file, say
     }
     const auto checked = engine::check_data_file(file, engine::standard_description_set());
     if (!checked.sound()) {
@@ -222,19 +227,21 @@ int run(int kills, unsigned seed) {
     if (open) take_step(with, *open);
     if (!found || (*found != model && *found != with)) {
       ++disagree;
-      std::fprintf(stderr, "kill %d: the thoughts agree with no model (%zu thoughts, model %zu)\n", k,
-                   found ? found->size() : 0, model.size());
+      std::fprintf(stderr, "kill %d: the thoughts agree with no model (%zu thoughts, model %zu)\n",
+                   k, found ? found->size() : 0, model.size());
       if (found) model = *found;
     } else {
       model = *found;
     }
   }
-  std::printf("kill harness: %d kills, %ld steps finished, %d journals replayed, %d unsound files, %d disagreeing with the model\n",
-              kills, steps, replays, unsound, disagree);
+  std::printf(
+      "kill harness: %d kills, %ld steps finished, %d journals replayed, %d unsound files, %d "
+      "disagreeing with the model\n",
+      kills, steps, replays, unsound, disagree);
   return unsound == 0 && disagree == 0 ? 0 : 1;
 }
 
-constexpr int kBatch = 100;          // thoughts an import commits at a time
+constexpr int kBatch = 100;  // thoughts an import commits at a time
 constexpr int kImported = 7 * kBatch + 50;
 
 // The exchange file: thought i has "T<i>" as its first line and a categorization or two.
@@ -244,7 +251,9 @@ std::string exchange_file() {
     f += "NEW-THOUGHT: DATED:07/06/1995;COLOR,A,C" + std::to_string(i % 7) + ";";
     if (i % 3 == 0) f += "SIZE,N," + std::to_string(i) + ";";
     f += "\r\nT" + std::to_string(i) + "\r\n";
-    for (int l = 0; l < i % 9; ++l) f += "line " + std::to_string(l) + std::string(static_cast<std::size_t>(i % 50), 'y') + "\r\n";
+    for (int l = 0; l < i % 9; ++l)
+      f +=
+          "line " + std::to_string(l) + std::string(static_cast<std::size_t>(i % 50), 'y') + "\r\n";
   }
   return f;
 }
@@ -299,7 +308,9 @@ int run_import(int kills, unsigned seed) {
       return 2;
     }
   }
-  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - start)
+                         .count();
   std::vector<Text> expected;
   for (int i = 1; i <= kImported; ++i) expected.push_back("T" + std::to_string(i));
   if (first_lines(home) != expected) {
@@ -315,7 +326,8 @@ int run_import(int kills, unsigned seed) {
     const pid_t pid = ::fork();
     if (pid < 0) return 2;
     if (pid == 0) import_child(home, exchange);
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(whole + whole / 10 + 1)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(rng() % static_cast<unsigned>(whole + whole / 10 + 1)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -323,7 +335,7 @@ int run_import(int kills, unsigned seed) {
     std::vector<Text> found;
     try {
       found = first_lines(home);  // replays the journal first
-    } catch (...) {  // a system error on a damaged file, say
+    } catch (...) {               // a system error on a damaged file, say
       ++unsound;
       std::fprintf(stderr, "kill %d: the file cannot be read\n", k);
       continue;
@@ -340,12 +352,13 @@ int run_import(int kills, unsigned seed) {
     if (!whole_batches || found.size() > expected.size() ||
         !std::equal(found.begin(), found.end(), expected.begin())) {
       ++torn;
-      std::fprintf(stderr, "kill %d: %zu thoughts, not the exchange file's first whole batches\n", k, found.size());
+      std::fprintf(stderr, "kill %d: %zu thoughts, not the exchange file's first whole batches\n",
+                   k, found.size());
     }
     ++held[found.size()];
   }
-  std::printf("kill harness (import of %d thoughts, %.0f ms whole): %d kills, thoughts found:", kImported,
-              static_cast<double>(whole) / 1000, kills);
+  std::printf("kill harness (import of %d thoughts, %.0f ms whole): %d kills, thoughts found:",
+              kImported, static_cast<double>(whole) / 1000, kills);
   for (const auto& [n, times] : held) std::printf(" %zu x%d", n, times);
   std::printf("; %d unsound files, %d not whole batches\n", unsound, torn);
   return unsound == 0 && torn == 0 ? 0 : 1;

@@ -120,7 +120,9 @@ TEST_F(DosTextFiles, AFailedSyncOrRenameLeavesTheFileAsItWas) {
     Op op;
     int error;
     const char* words;
-  } cases[] = {{Op::Sync, EIO, "DISK ERROR"}, {Op::Rename, ENOSPC, "DISK FULL"}, {Op::Rename, EROFS, "WRITE PROTECTED"}};
+  } cases[] = {{Op::Sync, EIO, "DISK ERROR"},
+               {Op::Rename, ENOSPC, "DISK FULL"},
+               {Op::Rename, EROFS, "WRITE PROTECTED"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
     write_bytes("NOTES.TXT", "the old text\r\n");

@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FileLocks,
 TEST_F(FileLocks, ARecordFileOpenedAndClosedUnderTheLockKeepsIt) {
   auto lock = FileLock::take(file, Kind::Exclusive);
   ASSERT_NE(lock, nullptr);
-  { platform::RandomFile f(file, 256); f.write(1, "x"); }  // opened and closed again
+  {
+    platform::RandomFile f(file, 256);
+    f.write(1, "x");
+  }  // opened and closed again
   EXPECT_EQ(FileLock::take(file, Kind::Exclusive), nullptr);
 }
 
@@ -78,7 +81,10 @@ TEST_F(FileLocks, AnotherProcessIsRefusedUntilTheHolderLetsGo) {
 }
 
 TEST_F(FileLocks, AFileRenamedOverThePathIsTheOneLocked) {
-  { platform::RandomFile f(file, 256); f.write(1, "old"); }
+  {
+    platform::RandomFile f(file, 256);
+    f.write(1, "old");
+  }
   const fs::path draft = dir.path() / "BOOKS.DRAFT.T22";
   auto draft_lock = FileLock::take(draft, Kind::Exclusive);
   ASSERT_NE(draft_lock, nullptr);

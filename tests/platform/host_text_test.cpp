@@ -29,18 +29,19 @@ TEST(LineSplitter, EndsLinesAtCrLfLfOrCrAndTheTextAtCtrlZ) {
   const std::vector<Case> cases = {
       {"", {}},
       {"one\r\ntwo\r\n", {"one", "two"}},
-      {"one\ntwo", {"one", "two"}},   // a last line without an end
-      {"one\n\n", {"one", ""}},       // an empty line before the end
+      {"one\ntwo", {"one", "two"}},  // a last line without an end
+      {"one\n\n", {"one", ""}},      // an empty line before the end
       {"one\rtwo\r\r\n", {"one", "two", ""}},
       {"one\r\n\x1a", {"one"}},
-      {"one\x1atwo\r\n", {"one"}},    // nothing after Ctrl-Z is text
+      {"one\x1atwo\r\n", {"one"}},  // nothing after Ctrl-Z is text
       {"\x1a", {}},
       {std::string("a\0b\tc\n", 6), {std::string("a\0b\tc", 5)}},
   };
   for (const auto& c : cases) {
     // However the bytes arrive, the lines are the same: a CR LF may be split between pieces.
     for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{64}})
-      EXPECT_EQ(split(c.bytes, piece), c.lines) << testing::PrintToString(c.bytes) << " in pieces of " << piece;
+      EXPECT_EQ(split(c.bytes, piece), c.lines)
+          << testing::PrintToString(c.bytes) << " in pieces of " << piece;
   }
 }
 
@@ -51,12 +52,12 @@ TEST(HostText, EncodesLinesAsCodesOrAsTheUtf8OfTheirGlyphs) {
   };
   const std::vector<Case> cases = {
       {"plain text", "plain text"},
-      {"caf\x82 \x81", "caf\xC3\xA9 \xC3\xBC"},         // é ü
-      {"\xC4\xC4\xB3", "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x82"},  // ─ ─ │
+      {"caf\x82 \x81", "caf\xC3\xA9 \xC3\xBC"},                                  // é ü
+      {"\xC4\xC4\xB3", "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x82"},                  // ─ ─ │
       {"\x01\x0D\x1A\x7F", "\xE2\x98\xBA\xE2\x99\xAA\xE2\x86\x92\xE2\x8C\x82"},  // ☺ ♪ → ⌂
-      {"a\tb", "a\tb"},                                  // a tab stays a tab
-      {Text("a\0b", 3), "a b"},                           // NUL is a blank
-      {"\xFF", "\xC2\xA0"},                               // the no-break space
+      {"a\tb", "a\tb"},          // a tab stays a tab
+      {Text("a\0b", 3), "a b"},  // NUL is a blank
+      {"\xFF", "\xC2\xA0"},      // the no-break space
   };
   for (const auto& c : cases) {
     EXPECT_EQ(encode_line(c.line, TextEncoding::Cp437), c.line);
@@ -86,14 +87,14 @@ TEST(HostText, ReadsUtf8OnlyWhenEveryLineIsValidAndOneHoldsAMultiByteSequence) {
   const std::vector<Case> cases = {
       {{"only ascii", "lines"}, TextEncoding::Cp437},
       {{"ascii", "caf\xC3\xA9"}, TextEncoding::Utf8},
-      {{"caf\x82"}, TextEncoding::Cp437},                    // a lone high byte
-      {{"caf\xC3\xA9", "\x82"}, TextEncoding::Cp437},        // one bad line decides
-      {{"\xC0\xAF"}, TextEncoding::Cp437},                   // an overlong form
-      {{"\xED\xA0\x80"}, TextEncoding::Cp437},               // a surrogate
-      {{"\xF4\x90\x80\x80"}, TextEncoding::Cp437},           // past U+10FFFF
-      {{"\xE2\x82"}, TextEncoding::Cp437},                   // cut short by the line end
-      {{"\xF0\x9F\x98\x80"}, TextEncoding::Utf8},            // four bytes
-      {{"\xC9\xCD\xBB"}, TextEncoding::Cp437},               // CP437 box corners ╔═╗
+      {{"caf\x82"}, TextEncoding::Cp437},              // a lone high byte
+      {{"caf\xC3\xA9", "\x82"}, TextEncoding::Cp437},  // one bad line decides
+      {{"\xC0\xAF"}, TextEncoding::Cp437},             // an overlong form
+      {{"\xED\xA0\x80"}, TextEncoding::Cp437},         // a surrogate
+      {{"\xF4\x90\x80\x80"}, TextEncoding::Cp437},     // past U+10FFFF
+      {{"\xE2\x82"}, TextEncoding::Cp437},             // cut short by the line end
+      {{"\xF0\x9F\x98\x80"}, TextEncoding::Utf8},      // four bytes
+      {{"\xC9\xCD\xBB"}, TextEncoding::Cp437},         // CP437 box corners ╔═╗
   };
   for (const auto& c : cases) {
     EncodingSniffer sniff;
@@ -113,10 +114,10 @@ TEST(HostText, DecodesToTheCharacterSetWithQuestionMarksForWhatItLacks) {
   const std::vector<Case> cases = {
       {"\xC3\xA9 \xC3\xBC \xE2\x82\xAC", TextEncoding::Utf8, false, "\x82 \x81 ?", {4}},  // é ü €
       {"\xE2\x94\x80\xE2\x98\xBA\xC2\xA0", TextEncoding::Utf8, false, "\xC4\x01\xFF", {}},
-      {"a\tb\x07", TextEncoding::Utf8, false, "a\tb\x07", {}},     // ASCII controls stay
-      {"\xEF\xBB\xBFhi", TextEncoding::Utf8, true, "hi", {}},       // a byte-order mark at the start
+      {"a\tb\x07", TextEncoding::Utf8, false, "a\tb\x07", {}},  // ASCII controls stay
+      {"\xEF\xBB\xBFhi", TextEncoding::Utf8, true, "hi", {}},   // a byte-order mark at the start
       {"\xEF\xBB\xBFhi", TextEncoding::Utf8, false, "?hi", {0}},
-      {"?\xFF?", TextEncoding::Utf8, false, "???", {1}},           // a byte that is no UTF-8
+      {"?\xFF?", TextEncoding::Utf8, false, "???", {1}},  // a byte that is no UTF-8
       {"caf\x82\xFF", TextEncoding::Cp437, false, "caf\x82\xFF", {}},
       {std::string("\0a\0", 3), TextEncoding::Cp437, false, " a ", {}},  // never a coded line
       {std::string("\0a", 2), TextEncoding::Utf8, false, " a", {}},
@@ -136,11 +137,11 @@ TEST(HostText, CutsALineLongerThanARowAfterABlankOrAPunctuationMark) {
   };
   const std::vector<Case> cases = {
       {std::string(80, 'x'), 80},
-      {std::string(80, 'x') + " tail", 80},          // a blank at 81: after 80
-      {words, 70},                                   // after the comma at 70
+      {std::string(80, 'x') + " tail", 80},  // a blank at 81: after 80
+      {words, 70},                           // after the comma at 70
       {std::string(40, 'x') + " " + std::string(50, 'y'), 41},
       {std::string(79, 'x') + "!" + "yy", 80},
-      {std::string(120, 'x'), 80},                   // nowhere to cut: after 80
+      {std::string(120, 'x'), 80},  // nowhere to cut: after 80
   };
   for (const auto& c : cases) EXPECT_EQ(line_cut(c.line), c.first) << c.line;
 }

@@ -43,8 +43,11 @@ TEST(JournalUnit, ChecksumIsTheStandardCrc32) {
     }
     const std::string u = Journal::unit_bytes(0xA5C3F00Du, 2, len, records);
     std::uint32_t stored = 0;
-    for (int i = 3; i >= 0; --i) stored = (stored << 8) | static_cast<unsigned char>(u[u.size() - 4 + static_cast<std::size_t>(i)]);
-    EXPECT_EQ(stored, reference(std::string_view(u).substr(0, u.size() - 4))) << "record length " << len;
+    for (int i = 3; i >= 0; --i)
+      stored =
+          (stored << 8) | static_cast<unsigned char>(u[u.size() - 4 + static_cast<std::size_t>(i)]);
+    EXPECT_EQ(stored, reference(std::string_view(u).substr(0, u.size() - 4)))
+        << "record length " << len;
   }
 }
 
@@ -89,7 +92,8 @@ TEST_F(JournalTest, ACompleteUnitIsReplayedByteForByteAndATornOneIsDropped) {
       {"a wrong checksum", bad_crc, base()},
       {"a record changed after it was summed", bad_record, base()},
       {"a whole unit, then a torn one", whole + second.substr(0, second.size() - 1), after()},
-      {"a unit of another emptying after it", whole + Journal::unit_bytes(8, 1, kLen, {{1, rec('Z')}}), after()},
+      {"a unit of another emptying after it",
+       whole + Journal::unit_bytes(8, 1, kLen, {{1, rec('Z')}}), after()},
       {"a unit out of sequence", Journal::unit_bytes(7, 1, kLen, unit()), base()},
   };
   for (const auto& c : cases) {
@@ -175,7 +179,8 @@ TEST_F(JournalTest, TheSyncSettingSyncsWhatItPromises) {
       f.commit();
       EXPECT_EQ(file_layer::counts().syncs, c.commit + c.second) << static_cast<int>(c.mode);
     }
-    EXPECT_EQ(file_layer::counts().syncs, c.commit + c.second + c.close) << static_cast<int>(c.mode);
+    EXPECT_EQ(file_layer::counts().syncs, c.commit + c.second + c.close)
+        << static_cast<int>(c.mode);
   }
 }
 
@@ -206,7 +211,9 @@ TEST_F(JournalTest, AFailedWriteOrSyncLeavesTheUnitWholeOrAbsent) {
 TEST_F(JournalTest, APowerCutLeavesAPrefixOfTheCommittedUnits) {
   // Three units; after the cut and the replay the file is the state after some number of them,
   // at least as many as had been committed when the power went (none lost with normal or full).
-  const std::map<int, Text> units[] = {{{2, rec('X')}, {5, rec('Y')}}, {{1, rec('P')}, {2, rec('Q')}}, {{6, rec('R')}, {3, rec('S')}}};
+  const std::map<int, Text> units[] = {{{2, rec('X')}, {5, rec('Y')}},
+                                       {{1, rec('P')}, {2, rec('Q')}},
+                                       {{6, rec('R')}, {3, rec('S')}}};
   std::vector<std::string> states = {base()};
   {
     std::string s = base();
@@ -239,7 +246,8 @@ TEST_F(JournalTest, APowerCutLeavesAPrefixOfTheCommittedUnits) {
         RandomFile reopened(file, kLen);
         const std::string got = bytes(file);
         const auto found = std::find(states.begin(), states.end(), got);
-        ASSERT_NE(found, states.end()) << "mode " << static_cast<int>(mode) << " cut at " << n << " seed " << seed;
+        ASSERT_NE(found, states.end())
+            << "mode " << static_cast<int>(mode) << " cut at " << n << " seed " << seed;
         EXPECT_GE(static_cast<std::size_t>(found - states.begin()), committed)
             << "mode " << static_cast<int>(mode) << " cut at " << n << " seed " << seed;
       }

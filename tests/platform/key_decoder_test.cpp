@@ -17,7 +17,8 @@ std::string describe(const KeyEvent& e) {
     case KeyEvent::Kind::modifiers: return "mods " + modifier_names(e.mods);
     case KeyEvent::Kind::kitty_flags: return "kitty " + std::to_string(e.value);
     case KeyEvent::Kind::device_attributes: return "da";
-    case KeyEvent::Kind::mode_report: return "mode " + std::to_string(e.value) + "=" + std::to_string(e.setting);
+    case KeyEvent::Kind::mode_report:
+      return "mode " + std::to_string(e.value) + "=" + std::to_string(e.setting);
   }
   return "?";
 }
@@ -47,9 +48,11 @@ struct Case {
   List expected;
 };
 
-void check(const std::vector<Case>& cases, KeyFlavor flavor = KeyFlavor::xterm, bool kitty = false) {
+void check(const std::vector<Case>& cases, KeyFlavor flavor = KeyFlavor::xterm,
+           bool kitty = false) {
   for (const auto& c : cases) {
-    EXPECT_EQ(decode(c.bytes, flavor, kitty), c.expected) << "bytes: " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decode(c.bytes, flavor, kitty), c.expected)
+        << "bytes: " << testing::PrintToString(c.bytes);
   }
 }
 
@@ -64,11 +67,11 @@ TEST(KeyDecoder, PlainBytes) {
       {"\x1a", {"26"}},
       {"\x03", {"3"}},
       {"ab", {"97", "98"}},
-      {"\xc3\xa9", {"130"}},        // é typed as UTF-8 is its code page 437 code
-      {"\xe2\x96\x91", {"176"}},    // a shade glyph
-      {"\xe2\x98\xba", {}},         // the glyph of code 1 is not a typed character
-      {"\xe2\x82\xac", {}},         // € has no code
-      {"\x80", {}},                 // a stray byte: Meta with NUL, no key
+      {"\xc3\xa9", {"130"}},      // é typed as UTF-8 is its code page 437 code
+      {"\xe2\x96\x91", {"176"}},  // a shade glyph
+      {"\xe2\x98\xba", {}},       // the glyph of code 1 is not a typed character
+      {"\xe2\x82\xac", {}},       // € has no code
+      {"\x80", {}},               // a stray byte: Meta with NUL, no key
   });
   std::string nul(1, '\0');
   EXPECT_EQ(decode(nul), List{"0,3"});
@@ -76,19 +79,48 @@ TEST(KeyDecoder, PlainBytes) {
 
 TEST(KeyDecoder, XtermFunctionAndCursorKeys) {
   check({
-      {"\x1bOP", {"0,59"}},           {"\x1bOQ", {"0,60"}},         {"\x1bOR", {"0,61"}},
-      {"\x1bOS", {"0,62"}},           {"\x1b[15~", {"0,63"}},       {"\x1b[17~", {"0,64"}},
-      {"\x1b[18~", {"0,65"}},         {"\x1b[19~", {"0,66"}},       {"\x1b[20~", {"0,67"}},
-      {"\x1b[21~", {"0,68"}},         {"\x1b[23~", {"0,133"}},      {"\x1b[24~", {"0,134"}},
-      {"\x1b[1;2P", {"0,84 [Shift]"}}, {"\x1b[1;5P", {"0,94 [Ctrl]"}}, {"\x1b[1;3P", {"0,104 [Alt]"}},
-      {"\x1b[1;3R", {"0,106 [Alt]"}}, {"\x1b[21;2~", {"0,93 [Shift]"}}, {"\x1b[21;5~", {"0,103 [Ctrl]"}},
-      {"\x1b[21;3~", {"0,113 [Alt]"}}, {"\x1b[15;7~", {"0,108 [Ctrl+Alt]"}},  // Alt before Ctrl
-      {"\x1b[A", {"0,72"}},   {"\x1b[B", {"0,80"}},   {"\x1b[C", {"0,77"}},   {"\x1b[D", {"0,75"}},
-      {"\x1bOA", {"0,72"}},   {"\x1bOD", {"0,75"}},   {"\x1b[H", {"0,71"}},   {"\x1b[F", {"0,79"}},
-      {"\x1bOH", {"0,71"}},   {"\x1bOF", {"0,79"}},   {"\x1b[1~", {"0,71"}},  {"\x1b[4~", {"0,79"}},
-      {"\x1b[2~", {"0,82"}},  {"\x1b[3~", {"0,83"}},  {"\x1b[5~", {"0,73"}},  {"\x1b[6~", {"0,81"}},
-      {"\x1b[1;5D", {"0,115 [Ctrl]"}}, {"\x1b[1;5C", {"0,116 [Ctrl]"}}, {"\x1b[1;5F", {"0,117 [Ctrl]"}},
-      {"\x1b[6;5~", {"0,118 [Ctrl]"}}, {"\x1b[1;5H", {"0,119 [Ctrl]"}}, {"\x1b[5;5~", {"0,132 [Ctrl]"}},
+      {"\x1bOP", {"0,59"}},
+      {"\x1bOQ", {"0,60"}},
+      {"\x1bOR", {"0,61"}},
+      {"\x1bOS", {"0,62"}},
+      {"\x1b[15~", {"0,63"}},
+      {"\x1b[17~", {"0,64"}},
+      {"\x1b[18~", {"0,65"}},
+      {"\x1b[19~", {"0,66"}},
+      {"\x1b[20~", {"0,67"}},
+      {"\x1b[21~", {"0,68"}},
+      {"\x1b[23~", {"0,133"}},
+      {"\x1b[24~", {"0,134"}},
+      {"\x1b[1;2P", {"0,84 [Shift]"}},
+      {"\x1b[1;5P", {"0,94 [Ctrl]"}},
+      {"\x1b[1;3P", {"0,104 [Alt]"}},
+      {"\x1b[1;3R", {"0,106 [Alt]"}},
+      {"\x1b[21;2~", {"0,93 [Shift]"}},
+      {"\x1b[21;5~", {"0,103 [Ctrl]"}},
+      {"\x1b[21;3~", {"0,113 [Alt]"}},
+      {"\x1b[15;7~", {"0,108 [Ctrl+Alt]"}},  // Alt before Ctrl
+      {"\x1b[A", {"0,72"}},
+      {"\x1b[B", {"0,80"}},
+      {"\x1b[C", {"0,77"}},
+      {"\x1b[D", {"0,75"}},
+      {"\x1bOA", {"0,72"}},
+      {"\x1bOD", {"0,75"}},
+      {"\x1b[H", {"0,71"}},
+      {"\x1b[F", {"0,79"}},
+      {"\x1bOH", {"0,71"}},
+      {"\x1bOF", {"0,79"}},
+      {"\x1b[1~", {"0,71"}},
+      {"\x1b[4~", {"0,79"}},
+      {"\x1b[2~", {"0,82"}},
+      {"\x1b[3~", {"0,83"}},
+      {"\x1b[5~", {"0,73"}},
+      {"\x1b[6~", {"0,81"}},
+      {"\x1b[1;5D", {"0,115 [Ctrl]"}},
+      {"\x1b[1;5C", {"0,116 [Ctrl]"}},
+      {"\x1b[1;5F", {"0,117 [Ctrl]"}},
+      {"\x1b[6;5~", {"0,118 [Ctrl]"}},
+      {"\x1b[1;5H", {"0,119 [Ctrl]"}},
+      {"\x1b[5;5~", {"0,132 [Ctrl]"}},
       {"\x1b[1;2A", {"0,72 [Shift]"}},  // Shift with an arrow is the arrow, as on the PC
       {"\x1b[Z", {"0,15"}},
   });
@@ -96,10 +128,28 @@ TEST(KeyDecoder, XtermFunctionAndCursorKeys) {
 
 TEST(KeyDecoder, EscPrefixedAltAndPlainEsc) {
   check({
-      {"\x1bq", {"0,16"}}, {"\x1bp", {"0,25"}}, {"\x1b" "a", {"0,30"}}, {"\x1bl", {"0,38"}},
-      {"\x1bz", {"0,44"}}, {"\x1bm", {"0,50"}}, {"\x1b" "A", {"0,30"}},  // Alt-Shift-A is Alt-A
-      {"\x1b" "1", {"0,120"}}, {"\x1b" "9", {"0,128"}}, {"\x1b" "0", {"0,129"}},
-      {"\x1b-", {"0,130"}}, {"\x1b=", {"0,131"}},
+      {"\x1bq", {"0,16"}},
+      {"\x1bp", {"0,25"}},
+      {"\x1b"
+       "a",
+       {"0,30"}},
+      {"\x1bl", {"0,38"}},
+      {"\x1bz", {"0,44"}},
+      {"\x1bm", {"0,50"}},
+      {"\x1b"
+       "A",
+       {"0,30"}},  // Alt-Shift-A is Alt-A
+      {"\x1b"
+       "1",
+       {"0,120"}},
+      {"\x1b"
+       "9",
+       {"0,128"}},
+      {"\x1b"
+       "0",
+       {"0,129"}},
+      {"\x1b-", {"0,130"}},
+      {"\x1b=", {"0,131"}},
       {"\x1b\x7f", {"0,14"}},  // Alt-Backspace
       {"\x1b\r", {"0,28"}},
       {"\x1b", {"27"}},
@@ -115,19 +165,21 @@ TEST(KeyDecoder, EscPrefixedAltAndPlainEsc) {
 // encodes in UTF-8. Characters that can be typed stay characters.
 TEST(KeyDecoder, EighthBitMeta) {
   check({
-      {"\xe4", {"0,32"}},                  // Alt-D as a raw byte
-      {"\xb3", {"0,122"}},                 // Alt-3
-      {"\xbd", {"0,131"}},                 // Alt-=
-      {"\xad", {"0,130"}},                 // Alt-minus
-      {"\xe4x", {"0,32", "120"}},          // a lead byte that no continuation follows
-      {"\xe4\xb3" "a", {"0,32", "0,122", "97"}},
-      {"\x84", {"0,32"}},                  // Ctrl-Alt-D: Meta with Ctrl-D
-      {"\xc2\xb3", {"0,122"}},             // U+00B3 has no code page 437 code: Alt-3
-      {"\xc2\xb9", {"0,128"}},             // U+00B9: Alt-9
-      {"\xc2\x84", {"0,32"}},              // the C1 control U+0084: Ctrl-Alt-D
-      {"\xc3\xa4", {"132"}},               // ä can be typed: it stays ä, as does ½
+      {"\xe4", {"0,32"}},          // Alt-D as a raw byte
+      {"\xb3", {"0,122"}},         // Alt-3
+      {"\xbd", {"0,131"}},         // Alt-=
+      {"\xad", {"0,130"}},         // Alt-minus
+      {"\xe4x", {"0,32", "120"}},  // a lead byte that no continuation follows
+      {"\xe4\xb3"
+       "a",
+       {"0,32", "0,122", "97"}},
+      {"\x84", {"0,32"}},       // Ctrl-Alt-D: Meta with Ctrl-D
+      {"\xc2\xb3", {"0,122"}},  // U+00B3 has no code page 437 code: Alt-3
+      {"\xc2\xb9", {"0,128"}},  // U+00B9: Alt-9
+      {"\xc2\x84", {"0,32"}},   // the C1 control U+0084: Ctrl-Alt-D
+      {"\xc3\xa4", {"132"}},    // ä can be typed: it stays ä, as does ½
       {"\xc2\xbd", {"171"}},
-      {"\x1b\xc2\xb3", {"0,122"}},         // ESC and the Meta form together are still Alt-3
+      {"\x1b\xc2\xb3", {"0,122"}},  // ESC and the Meta form together are still Alt-3
   });
 }
 
@@ -170,13 +222,13 @@ TEST(KeyDecoder, EscWaitsForMoreBytesUntilFlushed) {
 
 TEST(KeyDecoder, ExtendedKeysOfTmuxAndModifyOtherKeys) {
   check({
-      {"\x1b[105;5u", {"9 [Ctrl]"}},    // Ctrl-I, told apart from Tab
-      {"\x1b[109;5u", {"13 [Ctrl]"}},   // Ctrl-M, told apart from Return
-      {"\x1b[91;5u", {"27 [Ctrl]"}},    // Ctrl-[
+      {"\x1b[105;5u", {"9 [Ctrl]"}},   // Ctrl-I, told apart from Tab
+      {"\x1b[109;5u", {"13 [Ctrl]"}},  // Ctrl-M, told apart from Return
+      {"\x1b[91;5u", {"27 [Ctrl]"}},   // Ctrl-[
       {"\x1b[97;5u", {"1 [Ctrl]"}},
       {"\x1b[97;3u", {"0,30 [Alt]"}},
-      {"\x1b[49;5u", {}},               // Ctrl-1 gives nothing on the PC
-      {"\x1b[50;5u", {"0,3 [Ctrl]"}},   // Ctrl-2 is NUL
+      {"\x1b[49;5u", {}},              // Ctrl-1 gives nothing on the PC
+      {"\x1b[50;5u", {"0,3 [Ctrl]"}},  // Ctrl-2 is NUL
       {"\x1b[27;5;105~", {"9 [Ctrl]"}},
       {"\x1b[27;2;65~", {"65 [Shift]"}},
       {"\x1b[27;6;97~", {"1 [Ctrl+Shift]"}},
@@ -187,27 +239,47 @@ TEST(KeyDecoder, ExtendedKeysOfTmuxAndModifyOtherKeys) {
 }
 
 TEST(KeyDecoder, RxvtForms) {
-  check({
-      {"\x1b[11~", {"0,59"}},          {"\x1b[14~", {"0,62"}},
-      {"\x1b[23~", {"0,84"}},          {"\x1b[24~", {"0,85"}},  // Shift-F1, Shift-F2
-      {"\x1b[25~", {"0,86"}},          {"\x1b[34~", {"0,93"}},  // Shift-F3 .. Shift-F10
-      {"\x1b[11^", {"0,94"}},          {"\x1b[21^", {"0,103"}},  // Ctrl-F1, Ctrl-F10
-      {"\x1b[23^", {"0,94"}},          // Ctrl-Shift-F1: Ctrl wins
-      {"\x1b[7~", {"0,71"}},           {"\x1b[8~", {"0,79"}},
-      {"\x1b[7^", {"0,119"}},          {"\x1b[8^", {"0,117"}},
-      {"\x1b[5^", {"0,132"}},          {"\x1b[6^", {"0,118"}},
-      {"\x1bOd", {"0,115"}},           {"\x1bOc", {"0,116"}},
-      {"\x1b[a", {"0,72"}},            {"\x1b[2$", {"0,82"}},
-      {"\x1b[3$\x1b[A", {"0,83", "0,72"}},
-  }, KeyFlavor::rxvt);
+  check(
+      {
+          {"\x1b[11~", {"0,59"}},
+          {"\x1b[14~", {"0,62"}},
+          {"\x1b[23~", {"0,84"}},
+          {"\x1b[24~", {"0,85"}},  // Shift-F1, Shift-F2
+          {"\x1b[25~", {"0,86"}},
+          {"\x1b[34~", {"0,93"}},  // Shift-F3 .. Shift-F10
+          {"\x1b[11^", {"0,94"}},
+          {"\x1b[21^", {"0,103"}},  // Ctrl-F1, Ctrl-F10
+          {"\x1b[23^", {"0,94"}},   // Ctrl-Shift-F1: Ctrl wins
+          {"\x1b[7~", {"0,71"}},
+          {"\x1b[8~", {"0,79"}},
+          {"\x1b[7^", {"0,119"}},
+          {"\x1b[8^", {"0,117"}},
+          {"\x1b[5^", {"0,132"}},
+          {"\x1b[6^", {"0,118"}},
+          {"\x1bOd", {"0,115"}},
+          {"\x1bOc", {"0,116"}},
+          {"\x1b[a", {"0,72"}},
+          {"\x1b[2$", {"0,82"}},
+          {"\x1b[3$\x1b[A", {"0,83", "0,72"}},
+      },
+      KeyFlavor::rxvt);
 }
 
 TEST(KeyDecoder, LinuxConsoleForms) {
-  check({
-      {"\x1b[[A", {"0,59"}}, {"\x1b[[E", {"0,63"}}, {"\x1b[17~", {"0,64"}}, {"\x1b[21~", {"0,68"}},
-      {"\x1b[25~", {"0,84"}}, {"\x1b[26~", {"0,85"}}, {"\x1b[28~", {"0,86"}}, {"\x1b[34~", {"0,91"}},
-      {"\x1b[1~", {"0,71"}}, {"\x1b[4~", {"0,79"}},
-  }, KeyFlavor::linux_console);
+  check(
+      {
+          {"\x1b[[A", {"0,59"}},
+          {"\x1b[[E", {"0,63"}},
+          {"\x1b[17~", {"0,64"}},
+          {"\x1b[21~", {"0,68"}},
+          {"\x1b[25~", {"0,84"}},
+          {"\x1b[26~", {"0,85"}},
+          {"\x1b[28~", {"0,86"}},
+          {"\x1b[34~", {"0,91"}},
+          {"\x1b[1~", {"0,71"}},
+          {"\x1b[4~", {"0,79"}},
+      },
+      KeyFlavor::linux_console);
 }
 
 TEST(KeyDecoder, TerminalAnswersAreNotKeys) {
@@ -224,24 +296,26 @@ TEST(KeyDecoder, TerminalAnswersAreNotKeys) {
 }
 
 TEST(KeyDecoder, KittyKeysWithModifierTracking) {
-  check({
-      {"\x1b[97u", {"97 [none]"}},
-      {"\x1b[97;1:3u", {}},                                  // release
-      {"\x1b[97;1:2u", {"97 [none]"}},                       // repeat
-      {"\x1b[97;2;65u", {"mods Shift", "65 [Shift]"}},       // text field
-      {"\x1b[49:33;2u", {"mods Shift", "33 [Shift]"}},       // shifted key field
-      {"\x1b[97;65u", {"mods CapsLock", "65 [CapsLock]"}},   // Caps Lock without text
-      {"\x1b[27u", {"27 [none]"}},
-      {"\x1b[13u", {"13 [none]"}},
-      {"\x1b[9u", {"9 [none]"}},
-      {"\x1b[127u", {"8 [none]"}},
-      {"\x1b[57414u", {"13 [none]"}},                        // keypad Enter
-      {"\x1b[57399u", {"48 [none]"}},
-      {"\x1b[57417u", {"0,75 [none]"}},
-      {"\x1b[57376u", {}},                                   // F13: no report
-      {"\x1b[1;1:3P", {}},
-      {"\x1b[13~", {"0,61 [none]"}},                         // kitty's F3
-  }, KeyFlavor::xterm, true);
+  check(
+      {
+          {"\x1b[97u", {"97 [none]"}},
+          {"\x1b[97;1:3u", {}},                                 // release
+          {"\x1b[97;1:2u", {"97 [none]"}},                      // repeat
+          {"\x1b[97;2;65u", {"mods Shift", "65 [Shift]"}},      // text field
+          {"\x1b[49:33;2u", {"mods Shift", "33 [Shift]"}},      // shifted key field
+          {"\x1b[97;65u", {"mods CapsLock", "65 [CapsLock]"}},  // Caps Lock without text
+          {"\x1b[27u", {"27 [none]"}},
+          {"\x1b[13u", {"13 [none]"}},
+          {"\x1b[9u", {"9 [none]"}},
+          {"\x1b[127u", {"8 [none]"}},
+          {"\x1b[57414u", {"13 [none]"}},  // keypad Enter
+          {"\x1b[57399u", {"48 [none]"}},
+          {"\x1b[57417u", {"0,75 [none]"}},
+          {"\x1b[57376u", {}},  // F13: no report
+          {"\x1b[1;1:3P", {}},
+          {"\x1b[13~", {"0,61 [none]"}},  // kitty's F3
+      },
+      KeyFlavor::xterm, true);
 }
 
 TEST(KeyDecoder, KittyModifierPressesAndReleases) {

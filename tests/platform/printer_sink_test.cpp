@@ -16,9 +16,7 @@ using namespace std::chrono_literals;
 TEST(SinkPrinter, AFileIsAppendedToByteForByte) {
   test::TempDir dir;
   const auto file = dir.path() / "LPT1.PRN";
-  {
-    std::ofstream(file, std::ios::binary) << "before|";
-  }
+  { std::ofstream(file, std::ios::binary) << "before|"; }
   SinkPrinter p(file.string());
   EXPECT_TRUE(p.write(std::string("one\r\n\f\0", 7)));
   EXPECT_TRUE(p.close());

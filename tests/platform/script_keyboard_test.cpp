@@ -21,7 +21,7 @@ TEST(ScriptKeyboard, PlaysReportsPausesAndModifiersInOrder) {
   EXPECT_EQ(k.wait(-1), ext_key(59));
   EXPECT_EQ(k.poll(), std::nullopt);  // the pause
   EXPECT_FALSE(k.modifiers().known);
-  EXPECT_EQ(k.wait(-1), "\x0c");      // the modifier step applies on the way
+  EXPECT_EQ(k.wait(-1), "\x0c");  // the modifier step applies on the way
   EXPECT_TRUE(k.modifiers().ctrl);
   EXPECT_TRUE(k.empty());
 }

@@ -21,10 +21,8 @@ TEST(ShellWord, APathAsAUserTypesIt) {
       {"/home/annex/A.T22", "/home/annex/A.T22"},
   };
   for (const auto& [path, word] : cases) EXPECT_EQ(shell_word(path), word) << path;
-  if (old)
-    ::setenv("HOME", saved.c_str(), 1);
-  else
-    ::unsetenv("HOME");
+  if (old) ::setenv("HOME", saved.c_str(), 1);
+  else ::unsetenv("HOME");
 }
 
 }  // namespace

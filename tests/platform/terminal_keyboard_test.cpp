@@ -74,14 +74,14 @@ TEST(TerminalKeyboard, KittyProtocolWhenTheTerminalAnswers) {
   EXPECT_EQ(t.sent(), "\x1b[>31u");
   EXPECT_EQ(k.modifiers(), (Modifiers{true}));
 
-  t.type("\x1b[57442;5u");                  // Ctrl pressed: the wait ends without a key
+  t.type("\x1b[57442;5u");  // Ctrl pressed: the wait ends without a key
   EXPECT_EQ(k.wait(kLong), std::nullopt);
   EXPECT_TRUE(k.modifiers().ctrl);
-  t.type("\x1b[105;5u");                    // Ctrl-I
+  t.type("\x1b[105;5u");  // Ctrl-I
   EXPECT_EQ(k.wait(kLong), "\t");
   EXPECT_TRUE(k.modifiers().ctrl);
   t.type("\x1b[105;5:3u\x1b[57442;1:3u\x1b[9u");
-  EXPECT_EQ(k.poll(), "\t");                // the poll goes past the release to the Tab
+  EXPECT_EQ(k.poll(), "\t");  // the poll goes past the release to the Tab
   EXPECT_EQ(k.modifiers(), (Modifiers{true}));
 
   k.stop();

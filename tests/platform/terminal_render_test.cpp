@@ -16,11 +16,12 @@ TEST(Cp437, GlyphSpotChecks) {
     int code;
     char32_t glyph;
   } cases[] = {
-      {0, U' '},      {1, U'☺'},  {2, U'☻'},  {7, U'•'},  {8, U'◘'},   {9, U'○'},  {10, U'◙'},
-      {13, U'♪'},     {16, U'►'}, {24, U'↑'}, {26, U'→'}, {27, U'←'},  {31, U'▼'}, {32, U' '},
-      {65, U'A'},     {126, U'~'}, {127, U'⌂'}, {128, U'Ç'}, {130, U'é'}, {176, U'░'},
-      {179, U'│'},    {196, U'─'}, {201, U'╔'}, {205, U'═'}, {219, U'█'}, {225, U'ß'},
-      {227, U'π'},    {230, U'µ'}, {249, U'∙'}, {250, U'·'}, {254, U'■'}, {255, U'\u00A0'},
+      {0, U' '},   {1, U'☺'},        {2, U'☻'},   {7, U'•'},   {8, U'◘'},   {9, U'○'},
+      {10, U'◙'},  {13, U'♪'},       {16, U'►'},  {24, U'↑'},  {26, U'→'},  {27, U'←'},
+      {31, U'▼'},  {32, U' '},       {65, U'A'},  {126, U'~'}, {127, U'⌂'}, {128, U'Ç'},
+      {130, U'é'}, {176, U'░'},      {179, U'│'}, {196, U'─'}, {201, U'╔'}, {205, U'═'},
+      {219, U'█'}, {225, U'ß'},      {227, U'π'}, {230, U'µ'}, {249, U'∙'}, {250, U'·'},
+      {254, U'■'}, {255, U'\u00A0'},
   };
   for (auto c : cases) EXPECT_EQ(cp437_glyph(c.code), c.glyph) << c.code;
   EXPECT_EQ(cp437_code(U'é'), 130);
@@ -51,11 +52,11 @@ TEST(TerminalRender, ColourLooks) {
       // 16 colours: intensity is the bright colour.
       {0x07, ColorDepth::sixteen, {7, 0}},
       {0x0F, ColorDepth::sixteen, {15, 0}},
-      {0x1E, ColorDepth::sixteen, {11, 4}},           // yellow on blue
-      {0x03, ColorDepth::sixteen, {6, 0}},            // the normal attribute: cyan
-      {0x04, ColorDepth::sixteen, {1, 0}},            // red
+      {0x1E, ColorDepth::sixteen, {11, 4}},  // yellow on blue
+      {0x03, ColorDepth::sixteen, {6, 0}},   // the normal attribute: cyan
+      {0x04, ColorDepth::sixteen, {1, 0}},   // red
       {0x70, ColorDepth::sixteen, {0, 7}},
-      {0x08, ColorDepth::sixteen, {8, 0}},            // dark grey
+      {0x08, ColorDepth::sixteen, {8, 0}},  // dark grey
       {0x00, ColorDepth::sixteen, {7, 0, false, false, false, false, false, true}},
       {0x8A, ColorDepth::sixteen, {10, 0, false, false, true}},
       {0xF1, ColorDepth::sixteen, {4, 7, false, false, true}},
@@ -74,8 +75,8 @@ TEST(TerminalRender, ColourLooks) {
       {0x87, ColorDepth::none, {-1, -1, false, false, true}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(color_look(c.attribute, c.depth), c.look) << std::hex << c.attribute << " depth "
-                                                        << static_cast<int>(c.depth);
+    EXPECT_EQ(color_look(c.attribute, c.depth), c.look)
+        << std::hex << c.attribute << " depth " << static_cast<int>(c.depth);
   }
 }
 
@@ -106,7 +107,8 @@ TEST(TerminalRender, MonochromeLooks) {
       {0x87, with([](CellLook& l) { l.blink = true; })},
       {0x1E, with([](CellLook& l) { l.bold = true; })},
   };
-  for (const auto& c : cases) EXPECT_EQ(mono_look(c.attribute, ColorDepth::sixteen), c.look) << std::hex << c.attribute;
+  for (const auto& c : cases)
+    EXPECT_EQ(mono_look(c.attribute, ColorDepth::sixteen), c.look) << std::hex << c.attribute;
   CellLook plain = mono_look(0x70, ColorDepth::none);
   EXPECT_EQ(plain.fg, -1);
   EXPECT_TRUE(plain.reverse);
@@ -147,7 +149,9 @@ TEST(TerminalRender, AnsiPenSendsOneSequencePerChange) {
 // A glyph the encoding cannot show is a line-drawing character where the terminal has one, else
 // ASCII; NUL is a blank.
 TEST(TerminalRender, GlyphTableStandIns) {
-  auto ascii_only = [](char32_t g) { return g < 0x80 ? std::string(1, static_cast<char>(g)) : std::string(); };
+  auto ascii_only = [](char32_t g) {
+    return g < 0x80 ? std::string(1, static_cast<char>(g)) : std::string();
+  };
   GlyphTable plain = glyph_table(ascii_only, "");
   EXPECT_EQ(plain[196], (Glyph{"-", false}));
   EXPECT_EQ(plain[219], (Glyph{"#", false}));

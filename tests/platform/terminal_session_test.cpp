@@ -27,7 +27,8 @@ TEST(TerminalSession, RawModesLeaveEveryKeyToTheProgram) {
   EXPECT_EQ(raw.c_oflag & OPOST, 0u);
   EXPECT_EQ(raw.c_cc[VMIN], 1);
   EXPECT_EQ(raw.c_cc[VTIME], 0);
-  EXPECT_EQ(raw_terminal_modes(cooked, true).c_oflag & (OPOST | ONLCR), static_cast<tcflag_t>(OPOST | ONLCR));
+  EXPECT_EQ(raw_terminal_modes(cooked, true).c_oflag & (OPOST | ONLCR),
+            static_cast<tcflag_t>(OPOST | ONLCR));
 }
 
 TEST(TerminalSound, RingsTheTerminalBell) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "apps/modules.h"
+#include "base/dates.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
 #include "tests/support/engine_fixture.h"
 
 namespace zarn::test {
@@ -32,7 +32,8 @@ void ReorgFlow::run() {
       z->before_step = before_step;
       return z;
     }
-    if (k == ModuleKind::Launcher && !real_launcher) return std::make_unique<LauncherProbe>(ss, launcher_starts);
+    if (k == ModuleKind::Launcher && !real_launcher)
+      return std::make_unique<LauncherProbe>(ss, launcher_starts);
     return app::module_factory()(ss, k);
   };
   status.reset();
@@ -87,7 +88,9 @@ std::vector<std::string> ReorgFlow::catalogue() {
   return out;
 }
 
-std::vector<Text> ReorgFlow::entries(int object) { return engine::index_entries(reopen().rm(), object); }
+std::vector<Text> ReorgFlow::entries(int object) {
+  return engine::index_entries(reopen().rm(), object);
+}
 
 int ReorgFlow::records_of(int object) const {
   platform::RandomFile file(data_file(), 256);

@@ -22,7 +22,8 @@ namespace zarn::test {
 // The launcher as far as these flows need it: it notes that it was started and ends the run.
 class LauncherProbe : public Module {
  public:
-  LauncherProbe(Session& session, int& starts) : Module(session, ModuleKind::Launcher), starts_(starts) {}
+  LauncherProbe(Session& session, int& starts)
+      : Module(session, ModuleKind::Launcher), starts_(starts) {}
   void body() override {
     ++starts_;
     end_run(0);
@@ -55,7 +56,9 @@ struct ReorgFlow : ::testing::Test {
   // The application opened again for looking at (and building on), as the launcher opens it.
   AppBuilder& reopen();
 
-  std::filesystem::path path(std::string_view dos_name) const { return f.t.pf.dos.resolve(dos_name); }
+  std::filesystem::path path(std::string_view dos_name) const {
+    return f.t.pf.dos.resolve(dos_name);
+  }
   std::filesystem::path data_file() const { return path(app_name + ".T22"); }
   std::string bytes_of(const std::filesystem::path& p) const;
   bool exists(std::string_view dos_name) const { return std::filesystem::exists(path(dos_name)); }

@@ -46,19 +46,23 @@ TEST_F(WorkFiles, TheCurrentApplicationIsTakenOrTheRefusalSaysWhy) {
   };
   const Case cases[] = {
       {"a sound application", [](WorkFiles&) {}, ""},
-      {"no dictionary", [](WorkFiles& w) { fs::remove(w.home() / "ZRN20.DB"); }, "has not been set up"},
+      {"no dictionary", [](WorkFiles& w) { fs::remove(w.home() / "ZRN20.DB"); },
+       "has not been set up"},
       {"no current slot",
        [&](WorkFiles& w) {
          SystemRecord sys = SystemRecord::parse(Text(64, '\0'));
          slot(w, kSystemRecord, sys.bytes());
        },
        "there is no current application"},
-      {"an empty slot", [&](WorkFiles& w) { slot(w, kFirstAppSlot, AppSlot::empty_slot().bytes()); },
+      {"an empty slot",
+       [&](WorkFiles& w) { slot(w, kFirstAppSlot, AppSlot::empty_slot().bytes()); },
        "there is no current application"},
-      {"no data file", [](WorkFiles& w) { fs::remove(w.home() / "BOOKS.T22"); }, "has no data file yet"},
+      {"no data file", [](WorkFiles& w) { fs::remove(w.home() / "BOOKS.T22"); },
+       "has no data file yet"},
       {"a drive that does not exist", [&](WorkFiles& w) { slot(w, kFirstAppSlot, "BOOKS   Q"); },
        "cannot be reached"},
-      {"a file of another kind", [](WorkFiles& w) { w.write_record(w.home() / "BOOKS.T22", 256, 1, "not ours"); },
+      {"a file of another kind",
+       [](WorkFiles& w) { w.write_record(w.home() / "BOOKS.T22", 256, 1, "not ours"); },
        "is not a ZARN data file"},
       {"a new application",
        [](WorkFiles& w) {
@@ -73,7 +77,10 @@ TEST_F(WorkFiles, TheCurrentApplicationIsTakenOrTheRefusalSaysWhy) {
        },
        "is the screen-form database"},
       {"a file another ZARN holds open",
-       [](WorkFiles& w) { w.other = platform::FileLock::take(w.home() / "BOOKS.T22", platform::FileLock::Kind::Exclusive); },
+       [](WorkFiles& w) {
+         w.other =
+             platform::FileLock::take(w.home() / "BOOKS.T22", platform::FileLock::Kind::Exclusive);
+       },
        "BOOKS.T22 is open in another ZARN"},
   };
   for (const Case& c : cases) {
@@ -85,7 +92,8 @@ TEST_F(WorkFiles, TheCurrentApplicationIsTakenOrTheRefusalSaysWhy) {
     // A target taken holds its file: no other ZARN can open it while the rebuild runs.
     EXPECT_EQ(target.lock != nullptr, !*c.refusal);
     if (target.lock) {
-      EXPECT_EQ(platform::FileLock::take(home() / "BOOKS.T22", platform::FileLock::Kind::Shared), nullptr);
+      EXPECT_EQ(platform::FileLock::take(home() / "BOOKS.T22", platform::FileLock::Kind::Shared),
+                nullptr);
     }
     if (*c.refusal) {
       EXPECT_NE(target.refusal.find(c.refusal), std::string::npos) << target.refusal;

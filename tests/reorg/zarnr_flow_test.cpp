@@ -2,9 +2,9 @@
 // and the failures that must leave the application as it was.
 #include <gtest/gtest.h>
 
-#include "engine/layouts.h"
 #include "apps/modules.h"
 #include "base/dates.h"
+#include "engine/layouts.h"
 #include "kernel/system_error.h"
 #include "platform/keyboard.h"
 #include "reorg/work_files.h"
@@ -33,17 +33,20 @@ struct Reorganize : test::ReorgFlow {
   // text rewritten shorter (its last records emptied) and one longer, two thoughts deleted.
   void make_used_application() {
     auto& a = *app;
-    a.add_thought(date_code(1990, 1, 5), {"War and peace", "and then some"},
-                  {{"AUTHOR", 'D', "TOLSTOY"}, {"PAGES", 'C', "1225"}, {"READ", 'B', "02/11/1989"}});
-    const int shorter = a.add_thought(date_code(1990, 1, 6), lines(1, 14), {{"AUTHOR", 'D', "DICKENS"}});
-    const int gone =
-        a.add_thought(date_code(1990, 1, 7), lines(1, 10), {{"AUTHOR", 'D', "BRONTE"}, {"PAGES", 'C', "-2.5"}});
+    a.add_thought(
+        date_code(1990, 1, 5), {"War and peace", "and then some"},
+        {{"AUTHOR", 'D', "TOLSTOY"}, {"PAGES", 'C', "1225"}, {"READ", 'B', "02/11/1989"}});
+    const int shorter =
+        a.add_thought(date_code(1990, 1, 6), lines(1, 14), {{"AUTHOR", 'D', "DICKENS"}});
+    const int gone = a.add_thought(date_code(1990, 1, 7), lines(1, 10),
+                                   {{"AUTHOR", 'D', "BRONTE"}, {"PAGES", 'C', "-2.5"}});
     const int longer = a.add_thought(date_code(1990, 2, 1), {"short"}, {{"TOPIC", 'D', "NOTES"}});
     a.add_thought(date_code(1990, 2, 2), lines(20, 23), {{"ONCE", 'D', "ONLY HERE"}});
     a.rewrite_text(shorter, lines(1, 3));
     a.rewrite_text(longer, lines(30, 40));
     a.delete_thought(gone);
-    a.delete_thought(a.add_thought(date_code(1990, 2, 3), {"soon deleted"}, {{"AUTHOR", 'D', "NOBODY"}}));
+    a.delete_thought(
+        a.add_thought(date_code(1990, 2, 3), {"soon deleted"}, {{"AUTHOR", 'D', "NOBODY"}}));
     // Enough deleted text that the file grew past its first allocation.
     for (int i = 0; i < 12; ++i)
       a.delete_thought(a.add_thought(date_code(1990, 3, 1), lines(1, 14), {{"DRAFT", 'D', "X"}}));
@@ -88,14 +91,15 @@ TEST_F(Reorganize, NoOtherZarnOpensTheFileWhileItIsRebuiltNorAfterItIsReplaced) 
   make_used_application();
   std::vector<reorg::FileStep> refused;
   before_step = [&](reorg::FileStep k) {
-    if (!platform::FileLock::take(data_file(), platform::FileLock::Kind::Shared)) refused.push_back(k);
+    if (!platform::FileLock::take(data_file(), platform::FileLock::Kind::Shared))
+      refused.push_back(k);
   };
   rebuild_on("C");
   run();
   EXPECT_EQ(status, 0);
   using reorg::FileStep;
-  EXPECT_EQ(refused, (std::vector<FileStep>{FileStep::Copy, FileStep::Build, FileStep::Check, FileStep::Replace,
-                                            FileStep::RemoveWorkFile}))
+  EXPECT_EQ(refused, (std::vector<FileStep>{FileStep::Copy, FileStep::Build, FileStep::Check,
+                                            FileStep::Replace, FileStep::RemoveWorkFile}))
       << "the new file in place is locked as the old one was";
   EXPECT_NE(platform::FileLock::take(data_file(), platform::FileLock::Kind::Exclusive), nullptr)
       << "the run let go of it";
@@ -121,7 +125,8 @@ TEST_F(Reorganize, TakesOverTheLockOfALookAtTheFileSoThatItIsNeverUnlocked) {
     if (k != ModuleKind::R) return std::make_unique<test::LauncherProbe>(ss, launcher_starts);
     auto z = std::make_unique<reorg::Zarnr>(ss, std::move(setting));
     z->before_step = [&](FileStep step) {
-      if (platform::FileLock::take(data_file(), platform::FileLock::Kind::Shared)) unlocked.push_back(step);
+      if (platform::FileLock::take(data_file(), platform::FileLock::Kind::Shared))
+        unlocked.push_back(step);
     };
     return z;
   };
@@ -142,7 +147,8 @@ TEST_F(Reorganize, AFileAnotherZarnHoldsOpenIsLeftAsItIs) {
   rebuild_on("C");
   run();
   EXPECT_EQ(status, 1);
-  EXPECT_NE(s.end_message.find("cannot reorganize: BOOKS.T22 is open in another ZARN"), std::string::npos)
+  EXPECT_NE(s.end_message.find("cannot reorganize: BOOKS.T22 is open in another ZARN"),
+            std::string::npos)
       << s.end_message;
   EXPECT_EQ(bytes_of(data_file()), before);
   EXPECT_FALSE(exists("C:WORK.ORG"));
@@ -223,7 +229,8 @@ TEST_F(Reorganize, TheDriveOfTheApplicationIsProposedAndAnUnavailableOneAskedAga
   app->add_thought(date_code(1990, 1, 5), {"a thought"});
   keys.type("Q");
   run();
-  EXPECT_TRUE(f.row_has(24, "ERROR >>> Disk Requested is Not Available Please Change ID !")) << row(24);
+  EXPECT_TRUE(f.row_has(24, "ERROR >>> Disk Requested is Not Available Please Change ID !"))
+      << row(24);
   EXPECT_EQ(mid(f.t.pf.display.row_text(10), 44, 1), "C");  // proposed again
   EXPECT_EQ(f.t.pf.display.cursor_row(), 10);
   EXPECT_EQ(f.t.pf.display.cursor_col(), 44);
@@ -250,16 +257,17 @@ TEST_F(Reorganize, ADisketteWorkDriveIsMountedAndZarnsDisketteAskedBackAtTheEnd)
   keys.type("\r");   // the result read
   run();
   EXPECT_EQ(status, std::nullopt);  // waits at the last prompt
-  EXPECT_TRUE(f.row_has(24, "Mount ZARN diskette in Drive A (if applicable) and press RETURN..")) << row(24);
+  EXPECT_TRUE(f.row_has(24, "Mount ZARN diskette in Drive A (if applicable) and press RETURN.."))
+      << row(24);
   EXPECT_TRUE(check().sound()) << check().summary();
   EXPECT_EQ(catalogue(), before);
   EXPECT_FALSE(exists("A:WORK.ORG"));
 }
 
 TEST_F(Reorganize, CategorizationsOfRemovedCategoriesAreDroppedAndCounted) {
-  const int t =
-      app->add_thought(date_code(1990, 1, 5), {"four categorizations"},
-                       {{"GONE", 'D', "X"}, {"AUTHOR", 'D', "TOLSTOY"}, {"LOST", 'C', "7"}, {"PAGES", 'C', "12"}});
+  const int t = app->add_thought(
+      date_code(1990, 1, 5), {"four categorizations"},
+      {{"GONE", 'D', "X"}, {"AUTHOR", 'D', "TOLSTOY"}, {"LOST", 'C', "7"}, {"PAGES", 'C', "12"}});
   (void)t;
   app->forget_category("GONE");
   app->forget_category("LOST");
@@ -272,9 +280,11 @@ TEST_F(Reorganize, CategorizationsOfRemovedCategoriesAreDroppedAndCounted) {
   ASSERT_EQ(ts.size(), 1u);
   EXPECT_EQ(ts[0].slots[0].category, author);
   EXPECT_EQ(ts[0].slots[1].category, pages);
-  for (int i = 2; i < kSlotCount; ++i) EXPECT_EQ(ts[0].slots[static_cast<std::size_t>(i)].category, 0);
+  for (int i = 2; i < kSlotCount; ++i)
+    EXPECT_EQ(ts[0].slots[static_cast<std::size_t>(i)].category, 0);
   EXPECT_TRUE(check().sound()) << check().summary();
-  EXPECT_EQ(catalogue(), std::vector<std::string>{"01/05/1990 |four categorizations| AUTHOR=TOLSTOY PAGES=12"});
+  EXPECT_EQ(catalogue(),
+            std::vector<std::string>{"01/05/1990 |four categorizations| AUTHOR=TOLSTOY PAGES=12"});
 }
 
 TEST_F(Reorganize, TextChainsAreCutAtTheFirstRecordThatFailsTheCheck) {
@@ -290,14 +300,25 @@ TEST_F(Reorganize, TextChainsAreCutAtTheFirstRecordThatFailsTheCheck) {
     int continuations;
   };
   const Case cases[] = {
-      {"an emptied record in the middle", [](auto& a, auto& r) { a.poke(r.c2, 5, chr(255)); }, 6, 1},
-      {"a record of one empty line", [](auto& a, auto& r) { a.poke(r.c2, 5, Text{0, '\xFF'}); }, 6, 1},
-      {"a link to a deleted thought's record", [](auto& a, auto& r) { a.poke(r.c1, 3, int_text(r.d1)); }, 6, 1},
-      {"a link past the end of the file", [](auto& a, auto& r) { a.poke(r.c1, 3, int_text(30000)); }, 6, 1},
-      {"a link back into the chain", [](auto& a, auto& r) { a.poke(r.c2, 3, int_text(r.c1)); }, 10, 2},
-      {"a line that begins with character 255", [](auto& a, auto& r) { a.poke(r.c2, 6, chr(255)); }, 14, 3},
-      {"a line that runs past its record", [](auto& a, auto& r) { a.poke(r.c2, 5, chr(254)); }, 6, 1},
-      {"damaged lines in the thought record", [](auto& a, auto& r) { a.poke(r.t, 73 + 61, chr(250)); }, 1, 0},
+      {"an emptied record in the middle", [](auto& a, auto& r) { a.poke(r.c2, 5, chr(255)); }, 6,
+       1},
+      {"a record of one empty line",
+       [](auto& a, auto& r) {
+         a.poke(r.c2, 5, Text{0, '\xFF'});
+       },
+       6, 1},
+      {"a link to a deleted thought's record",
+       [](auto& a, auto& r) { a.poke(r.c1, 3, int_text(r.d1)); }, 6, 1},
+      {"a link past the end of the file",
+       [](auto& a, auto& r) { a.poke(r.c1, 3, int_text(30000)); }, 6, 1},
+      {"a link back into the chain", [](auto& a, auto& r) { a.poke(r.c2, 3, int_text(r.c1)); }, 10,
+       2},
+      {"a line that begins with character 255", [](auto& a, auto& r) { a.poke(r.c2, 6, chr(255)); },
+       14, 3},
+      {"a line that runs past its record", [](auto& a, auto& r) { a.poke(r.c2, 5, chr(254)); }, 6,
+       1},
+      {"damaged lines in the thought record",
+       [](auto& a, auto& r) { a.poke(r.t, 73 + 61, chr(250)); }, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,9 +367,9 @@ TEST_F(Reorganize, OnlyThoughtsReachTheNewFileAndItsIndexesHoldOneEntryEach) {
     for (const auto& slot : t.slots) {
       if (slot.category == 0) break;
       const int type = def_type(s.block.category_table[slot.category]);
-      values[type - 'B'].push_back(chr(slot.category) +
-                                   slot.value.substr(0, static_cast<std::size_t>(value_width(type))) +
-                                   int_text(t.head));
+      values[type - 'B'].push_back(
+          chr(slot.category) + slot.value.substr(0, static_cast<std::size_t>(value_width(type))) +
+          int_text(t.head));
     }
   }
   for (auto* v : {&dates, &values[0], &values[1], &values[2]}) std::sort(v->begin(), v->end());

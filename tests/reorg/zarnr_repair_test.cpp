@@ -2,8 +2,8 @@
 // and counted, and a failure at any step leaves the application's file as it was.
 #include <gtest/gtest.h>
 
-#include "engine/layouts.h"
 #include "base/dates.h"
+#include "engine/layouts.h"
 #include "kernel/system_error.h"
 #include "tests/reorg/reorg_flow.h"
 
@@ -28,7 +28,9 @@ struct Repair : test::ReorgFlow {
     s.commit_step();
     return platform::RandomFile(data_file(), 256).read(r).substr(0, kRecordLength);
   }
-  int first_record_of(int object) { return DataFileHeader::parse(disk_record(1)).find(object)->first; }
+  int first_record_of(int object) {
+    return DataFileHeader::parse(disk_record(1)).find(object)->first;
+  }
 };
 
 TEST_F(Repair, DuplicateEntriesAreSkippedAndCounted) {
@@ -39,14 +41,17 @@ TEST_F(Repair, DuplicateEntriesAreSkippedAndCounted) {
   const int leaf = first_record_of(kCategoryIndex);
   const Text node = app->rm().read_raw(leaf);
   app->poke(leaf, static_cast<int>(node.find("ALPHB")) + 1, "ALPHA");
-  app->poke(twice, kFirstSlotPos + kSlotLength, mid(app->thought(twice), kFirstSlotPos, kSlotLength));
+  app->poke(twice, kFirstSlotPos + kSlotLength,
+            mid(app->thought(twice), kFirstSlotPos, kSlotLength));
   rebuild_on("C", false);
   run();
-  EXPECT_TRUE(f.row_has(24, "UNABLE TO RECOVER 1 CATEGORIZATIONS   2 DUPLICATE ENTRIES SKIPPED")) << row(24);
+  EXPECT_TRUE(f.row_has(24, "UNABLE TO RECOVER 1 CATEGORIZATIONS   2 DUPLICATE ENTRIES SKIPPED"))
+      << row(24);
   EXPECT_FALSE(f.find_row("SYSTEM ERROR"));
   EXPECT_TRUE(check().sound()) << check().summary();
-  EXPECT_EQ(catalogue(), (std::vector<std::string>{"01/05/1990 |first| ALPHA=ONE", "01/05/1990 |second|",
-                                                   "01/05/1990 |twice| AUTHOR=TOLSTOY AUTHOR=TOLSTOY"}));
+  EXPECT_EQ(catalogue(),
+            (std::vector<std::string>{"01/05/1990 |first| ALPHA=ONE", "01/05/1990 |second|",
+                                      "01/05/1990 |twice| AUTHOR=TOLSTOY AUTHOR=TOLSTOY"}));
   EXPECT_EQ(use_counts(), (std::map<std::string, int>{{"ALPHA", 1}, {"AUTHOR", 2}}));
 }
 
@@ -63,9 +68,9 @@ TEST_F(Repair, UseCountsAreRecountedFromTheThoughts) {
   EXPECT_TRUE(f.row_has(24, "UNABLE TO RECOVER 1 CATEGORIZATIONS")) << row(24);
   EXPECT_TRUE(check().sound()) << check().summary();
   EXPECT_EQ(use_counts(), (std::map<std::string, int>{{"AUTHOR", 2}, {"PAGES", 1}}));
-  EXPECT_EQ(catalogue(),
-            (std::vector<std::string>{"01/05/1990 |four|", "01/05/1990 |one| AUTHOR=TOLSTOY", "01/05/1990 |three|",
-                                      "01/05/1990 |two| AUTHOR=DICKENS PAGES=300"}));
+  EXPECT_EQ(catalogue(), (std::vector<std::string>{
+                             "01/05/1990 |four|", "01/05/1990 |one| AUTHOR=TOLSTOY",
+                             "01/05/1990 |three|", "01/05/1990 |two| AUTHOR=DICKENS PAGES=300"}));
 }
 
 TEST_F(Repair, ASlotKeepsTheValueItsIndexKeyIsMadeOf) {
@@ -94,11 +99,14 @@ TEST_F(Repair, AFailureAtAnyStepLeavesTheApplicationAsItWas) {
     const char* row24;
   };
   const Case cases[] = {
-      {FileStep::Copy, "the work drive is full", [](auto&) { throw platform::DosError("disk full"); },
+      {FileStep::Copy, "the work drive is full",
+       [](auto&) { throw platform::DosError("disk full"); },
        "ERROR >>> THE REBUILD STOPPED: disk full"},
-      {FileStep::Build, "the disk fails after the copy", [](auto&) { throw platform::DosError("cannot write"); },
+      {FileStep::Build, "the disk fails after the copy",
+       [](auto&) { throw platform::DosError("cannot write"); },
        "ERROR >>> THE REBUILD STOPPED: cannot write"},
-      {FileStep::Build, "a system error while building", [](auto& r) { system_error(r.s, 6050, kThoughtFile); },
+      {FileStep::Build, "a system error while building",
+       [](auto& r) { system_error(r.s, 6050, kThoughtFile); },
        "SYSTEM ERROR:  CODE = 6050   MR = 69"},
       {FileStep::Check, "the checker refuses the new file",
        [](auto& r) {
@@ -106,7 +114,8 @@ TEST_F(Repair, AFailureAtAnyStepLeavesTheApplicationAsItWas) {
          draft.write(2, Text(1, '\x63'));
        },
        "ERROR >>> THE REBUILD STOPPED: the new file failed its check:"},
-      {FileStep::Replace, "the rename fails", [](auto&) { throw platform::DosError("cannot rename"); },
+      {FileStep::Replace, "the rename fails",
+       [](auto&) { throw platform::DosError("cannot rename"); },
        "ERROR >>> THE REBUILD STOPPED: cannot rename"},
   };
   for (const Case& c : cases) {
@@ -124,7 +133,8 @@ TEST_F(Repair, AFailureAtAnyStepLeavesTheApplicationAsItWas) {
     run();
     EXPECT_EQ(status, std::nullopt);  // the user reads what happened
     EXPECT_TRUE(f.row_has(24, c.row24)) << row(24);
-    EXPECT_TRUE(f.row_has(25, "Nothing was changed: BOOKS.T22 is as it was.  Press RETURN..")) << row(25);
+    EXPECT_TRUE(f.row_has(25, "Nothing was changed: BOOKS.T22 is as it was.  Press RETURN.."))
+        << row(25);
     EXPECT_EQ(bytes_of(data_file()), before);
     EXPECT_FALSE(exists("BOOKS.REORG-DRAFT.T22"));
     EXPECT_FALSE(exists("C:WORK.ORG"));

@@ -23,7 +23,9 @@ class CodedLine : public ScreenTest {
     EXPECT_EQ(scr->attr, scr->normal_attr);
     EXPECT_EQ(scr->row, r);
   }
-  static Text seg(int attr, std::string_view chars) { return chr(attr) + chr(static_cast<int>(chars.size())) + Text(chars); }
+  static Text seg(int attr, std::string_view chars) {
+    return chr(attr) + chr(static_cast<int>(chars.size())) + Text(chars);
+  }
 };
 
 TEST_F(CodedLine, SingleZeroByteFillsTheRowWithNuls) {
@@ -96,9 +98,10 @@ TEST(CodedLineCharacters, AttributesAreDroppedAndTheCharactersKept) {
       {Text(1, '\0'), ""},
       {Text(1, '\0') + seg(3, "caf") + seg(112, "\x82") + seg(0x8F, " bright"), "caf\x82 bright"},
       {Text(1, '\0') + seg(10, "") + seg(4, "after an empty segment"), "after an empty segment"},
-      {Text(1, '\0') + seg(3, std::string(100, 'w')), std::string(100, 'w')},  // not cut at column 80
-      {Text(1, '\0') + seg(3, "AB") + chr(12) + chr(5) + "CD", "ABCD"},       // a short last segment
-      {Text(1, '\0') + seg(3, "AB") + chr(14), "AB"},                          // a lone byte is no header
+      {Text(1, '\0') + seg(3, std::string(100, 'w')),
+       std::string(100, 'w')},                                           // not cut at column 80
+      {Text(1, '\0') + seg(3, "AB") + chr(12) + chr(5) + "CD", "ABCD"},  // a short last segment
+      {Text(1, '\0') + seg(3, "AB") + chr(14), "AB"},                    // a lone byte is no header
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.line));

@@ -10,9 +10,12 @@ namespace {
 class DateEntry : public ScreenTest {};
 
 TEST_F(DateEntry, CompletesAgainstTheReference) {
-  struct Case { const char* typed; const char* completed; } cases[] = {
-      {"3", "03/25/1982"},      {"3/4", "03/04/1982"}, {"3/4/83", "03/04/1983"},
-      {"/5", "12/05/1982"},     {"3/4/5", "03/04/1985"}, {"11-9", "11/09/1982"},
+  struct Case {
+    const char* typed;
+    const char* completed;
+  } cases[] = {
+      {"3", "03/25/1982"},        {"3/4", "03/04/1982"},    {"3/4/83", "03/04/1983"},
+      {"/5", "12/05/1982"},       {"3/4/5", "03/04/1985"},  {"11-9", "11/09/1982"},
       {"123/0456", "23/56/1982"}, {"//1999", "12/25/1999"}, {"1/2/3/4", "01/02/1983"},
   };
   for (auto& c : cases) {
@@ -43,10 +46,16 @@ TEST_F(DateEntry, CalendarHasNoMonthLengths) {
 }
 
 TEST_F(DateEntry, ReportsTheFirstFailingPart) {
-  struct Case { const char* typed; const char* message; } cases[] = {
-      {"13", "ERROR >>> INVALID MONTH"},     {"0", "ERROR >>> INVALID MONTH"},
-      {"12/32", "ERROR >>> INVALID DAY"},    {"13/32", "ERROR >>> INVALID MONTH"},
-      {"1/1/1861", "ERROR >>> INVALID YEAR"}, {"1/1/2036", "ERROR >>> INVALID YEAR"},
+  struct Case {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"13", "ERROR >>> INVALID MONTH"},
+      {"0", "ERROR >>> INVALID MONTH"},
+      {"12/32", "ERROR >>> INVALID DAY"},
+      {"13/32", "ERROR >>> INVALID MONTH"},
+      {"1/1/1861", "ERROR >>> INVALID YEAR"},
+      {"1/1/2036", "ERROR >>> INVALID YEAR"},
       // A year group longer than the date cannot be placed.
       {"1/1/12345678901", "ERROR >>> INVALID YEAR"},
   };

@@ -16,7 +16,9 @@ class Forms : public FormDbTest {
  protected:
   void SetUp() override {
     build({
-        {kFormKind, "TEST", {"Line one", segmented({{4, "Name:"}, {0, " "}, {112, "____"}}), "", "Last line"}},
+        {kFormKind,
+         "TEST",
+         {"Line one", segmented({{4, "Name:"}, {0, " "}, {112, "____"}}), "", "Last line"}},
         {kFormKind, "MENU1-C", {"Colour menu"}},
         {kFormKind, "MENU1-CX", {"Not this one"}},
         {kFormKind, "EMPTY", {}},
@@ -86,9 +88,15 @@ TEST_F(Forms, OverlongFormIsCutToTheStagingRoom) {
 }
 
 TEST_F(Forms, TitleRows) {
-  struct Case { ModuleKind kind; int segment; int bar; } cases[] = {
-      {ModuleKind::M, 0xB800, 1}, {ModuleKind::M, 0xB000, 4},
-      {ModuleKind::O, 0xB800, 4}, {ModuleKind::R, 0xB800, 4},
+  struct Case {
+    ModuleKind kind;
+    int segment;
+    int bar;
+  } cases[] = {
+      {ModuleKind::M, 0xB800, 1},
+      {ModuleKind::M, 0xB000, 4},
+      {ModuleKind::O, 0xB800, 4},
+      {ModuleKind::R, 0xB800, 4},
   };
   for (auto& c : cases) {
     es.module = c.kind;

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "engine/layouts.h"
-#include "screen/forms.h"
 #include "screen/field_entry.h"
+#include "screen/forms.h"
 #include "screen/video.h"
 #include "tests/screen/form_db_support.h"
 
@@ -30,7 +30,9 @@ class Help : public FormDbTest {
   void SetUp() override {
     build({
         help_text("MAIN", 60, "EXIT MENU2 CONVERSING"),
-        help_text("TWENTY", 20, segmented({{15, "EXIT"}, {3, "  "}, {4, "MENU2"}, {3, "   "}, {9, "CONVERSING"}})),
+        help_text(
+            "TWENTY", 20,
+            segmented({{15, "EXIT"}, {3, "  "}, {4, "MENU2"}, {3, "   "}, {9, "CONVERSING"}})),
         help_text("MENU2", 20, "EXIT"),
         help_text("CONVERSING", 20, "EXIT"),
         help_text("LONG", 20, "ABCDEFGHIJKLMNOP EXIT"),
@@ -228,14 +230,16 @@ TEST_F(Help, FieldKeepsItsValueAndCursorAcrossF10) {
   EXPECT_EQ(row(10), "screen row 10      AXC");
 }
 
-
 TEST_F(Help, TheCallersSelectionAndFileSurviveHelpAndForms) {
   // A routine works on the application's state records when the user asks for help, or a form
   // is drawn; afterwards it goes on with its own object and file, and its release closes the
   // application's file, never the screen-form database.
   const std::pair<const char*, std::function<void()>> readers[] = {
       {"help", [&] { run("MAIN", {kEsc}); }},
-      {"a linked topic", [&] { run("MAIN", {kReturn, kReturn, "x", kReturn, kEsc}); }},
+      {"a linked topic",
+       [&] {
+         run("MAIN", {kReturn, kReturn, "x", kReturn, kEsc});
+       }},
       {"a form", [&] { draw_form(*scr, form_name("NOFORM")); }},
   };
   for (const auto& [what, read] : readers) {
@@ -251,7 +255,8 @@ TEST_F(Help, TheCallersSelectionAndFileSurviveHelpAndForms) {
     EXPECT_EQ(rm.rec_no, r) << what;
     EXPECT_EQ(block().current_slot, app_file) << what;
     rm.release();
-    EXPECT_FALSE(es.session.files[static_cast<std::size_t>(app_file)]) << what << ": the application's file stays open";
+    EXPECT_FALSE(es.session.files[static_cast<std::size_t>(app_file)])
+        << what << ": the application's file stays open";
     EXPECT_TRUE(form_database_open(es.session)) << what << ": the screen-form database was closed";
   }
 }

@@ -139,7 +139,7 @@ TEST_F(Primitives, ScreenSaveAndRestoreAreExact) {
 
 TEST_F(Primitives, FreeDiskSpace) {
   EXPECT_TRUE(free_disk_space(ts.session, 0).has_value());
-  EXPECT_TRUE(free_disk_space(ts.session, 1).has_value());  // A
+  EXPECT_TRUE(free_disk_space(ts.session, 1).has_value());    // A
   EXPECT_FALSE(free_disk_space(ts.session, 26).has_value());  // Z is no drive
 }
 

@@ -35,17 +35,18 @@ TEST(ResourceNotation, BodyLinesCompileToExactCodedLines) {
     Text coded;
   };
   const Case cases[] = {
-      {"Hello", "Hello"},                                          // plain
-      {"Hello   ", "Hello"},                                       // trailing blanks dropped
-      {"{reverse} MENU {normal}", bytes({0, 112, 6, ' ', 'M', 'E', 'N', 'U', ' '})},  // kept before a mark
+      {"Hello", "Hello"},     // plain
+      {"Hello   ", "Hello"},  // trailing blanks dropped
+      {"{reverse} MENU {normal}",
+       bytes({0, 112, 6, ' ', 'M', 'E', 'N', 'U', ' '})},         // kept before a mark
       {"ab{10}cd", bytes({0, 3, 2, 'a', 'b', 10, 2, 'c', 'd'})},  // text before the first mark is 3
-      {"{bright}ab{10}cd", bytes({0, 10, 4, 'a', 'b', 'c', 'd'})}, // same attribute: one segment
-      {"{1}{2}x", bytes({0, 2, 1, 'x'})},                          // empty segments are not stored
-      {"{normal}", bytes({0})},                                    // an explicit empty row
-      {"{#16} go", bytes({16, ' ', 'g', 'o'})},                    // a character escape keeps it plain
-      {"{#0}x", bytes({0, 3, 2, 0, 'x'})},                         // ...unless it would begin with 0
-      {"a{{b}", "a{b}"},                                           // literal brace
-      {"┌─┐│└┘", bytes({218, 196, 191, 179, 192, 217})},           // box drawing
+      {"{bright}ab{10}cd", bytes({0, 10, 4, 'a', 'b', 'c', 'd'})},  // same attribute: one segment
+      {"{1}{2}x", bytes({0, 2, 1, 'x'})},                           // empty segments are not stored
+      {"{normal}", bytes({0})},                                     // an explicit empty row
+      {"{#16} go", bytes({16, ' ', 'g', 'o'})},           // a character escape keeps it plain
+      {"{#0}x", bytes({0, 3, 2, 0, 'x'})},                // ...unless it would begin with 0
+      {"a{{b}", "a{b}"},                                  // literal brace
+      {"┌─┐│└┘", bytes({218, 196, 191, 179, 192, 217})},  // box drawing
       {"░▒▓█ ↑↓→← ►", bytes({176, 177, 178, 219, ' ', 24, 25, 26, 27, ' ', 16})},
       {"é½°", bytes({130, 171, 248})},
       {"{key}F1{normal} New", bytes({0, 15, 2, 'F', '1', 3, 4, ' ', 'N', 'e', 'w'})},
@@ -95,7 +96,8 @@ TEST(ResourceNotation, SectionsFormsAndMessages) {
   std::vector<Text> m = set.message_lines();
   ASSERT_EQ(m.size(), 121u);
   EXPECT_EQ(m[0], "");
-  EXPECT_EQ(m[4], bytes({0, 3, 13, 179}) + " No." + Text(8, ' ') + bytes({10, 12}) + Text(11, ' ') + "x");
+  EXPECT_EQ(m[4],
+            bytes({0, 3, 13, 179}) + " No." + Text(8, ' ') + bytes({10, 12}) + Text(11, ' ') + "x");
   EXPECT_EQ(set.messages[4].column, 12);
   EXPECT_TRUE(set.messages[5].defined);
   EXPECT_EQ(m[5], "");
@@ -121,7 +123,8 @@ TEST(ResourceNotation, HelpIsPaddedSoThatItsLinksAreOnRow22OfTheLastPage) {
     if (body > 0) {
       EXPECT_EQ(lines[static_cast<std::size_t>(body) - 1], "line " + std::to_string(body - 1));
     }
-    for (std::size_t i = static_cast<std::size_t>(body); i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i], "");
+    for (std::size_t i = static_cast<std::size_t>(body); i + 1 < lines.size(); ++i)
+      EXPECT_EQ(lines[i], "");
     EXPECT_NO_THROW(validate_resource_set(set));
   }
   // Without @links the text offers EXIT; topics are filed under their first 12 characters.
@@ -149,16 +152,19 @@ TEST(ResourceNotation, ErrorsNameTheFileAndLine) {
       {"@form F\n\n\nα→ok ☃\n", "t.zrs:4: character U+2603 is not in the IBM PC character set"},
       {"@form F\nbad \xC3\n", "t.zrs:2: malformed UTF-8"},
       {"@form F\na\tb\n", "t.zrs:2: tab character"},
-      {"@form F\n{reverse}" "12345678901234567890123456789012345678901234567890123456789012345678901234567890x\n",
+      {"@form F\n{reverse}"
+       "12345678901234567890123456789012345678901234567890123456789012345678901234567890x\n",
        "t.zrs:2: line of 81 columns is longer than 80"},
       {"@message 3\n@column 71\n12345678901\n", "t.zrs:3: line of 11 columns is longer than 10"},
-      {"@form F\n@start 24\na\nb\nc\n", "t.zrs:1: form F does not fit: 3 lines from row 24 pass row 25"},
+      {"@form F\n@start 24\na\nb\nc\n",
+       "t.zrs:1: form F does not fit: 3 lines from row 24 pass row 25"},
       {"@form F\n@start 26\n", "t.zrs:2: @start needs a row from 1 to 25"},
       {"@form F\n@start 3\nhello world\n@field 3 5 3 NAME\n",
        "t.zrs:4: field NAME is not blank in the text: row 3, column 5 (line 3)"},
       {"@message 61\n@column 12\n@field 7 21 3 CAT\n│ No.    xx\n",
        "t.zrs:3: field CAT is not blank in the text: row 7, column 21 (line 4)"},
-      {"@form F\n@field 3 79 3 X\n", "t.zrs:2: @field length must be at least 1 and end by column 80"},
+      {"@form F\n@field 3 79 3 X\n",
+       "t.zrs:2: @field length must be at least 1 and end by column 80"},
       {"@form F\n@field 3 1 X\n", "t.zrs:2: @field needs ROW COL LEN NAME"},
       {"@form TOOLONGFORMNAME\n", "t.zrs:1: a form name has at most 12 characters"},
       {"@form TWO WORDS\n", "t.zrs:1: a name is one word"},
@@ -171,7 +177,8 @@ TEST(ResourceNotation, ErrorsNameTheFileAndLine) {
       {"@help H\n@start 3\n", "t.zrs:2: @start belongs to a form"},
       {"@help H\n@links\n", "t.zrs:2: @links needs at least one word"},
       {"@help H\n@links EXIT\n@links EXIT\n", "t.zrs:3: @links given twice"},
-      {"@help H\nText.\n@links EXIT-HELP NOWHERE\n", "t.zrs:3: help text H: @links word \"NOWHERE\" names no help text"},
+      {"@help H\nText.\n@links EXIT-HELP NOWHERE\n",
+       "t.zrs:3: help text H: @links word \"NOWHERE\" names no help text"},
   };
   for (const Case& c : cases) {
     std::string e = error_of(c.source);
@@ -219,9 +226,30 @@ namespace {
 
 // Any input either compiles or is refused with a ResourceError; nothing else escapes.
 TEST(ResourceNotation, ArbitraryInputIsCompiledOrRefused) {
-  const char* pieces[] = {"@form F\n", "@help H\n", "@message 9\n", "@start 3\n", "@field 3 1 2 X\n",
-                          "@links EXIT H\n", "@column 5\n", "{", "}", "{#", "{1", "{reverse}", "{{", "#",
-                          "\n", " ", "x", "\xE2\x94", "\xE2\x94\x80", "\xFF", "\r\n", "@", "{#999}", "{bright"};
+  const char* pieces[] = {"@form F\n",
+                          "@help H\n",
+                          "@message 9\n",
+                          "@start 3\n",
+                          "@field 3 1 2 X\n",
+                          "@links EXIT H\n",
+                          "@column 5\n",
+                          "{",
+                          "}",
+                          "{#",
+                          "{1",
+                          "{reverse}",
+                          "{{",
+                          "#",
+                          "\n",
+                          " ",
+                          "x",
+                          "\xE2\x94",
+                          "\xE2\x94\x80",
+                          "\xFF",
+                          "\r\n",
+                          "@",
+                          "{#999}",
+                          "{bright"};
   unsigned seed = 12345;
   auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   for (int round = 0; round < 3000; ++round) {

@@ -59,7 +59,8 @@ void expect_blank(const Screen& s, const std::string& what, const std::vector<Sp
 }
 
 // The field is recorded with @field (so the source documents it).
-void expect_recorded(const std::vector<ResourceField>& fields, const std::string& what, const Spot& f) {
+void expect_recorded(const std::vector<ResourceField>& fields, const std::string& what,
+                     const Spot& f) {
   bool found = false;
   for (const ResourceField& r : fields) found |= r.row == f.row && r.col == f.col && r.len == f.len;
   EXPECT_TRUE(found) << what << ": no @field " << f.row << " " << f.col << " " << f.len;
@@ -85,15 +86,17 @@ struct FormCase {
 
 std::vector<FormCase> form_cases() {
   std::vector<Spot> app, imex, print, env1, env2;
-  for (int k = 1; k <= 12; ++k) app.insert(app.end(), {{k + 7, 3, 8}, {k + 7, 15, 1}, {k + 7, 23, 53}});
+  for (int k = 1; k <= 12; ++k)
+    app.insert(app.end(), {{k + 7, 3, 8}, {k + 7, 15, 1}, {k + 7, 23, 53}});
   for (int r = 7; r <= 9; ++r) imex.push_back({r, 16, 3});
   for (int r = 10; r <= 17; ++r) imex.push_back({r, 19, 3});
   imex.insert(imex.end(), {{13, 39, 3}, {13, 46, 3}, {19, 35, 27}});
-  print = {{3, 10, 65}, {5, 18, 60}, {12, 61, 3}, {12, 68, 3}, {13, 22, 2}, {14, 24, 2}, {15, 24, 2},
-           {16, 25, 2}, {17, 17, 1}, {18, 30, 2}, {18, 36, 4}, {20, 7, 1}};
+  print = {{3, 10, 65}, {5, 18, 60}, {12, 61, 3}, {12, 68, 3}, {13, 22, 2}, {14, 24, 2},
+           {15, 24, 2}, {16, 25, 2}, {17, 17, 1}, {18, 30, 2}, {18, 36, 4}, {20, 7, 1}};
   for (int r = 9; r <= 11; ++r) print.push_back({r, 3, 3});
   for (int r = 9; r <= 15; ++r) print.push_back({r, 42, 3});
-  for (int k = 1; k <= 9; ++k) env1.insert(env1.end(), {{8 + k, 2, 12}, {8 + k, 16, 50}, {8 + k, 73, 1}});
+  for (int k = 1; k <= 9; ++k)
+    env1.insert(env1.end(), {{8 + k, 2, 12}, {8 + k, 16, 50}, {8 + k, 73, 1}});
   env2 = {{4, 21, 12}, {4, 79, 1}, {5, 21, 50}, {23, 18, 3}, {23, 29, 1}, {23, 57, 3}, {23, 67, 1}};
   for (int r = 8; r <= 11; ++r)
     for (int c : {33, 37, 41, 45, 49, 53}) env2.push_back({r, c, 3});
@@ -124,9 +127,11 @@ TEST(ResourcesContent, EveryFormIsThereAndLeavesItsFieldsFree) {
     EXPECT_EQ(t->start_row, fc.start) << fc.name;
     const auto& lines = t->text.lines;
     EXPECT_FALSE(lines.empty()) << fc.name;
-    EXPECT_LE(fc.start + static_cast<int>(lines.size()) - 1, fc.last) << fc.name << " draws on rows it must leave";
+    EXPECT_LE(fc.start + static_cast<int>(lines.size()) - 1, fc.last)
+        << fc.name << " draws on rows it must leave";
     Screen s{};
-    for (std::size_t i = 0; i < lines.size(); ++i) draw(s, fc.start + static_cast<int>(i), 1, lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      draw(s, fc.start + static_cast<int>(i), 1, lines[i]);
     expect_blank(s, fc.name, fc.fields);
     for (const Spot& f : fc.fields) expect_recorded(t->fields, fc.name, f);
   }
@@ -145,16 +150,28 @@ std::vector<MessageCase> message_cases() {
   state.insert(state.end(), {{17, 36, 10}, {17, 60, 10}, {21, 29, 12}, {21, 47, 12}, {21, 65, 12}});
   for (int k = 1; k <= 12; ++k) altrow.push_back({25, 15 + 5 * k, 1});
   return {
-      {1, 1, 24, 1, {}},   {2, 2, 24, 1, {}},
+      {1, 1, 24, 1, {}},
+      {2, 2, 24, 1, {}},
       {4, 4, 23, 1, {{23, 10, 10}, {23, 60, 8}}},
-      {5, 5, 21, 5, {{21, 2, 1}}}, {6, 6, 21, 5, {{21, 2, 1}}}, {7, 7, 22, 5, {{22, 2, 1}}},
-      {10, 11, 24, 1, {}}, {13, 14, 24, 1, {}}, {16, 17, 24, 1, {}}, {19, 20, 24, 1, {}},
+      {5, 5, 21, 5, {{21, 2, 1}}},
+      {6, 6, 21, 5, {{21, 2, 1}}},
+      {7, 7, 22, 5, {{22, 2, 1}}},
+      {10, 11, 24, 1, {}},
+      {13, 14, 24, 1, {}},
+      {16, 17, 24, 1, {}},
+      {19, 20, 24, 1, {}},
       {31, 40, 13, 1, area},
       {41, 60, 3, 1, state},
-      {61, 61, 5, 12, {}}, {67, 67, 5, 12, {}}, {62, 64, 6, 12, {{7, 21, 12}}},
-      {65, 65, 19, 12, {}}, {66, 66, 21, 12, {}},
-      {76, 77, 24, 1, altrow}, {79, 80, 24, 1, {}},
-      {81, 84, 3, 1, {{5, 3, 76}}}, {86, 89, 3, 1, {}}, {91, 94, 7, 1, {}},
+      {61, 61, 5, 12, {}},
+      {67, 67, 5, 12, {}},
+      {62, 64, 6, 12, {{7, 21, 12}}},
+      {65, 65, 19, 12, {}},
+      {66, 66, 21, 12, {}},
+      {76, 77, 24, 1, altrow},
+      {79, 80, 24, 1, {}},
+      {81, 84, 3, 1, {{5, 3, 76}}},
+      {86, 89, 3, 1, {}},
+      {91, 94, 7, 1, {}},
   };
 }
 
@@ -192,7 +209,8 @@ TEST(ResourcesContent, EveryMessageLineInUseIsThereAndLeavesItsFieldsFree) {
 TEST(ResourcesContent, PickListBoxIsAsWideAsItsItems) {
   // The items and the prompt row are 46 columns from column 12; the box lines match them.
   const std::vector<Text> lines = resources().message_lines();
-  for (int n = 61; n <= 67; ++n) EXPECT_EQ(width(lines[static_cast<std::size_t>(n)]), 46) << "message line " << n;
+  for (int n = 61; n <= 67; ++n)
+    EXPECT_EQ(width(lines[static_cast<std::size_t>(n)]), 46) << "message line " << n;
 }
 
 TEST(ResourcesContent, DefaultAlternateKeysAreTwelveTypableCharacters) {
@@ -222,10 +240,12 @@ TEST(ResourcesContent, WhatAMonochromeDisplayShowsIsVisibleThere) {
   auto visible_on_mono = [](int a) { return (a & 0x77) != 0; };
   const ResourceSet& set = resources();
   for (const ResourceText& t : set.texts) {
-    if (t.text.kind == kFormKind && t.text.name.size() > 2 && t.text.name.substr(t.text.name.size() - 2) == "-C")
+    if (t.text.kind == kFormKind && t.text.name.size() > 2 &&
+        t.text.name.substr(t.text.name.size() - 2) == "-C")
       continue;
     for (const Text& line : t.text.lines)
-      for (int a : attributes(line)) EXPECT_TRUE(visible_on_mono(a)) << t.text.name << ": attribute " << a;
+      for (int a : attributes(line))
+        EXPECT_TRUE(visible_on_mono(a)) << t.text.name << ": attribute " << a;
   }
   for (int n = 1; n < kMessageLines; ++n)
     for (int a : attributes(set.messages[static_cast<std::size_t>(n)].line))

@@ -49,7 +49,9 @@ void open_installation(Session& s, const Text& app_name) {
 }
 
 AppBuilder::AppBuilder(Session& s, ModuleKind module)
-    : s_(s), b_(s.block), rm_(std::make_unique<engine::RecordManager>(s, module_setting(module).records)) {
+    : s_(s),
+      b_(s.block),
+      rm_(std::make_unique<engine::RecordManager>(s, module_setting(module).records)) {
   // The category table as an opening loads it.
   for (auto& d : b_.category_table) d.clear();
   b_.category_count = 0;
@@ -87,14 +89,13 @@ void AppBuilder::write_lines(Text& start, const std::vector<Text>& lines) {
 void AppBuilder::file_definition(int c, bool fresh) {
   rm_->select_file(kCategoryIndex);
   rm_->key_text = table(b_, c);
-  if (fresh)
-    rm_->insert_key();
-  else
-    rm_->replace_key();
+  if (fresh) rm_->insert_key();
+  else rm_->replace_key();
   check(*rm_, "filing a category");
 }
 
-int AppBuilder::add_thought(int date, const std::vector<Text>& lines, const std::vector<Categorization>& cats) {
+int AppBuilder::add_thought(int date, const std::vector<Text>& lines,
+                            const std::vector<Categorization>& cats) {
   rm_->select_file(kThoughtFile);
   rm_->allocate_record();
   const int r = rm_->rec_no;
@@ -128,7 +129,8 @@ int AppBuilder::add_thought(int date, const std::vector<Text>& lines, const std:
   }
   if (const int first = byte_at(t, kFirstSlotPos)) {
     Text pattern;
-    for (int i = 0; i < kSlotCount; ++i) pattern += chr(byte_at(t, kFirstSlotPos + i * kSlotLength));
+    for (int i = 0; i < kSlotCount; ++i)
+      pattern += chr(byte_at(t, kFirstSlotPos + i * kSlotLength));
     set_def_pattern(table(b_, first), pattern);
     file_definition(first, false);
   }
@@ -260,10 +262,12 @@ void fill_with_deleted_thoughts(const std::filesystem::path& data_file, int high
     return rec;
   };
   auto h = DataFileHeader::parse(read(1));
-  if (h.high_water < 1 || h.high_water > high_water) throw std::runtime_error("fill_with_deleted_thoughts: no room to fill");
+  if (h.high_water < 1 || h.high_water > high_water)
+    throw std::runtime_error("fill_with_deleted_thoughts: no room to fill");
   // The free records and those beyond the high-water mark become records of deleted thoughts.
   std::set<int> taken;
-  for (int r = h.free_head; r > 1 && r <= h.high_water && taken.insert(r).second;) r = int_at(read(r), 3);
+  for (int r = h.free_head; r > 1 && r <= h.high_water && taken.insert(r).second;)
+    r = int_at(read(r), 3);
   for (int r = h.high_water + 1; r <= high_water; ++r) taken.insert(r);
   f.seekp(0, std::ios::end);
   if (f.tellp() < high_water * kSlot) {

@@ -35,7 +35,8 @@ class AppBuilder {
   ~AppBuilder();
 
   // A new thought dated `date` with its text and categorizations; its record number.
-  int add_thought(int date, const std::vector<Text>& lines, const std::vector<Categorization>& cats = {});
+  int add_thought(int date, const std::vector<Text>& lines,
+                  const std::vector<Categorization>& cats = {});
   // Deletes a thought with everything that refers to it.
   void delete_thought(int r);
   // Writes a new text over the thought's (a shorter one leaves emptied records in the chain).

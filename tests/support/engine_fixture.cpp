@@ -16,7 +16,8 @@ void launcher_block(Session& s, const Text& app_name, bool write_dictionary) {
   b.pool_bounds = kInitialPoolBounds;
   b.pool[0] = "TOP";
   b.engine_options = "";
-  auto dict = s.dos().open_random(b.system_prefix + "20.DB", engine::layout::kDictionaryRecordLength);
+  auto dict =
+      s.dos().open_random(b.system_prefix + "20.DB", engine::layout::kDictionaryRecordLength);
   if (write_dictionary) engine::write_object_descriptions(*dict);
   s.files[1] = std::move(dict);
   b.slot_table[1] = 1;
@@ -42,7 +43,9 @@ engine::RecordManager& EngineSession::handover(ModuleKind next) {
   return *rm_;
 }
 
-void EngineSession::set_description(int n, const Text& record) { session.files[1]->write(n, record); }
+void EngineSession::set_description(int n, const Text& record) {
+  session.files[1]->write(n, record);
+}
 
 void EngineSession::trust_cache(bool on) {
   Text& o = block().engine_options;
@@ -71,7 +74,8 @@ std::string EngineSession::disk_record(std::string_view dos_name, int r, int rec
   return rec;
 }
 
-void EngineSession::poke(std::string_view dos_name, int r, int pos, std::string_view bytes, int reclen) {
+void EngineSession::poke(std::string_view dos_name, int r, int pos, std::string_view bytes,
+                         int reclen) {
   end_step();
   std::fstream f(path(dos_name), std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(static_cast<std::streamoff>(r - 1) * reclen + (pos - 1));

@@ -19,7 +19,7 @@ class FullDisk {
 
  private:
   rlimit saved_{};
-  struct sigaction saved_action_{};
+  struct sigaction saved_action_ {};
 };
 
 }  // namespace zarn::test

@@ -14,7 +14,9 @@ struct OfflineServices {
   platform::FixedClock clock{{1990, 3, 15, 10, 30, 0}};
   platform::Memory memory;
   platform::RecordingPrinter printer;
-  platform::Platform platform_on(platform::Dos& dos) { return {display, keys, dos, sound, clock, memory, printer}; }
+  platform::Platform platform_on(platform::Dos& dos) {
+    return {display, keys, dos, sound, clock, memory, printer};
+  }
 };
 
 }  // namespace zarn::test

@@ -32,7 +32,9 @@ class ScreenProbe {
     return true;
   }
   // True when the text appears on row r.
-  bool row_has(int r, std::string_view text) const { return row(r).find(text) != std::string::npos; }
+  bool row_has(int r, std::string_view text) const {
+    return row(r).find(text) != std::string::npos;
+  }
   // The first row (1-25) containing the text, or 0.
   int find_row(std::string_view text) const {
     for (int r = 1; r <= platform::Display::kRows; ++r)

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "base/dates.h"
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
-#include "base/dates.h"
 #include "thoughts/thought_text.h"
 
 namespace zarn::thoughts {
@@ -23,17 +23,16 @@ TEST(Criteria, TypedOperatorsAreStoredInTheirOneForm) {
     const char* stored;  // nullptr: not an operator
   };
   const Case cases[] = {
-      {"=", 'D', "= "},  {"<", 'D', "< "},  {">", 'D', "> "},   {"<=", 'D', "<="},  {"=<", 'D', "<="},
-      {">=", 'D', ">="}, {"=>", 'D', ">="}, {"<>", 'D', "<>"},  {"><", 'D', "<>"},  {"^", 'D', "^ "},
-      {"*", 'D', "^ "},  {"^", 'C', ">="},  {"*", 'B', ">="},   {"=A", 'D', nullptr}, {"!", 'D', nullptr},
-      {"==", 'D', nullptr}, {"<<", 'C', nullptr},
+      {"=", 'D', "= "},     {"<", 'D', "< "},     {">", 'D', "> "},    {"<=", 'D', "<="},
+      {"=<", 'D', "<="},    {">=", 'D', ">="},    {"=>", 'D', ">="},   {"<>", 'D', "<>"},
+      {"><", 'D', "<>"},    {"^", 'D', "^ "},     {"*", 'D', "^ "},    {"^", 'C', ">="},
+      {"*", 'B', ">="},     {"=A", 'D', nullptr}, {"!", 'D', nullptr}, {"==", 'D', nullptr},
+      {"<<", 'C', nullptr},
   };
   for (const Case& c : cases) {
     const auto got = normalize_operator(c.typed, c.type);
-    if (c.stored)
-      EXPECT_EQ(got, std::optional<Text>(c.stored)) << c.typed;
-    else
-      EXPECT_EQ(got, std::nullopt) << c.typed;
+    if (c.stored) EXPECT_EQ(got, std::optional<Text>(c.stored)) << c.typed;
+    else EXPECT_EQ(got, std::nullopt) << c.typed;
   }
 }
 
@@ -47,7 +46,7 @@ TEST(Criteria, NumbersAndDatesCompareByValue) {
     bool holds;
   };
   const Case cases[] = {
-      {"< ", 'C', num(-5), num(0), true},    // stored, -5 sorts after 5
+      {"< ", 'C', num(-5), num(0), true},  // stored, -5 sorts after 5
       {"> ", 'C', num(-5), num(0), false},
       {"< ", 'C', num(-5), num(10), true},
       {">=", 'C', num(-20), num(-5), false},
@@ -63,7 +62,8 @@ TEST(Criteria, NumbersAndDatesCompareByValue) {
       {"^ ", 'D', pad("B", 12), pad("BL", 12), false},
       {"^ ", 'C', num(7), num(5), true},  // ^ on a number stands for >=
   };
-  for (const Case& c : cases) EXPECT_EQ(satisfies(c.op, c.type, c.s, c.v), c.holds) << c.op << " " << c.type;
+  for (const Case& c : cases)
+    EXPECT_EQ(satisfies(c.op, c.type, c.s, c.v), c.holds) << c.op << " " << c.type;
 }
 
 // The values of a category in their stored order, and those a plan examines.
@@ -107,10 +107,10 @@ TEST_F(Plans, NumericScansSkipOnlyWhatTheStoredOrderRulesOut) {
   };
   const Case cases[] = {
       {"= ", -5, {-5}},
-      {"> ", 5, {5, -5, 10, 20, -20}},          // from 5 on; -5 lies among them
-      {">=", -5, {0, 5, -5, 10, 20, -20}},      // every value may qualify
-      {"< ", -5, {-5, 10, 20, -20}},            // from -5 on: below it only smaller magnitudes
-      {"< ", 10, {0, 5, -5, 10, 20, -20}},      // negatives anywhere may qualify: to the end
+      {"> ", 5, {5, -5, 10, 20, -20}},      // from 5 on; -5 lies among them
+      {">=", -5, {0, 5, -5, 10, 20, -20}},  // every value may qualify
+      {"< ", -5, {-5, 10, 20, -20}},        // from -5 on: below it only smaller magnitudes
+      {"< ", 10, {0, 5, -5, 10, 20, -20}},  // negatives anywhere may qualify: to the end
       {"<>", 5, {0, 5, -5, 10, 20, -20}},
   };
   for (const Case& c : cases) {
@@ -130,12 +130,9 @@ TEST_F(Plans, DateScansKeepToTheDaysThatCanQualify) {
     std::vector<int> examined;  // in stored order: 1950 on, then the negative days
   };
   const Case cases[] = {
-      {"= ", 1940, {1940}},
-      {"< ", 1960, {1950, 1930, 1940}},
-      {"<=", 1940, {1930, 1940}},
-      {"> ", 1940, {1950, 1960, 1990}},
-      {">=", 1960, {1960, 1990}},
-      {"<>", 1960, {1950, 1960, 1990, 1930, 1940}},
+      {"= ", 1940, {1940}},       {"< ", 1960, {1950, 1930, 1940}},
+      {"<=", 1940, {1930, 1940}}, {"> ", 1940, {1950, 1960, 1990}},
+      {">=", 1960, {1960, 1990}}, {"<>", 1960, {1950, 1960, 1990, 1930, 1940}},
   };
   for (const Case& c : cases) {
     b.state_conditions[1] = chr(4) + c.op + "B" + day(c.year);
@@ -170,7 +167,7 @@ TEST_F(Plans, ACategoryWithoutValuesIsOnlyCarried) {
 TEST(ThoughtText, CharactersOfStoredLines) {
   // A coded line: attribute 112 ('p') over "ab", attribute 65 ('A') over "cd".
   const Text coded = Text(1, '\0') + "p" + chr(2) + "ab" + "A" + chr(2) + "cd";
-    EXPECT_EQ(cut_line(coded, 3), Text(1, '\0') + "p" + chr(2) + "ab" + "A" + chr(1) + "c");
+  EXPECT_EQ(cut_line(coded, 3), Text(1, '\0') + "p" + chr(2) + "ab" + "A" + chr(1) + "c");
   EXPECT_EQ(cut_line(coded, 38), coded);
   EXPECT_EQ(cut_line(Text(50, 'x'), 38), Text(38, 'x'));
 }

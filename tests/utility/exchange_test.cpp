@@ -4,13 +4,13 @@
 
 #include <fstream>
 
+#include "base/dates.h"
 #include "engine/checker.h"
 #include "engine/layouts.h"
-#include "base/dates.h"
 #include "main/categories.h"
-#include "thoughts/thought_lists.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/engine_fixture.h"
+#include "thoughts/thought_lists.h"
 #include "utility/exchange_format.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"
@@ -35,7 +35,8 @@ struct Exchange : ::testing::Test {
     b.today_key = int_hi_text(kToday);
   }
 
-  void write_file(const std::string& name, const std::vector<std::string>& lines, const char* end = "\r\n") {
+  void write_file(const std::string& name, const std::vector<std::string>& lines,
+                  const char* end = "\r\n") {
     std::ofstream f(es.path(name), std::ios::binary);
     for (const auto& l : lines) f << l << end;
   }
@@ -47,7 +48,8 @@ struct Exchange : ::testing::Test {
   // The active list's thoughts, front first.
   std::vector<int> listed() const {
     std::vector<int> r;
-    for (std::size_t i = 0; i + 1 < b.collected.size(); i += 2) r.push_back(int_at(b.collected, static_cast<int>(i) + 1));
+    for (std::size_t i = 0; i + 1 < b.collected.size(); i += 2)
+      r.push_back(int_at(b.collected, static_cast<int>(i) + 1));
     return r;
   }
   std::vector<Text> lines(int r) {
@@ -66,7 +68,8 @@ struct Exchange : ::testing::Test {
       const Text& d = b.category_table[slot.category];
       const int type = thoughts::def_type(d);
       out.push_back(trimmed(thoughts::def_name(d)) + "=" +
-                    trimmed(thoughts::decode_value(*rm, type, mid(slot.value, 1, thoughts::value_width(type)))));
+                    trimmed(thoughts::decode_value(
+                        *rm, type, mid(slot.value, 1, thoughts::value_width(type)))));
     }
     return out;
   }
@@ -77,7 +80,8 @@ struct Exchange : ::testing::Test {
   }
   void sound() {
     rm->release();
-    auto r = engine::check_data_file(es.path(es.main_file()), engine::load_descriptions(es.path("ZRN20.DB")));
+    auto r = engine::check_data_file(es.path(es.main_file()),
+                                     engine::load_descriptions(es.path("ZRN20.DB")));
     EXPECT_TRUE(r.sound()) << r.summary() << (r.faults.empty() ? "" : r.faults[0]);
   }
 
@@ -91,7 +95,8 @@ struct Exchange : ::testing::Test {
     b.ie_options = o.bytes();
   }
   // Exports the collection of thoughts (made first) to OUT.TXT; the file's lines.
-  std::vector<std::string> export_lines(const std::vector<int>& thoughts, ExportResult* result = nullptr) {
+  std::vector<std::string> export_lines(const std::vector<int>& thoughts,
+                                        ExportResult* result = nullptr) {
     thoughts::list_switch(es.session, "");
     b.kept_list.clear();
     for (int t : thoughts) b.kept_list += int_text(t);
@@ -146,10 +151,15 @@ TEST_F(Exchange, LongPlainLinesAreCutAtTheirLastBreakAndRunNotationIsDecoded) {
   const std::string unbroken = std::string(85, 'e');
   import({comma70, blank81, unbroken, "\\^  3 5Hello112 3abc", "\\^", "\\^ 12 9short"});
   const std::vector<Text> got = lines(listed()[0]);
-  const std::vector<Text> want{
-      comma70.substr(0, 70), comma70.substr(70), std::string(80, 'c'), " " + std::string(10, 'd'),
-      std::string(80, 'e'), std::string(5, 'e'),
-      Text{0, 3, 5} + "Hello" + Text{112, 3} + "abc", "", Text{0, 12, 5} + "short"};
+  const std::vector<Text> want{comma70.substr(0, 70),
+                               comma70.substr(70),
+                               std::string(80, 'c'),
+                               " " + std::string(10, 'd'),
+                               std::string(80, 'e'),
+                               std::string(5, 'e'),
+                               Text{0, 3, 5} + "Hello" + Text{112, 3} + "abc",
+                               "",
+                               Text{0, 12, 5} + "short"};
   EXPECT_EQ(got, want);
 }
 
@@ -174,10 +184,12 @@ TEST_P(HeaderErrors, AreShownWithTheArrowUnderTheirPlaceAndTheNewCategoriesAreGo
 
 INSTANTIATE_TEST_SUITE_P(
     Exchange, HeaderErrors,
-    ::testing::Values(HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;COLOR,a,RED", "INVALID CONTENT TYPE", 34},
-                      HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;COLOR", "TERMINATING COMMA NOT FOUND", 28},
-                      HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;,A,X", "CATEGORY NAME NOT FOUND", 28},
-                      HeaderCase{"NEW-THOUGHT: SHAPE,A,1;B,A,2;C,A,3;D,A,4;E,A,5;F,A,6", "MORE THAN 5 CATEGORIZATIONS", 48}));
+    ::testing::Values(
+        HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;COLOR,a,RED", "INVALID CONTENT TYPE", 34},
+        HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;COLOR", "TERMINATING COMMA NOT FOUND", 28},
+        HeaderCase{"NEW-THOUGHT: SHAPE,A,ROUND;,A,X", "CATEGORY NAME NOT FOUND", 28},
+        HeaderCase{"NEW-THOUGHT: SHAPE,A,1;B,A,2;C,A,3;D,A,4;E,A,5;F,A,6",
+                   "MORE THAN 5 CATEGORIZATIONS", 48}));
 
 TEST_F(Exchange, AfterAHeaderErrorContinueTakesTheThoughtBareAndTerminateEndsTheImport) {
   keys.type("C");
@@ -195,10 +207,13 @@ TEST_F(Exchange, AfterAHeaderErrorContinueTakesTheThoughtBareAndTerminateEndsThe
 }
 
 TEST_F(Exchange, NamesAndAlphaValuesAreUpperCaseAndValuesKeepTwelveCharacters) {
-  import({"NEW-THOUGHT: DATED:12/01/1999;color,A,red;NOTE,A,abcdefghijklmnopqrst;SIZE,N,12.5;WHEN,D,01/02/2003",
-          "text"});
+  import(
+      {"NEW-THOUGHT: "
+       "DATED:12/01/1999;color,A,red;NOTE,A,abcdefghijklmnopqrst;SIZE,N,12.5;WHEN,D,01/02/2003",
+       "text"});
   const int r = listed()[0];
-  EXPECT_EQ(categorizations(r), (std::vector<Text>{"COLOR=RED", "NOTE=ABCDEFGHIJKL", "SIZE=12.5", "WHEN=01/02/2003"}));
+  EXPECT_EQ(categorizations(r),
+            (std::vector<Text>{"COLOR=RED", "NOTE=ABCDEFGHIJKL", "SIZE=12.5", "WHEN=01/02/2003"}));
   EXPECT_EQ(thought(r).date, date_code(1999, 12, 1));
   ASSERT_NE(definition("COLOR"), nullptr);
   EXPECT_EQ(thoughts::def_type(*definition("COLOR")), 'D');
@@ -221,7 +236,8 @@ TEST_F(Exchange, AnExistingNumericCategoryImportedWithAKeepsItsTypeWithTheWarnin
 }
 
 TEST_F(Exchange, TwoImportsOfAFileCreateEveryThoughtTwiceAndShareTheCategories) {
-  const std::vector<std::string> file{"NEW-THOUGHT: COLOR,A,RED;SHAPE,A,ROUND", "one", "NEW-THOUGHT: COLOR,A,BLUE", "two"};
+  const std::vector<std::string> file{"NEW-THOUGHT: COLOR,A,RED;SHAPE,A,ROUND", "one",
+                                      "NEW-THOUGHT: COLOR,A,BLUE", "two"};
   EXPECT_EQ(import(file), 2);
   const int number = thoughts::def_number(*definition("COLOR"));
   EXPECT_EQ(import(file), 2);
@@ -261,8 +277,9 @@ TEST_F(Exchange, AUtf8FileWithLfEndsKeepsItsAccentedLetters) {
 
 TEST_F(Exchange, ExportWritesHeadersAndTheLinesTheOptionsAsk) {
   test::AppBuilder app(es.session);
-  const int plain = app.add_thought(date_code(1983, 3, 15), {"first", "", "\\\\remark", "\\PAGE", Text{0, 112, 3} + "r\x1av"},
-                                    {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "12"}});
+  const int plain = app.add_thought(
+      date_code(1983, 3, 15), {"first", "", "\\\\remark", "\\PAGE", Text{0, 112, 3} + "r\x1av"},
+      {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "12"}});
   app.close();
   struct Case {
     const char* what;
@@ -270,11 +287,16 @@ TEST_F(Exchange, ExportWritesHeadersAndTheLinesTheOptionsAsk) {
     std::vector<std::string> want;
   };
   const Case cases[] = {
-      {"defaults", {},
-       {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "\\^", "\\\\remark", "\\PAGE", "\\^112 3r>v"}},
-      {"option 2 and 5 off", {{kOptionRemarks, 0}, {kOptionRuns, 0}},
+      {"defaults",
+       {},
+       {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "\\^", "\\\\remark",
+        "\\PAGE", "\\^112 3r>v"}},
+      {"option 2 and 5 off",
+       {{kOptionRemarks, 0}, {kOptionRuns, 0}},
        {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "", "\\PAGE", "r>v"}},
-      {"option 1 off, lines 2 to 3", {{kOptionHeader, 0}, {kOptionFirstLine, 2}}, {"\\^", "\\\\remark"}},
+      {"option 1 off, lines 2 to 3",
+       {{kOptionHeader, 0}, {kOptionFirstLine, 2}},
+       {"\\^", "\\\\remark"}},
   };
   for (const Case& c : cases) {
     options(c.set, std::string(c.what).find("lines") != std::string::npos ? 3 : 999);
@@ -296,24 +318,30 @@ TEST_F(Exchange, LinesThreeToFiveOfATwoLineThoughtGiveOnlyItsHeader) {
 TEST_F(Exchange, IncludeLinesAreExpandedOrWrittenWithTheirError) {
   test::AppBuilder app(es.session);
   const int part = app.add_thought(kToday, {"included text"}, {{"NOTES", 'D', "Q1"}});
-  const int self = app.add_thought(kToday, {"self", "\\INCLUDE NOTES(SELF)"}, {{"NOTES", 'D', "SELF"}});
-  const int main_thought = app.add_thought(kToday, {"before", "\\INCLUDE NOTES(Q1)", "\\INCLUDE NOTES(Q9)", "after"});
+  const int self =
+      app.add_thought(kToday, {"self", "\\INCLUDE NOTES(SELF)"}, {{"NOTES", 'D', "SELF"}});
+  const int main_thought =
+      app.add_thought(kToday, {"before", "\\INCLUDE NOTES(Q1)", "\\INCLUDE NOTES(Q9)", "after"});
   app.close();
   options({{kOptionIncludes, 1}, {kOptionHeader, 0}});
   ExportResult r;
-  EXPECT_EQ(export_lines({main_thought, self}, &r),
-            (std::vector<std::string>{"before", "included text", "\\INCLUDE NOTES(Q9)\x04  *** THOUGHT NOT FOUND ***",
-                                      "after", "self", "self", "\\INCLUDE NOTES(SELF)\x04   *** INCLUDE NESTING ERROR  ***"}));
+  EXPECT_EQ(
+      export_lines({main_thought, self}, &r),
+      (std::vector<std::string>{
+          "before", "included text", "\\INCLUDE NOTES(Q9)\x04  *** THOUGHT NOT FOUND ***", "after",
+          "self", "self", "\\INCLUDE NOTES(SELF)\x04   *** INCLUDE NESTING ERROR  ***"}));
   EXPECT_EQ(r.exported, 2);
   (void)part;
   options({{kOptionHeader, 0}});
-  EXPECT_EQ(export_lines({main_thought}),
-            (std::vector<std::string>{"before", "\\INCLUDE NOTES(Q1)", "\\INCLUDE NOTES(Q9)", "after"}));
+  EXPECT_EQ(
+      export_lines({main_thought}),
+      (std::vector<std::string>{"before", "\\INCLUDE NOTES(Q1)", "\\INCLUDE NOTES(Q9)", "after"}));
 }
 
 TEST_F(Exchange, ACategorizationImportWouldMisreadIsLeftOutCountedAndTheRestReadsBack) {
   test::AppBuilder app(es.session);
-  const int t = app.add_thought(kToday, {"text"}, {{"COLOR", 'D', "RED;BLUE"}, {"SIZE", 'C', "3"}, {"A,B", 'D', "X"}});
+  const int t = app.add_thought(
+      kToday, {"text"}, {{"COLOR", 'D', "RED;BLUE"}, {"SIZE", 'C', "3"}, {"A,B", 'D', "X"}});
   const int fine = app.add_thought(kToday, {"other"}, {{"COLOR", 'D', "GREEN"}});
   app.close();
   options({});
@@ -355,14 +383,17 @@ TEST(ExchangeRoundTrip, ExportWithHeadersAndRunsThenImportGivesBackTextsDatesAnd
   };
   Side from, to;
   std::vector<std::vector<Text>> texts{
-      {"plain", "", Text{0, 112, 4} + "bold" + Text{3, 5} + " rest", "\\^ looks like runs", "NEW-THOUGHT: in the text"},
+      {"plain", "", Text{0, 112, 4} + "bold" + Text{3, 5} + " rest", "\\^ looks like runs",
+       "NEW-THOUGHT: in the text"},
       {"second", "\\PAGE"},
       {Text(80, 'x')}};
   std::vector<int> made;
   {
     test::AppBuilder app(from.es.session);
-    made.push_back(app.add_thought(date_code(1983, 3, 15), texts[0], {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "-2.5"}}));
-    made.push_back(app.add_thought(kNoDate, texts[1], {{"WHEN", 'B', "01/02/2003"}, {"COLOR", 'D', "BLUE"}}));
+    made.push_back(app.add_thought(date_code(1983, 3, 15), texts[0],
+                                   {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "-2.5"}}));
+    made.push_back(
+        app.add_thought(kNoDate, texts[1], {{"WHEN", 'B', "01/02/2003"}, {"COLOR", 'D', "BLUE"}}));
     made.push_back(app.add_thought(date_code(2001, 1, 1), texts[2]));
     app.close();
   }

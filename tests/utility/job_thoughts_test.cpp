@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/layouts.h"
-#include "thoughts/next_match.h"
-#include "thoughts/thought_lists.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/engine_fixture.h"
+#include "thoughts/next_match.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::utility {
 namespace {

@@ -43,7 +43,8 @@ struct Formatter : ::testing::Test {
     return f;
   }
   void command(int slot, const Text& name, const Text& bytes, int margin = 0) {
-    env.commands[static_cast<std::size_t>(slot)] = {pad(name, 12, '\0'), pad(bytes, 12, '\0'), margin};
+    env.commands[static_cast<std::size_t>(slot)] = {pad(name, 12, '\0'), pad(bytes, 12, '\0'),
+                                                    margin};
   }
 };
 
@@ -70,7 +71,8 @@ TEST_F(Formatter, PagesEndWithAFormFeedOnlyAt66LinesAndWithTheFlag) {
     int length;
     int flag;
     Text end;
-  } cases[] = {{66, 'Y', "\f"}, {72, 'Y', lines_of(70)}, {66, 'N', lines_of(64)}, {66, 0, lines_of(64)}};
+  } cases[] = {
+      {66, 'Y', "\f"}, {72, 'Y', lines_of(70)}, {66, 'N', lines_of(64)}, {66, 0, lines_of(64)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     printer.output.clear();
@@ -91,11 +93,13 @@ TEST_F(Formatter, EffectSequencesGoOnAndOffWithTheRunsAndTheResetEndsThem) {
   PageFormatter f = make();
   f.first_page();
   f.print_line(coded({{3, "plain "}, {11, "bold"}, {3, " plain"}}));
-  EXPECT_EQ(printer.output, (Text("plain ") + Text{27, 69, 0} + "bold" + Text{27, 70, 0} + " plain" + kEnd));
+  EXPECT_EQ(printer.output,
+            (Text("plain ") + Text{27, 69, 0} + "bold" + Text{27, 70, 0} + " plain" + kEnd));
   printer.output.clear();
   f.print_line(coded({{9, "under"}}));  // underline and intensity: both on
   f.reset();
-  EXPECT_EQ(printer.output, (Text{27, 69, 0, 27, 45, 1} + "under" + kEnd + Text{27, 70, 0, 27, 45, 48}));
+  EXPECT_EQ(printer.output,
+            (Text{27, 69, 0, 27, 45, 1} + "under" + kEnd + Text{27, 70, 0, 27, 45, 48}));
 }
 
 TEST_F(Formatter, CharactersGoThroughTheCharacterSet) {
@@ -120,9 +124,11 @@ TEST_F(Formatter, APrinterCommandIsTriggeredByTheFirstLettersOfItsName) {
     EXPECT_EQ(f.model().left, 7);
   }
   PageFormatter f = make();
-  for (const char* line : {"\\CONDENSEDX", "\\D", "\\"}) EXPECT_EQ(f.dot_command(line), DotOutcome::Text) << line;
+  for (const char* line : {"\\CONDENSEDX", "\\D", "\\"})
+    EXPECT_EQ(f.dot_command(line), DotOutcome::Text) << line;
   printer.output.clear();
-  EXPECT_EQ(f.dot_command("\\TOP"), DotOutcome::Consumed);  // the command shadows the page model's \TOP
+  EXPECT_EQ(f.dot_command("\\TOP"),
+            DotOutcome::Consumed);  // the command shadows the page model's \TOP
   EXPECT_EQ(f.model().top, 0);
   EXPECT_EQ(printer.output, (Text{27, 84} + Text(10, '\0')));
 }
@@ -153,7 +159,8 @@ TEST_F(Formatter, DotCommandsSetThePageModel) {
     EXPECT_EQ(f.dot_command(c.line), c.outcome);
     const PageModel& m = f.model();
     EXPECT_EQ((std::array{m.page_length, m.top, m.bottom, m.left, m.right, m.spacing}),
-              (std::array{c.want.page_length, c.want.top, c.want.bottom, c.want.left, c.want.right, c.want.spacing}));
+              (std::array{c.want.page_length, c.want.top, c.want.bottom, c.want.left, c.want.right,
+                          c.want.spacing}));
   }
   setup.remarks = true;
   setup.includes = false;
@@ -191,7 +198,8 @@ TEST_F(Formatter, PageNumbersStandAtColumn70WithoutATitleAndAfterIt) {
 
 TEST_F(Formatter, DotLinesArePlainOrCodedLinesBeginningWithABackslash) {
   EXPECT_EQ(dot_command_text("\\PAGE"), "\\PAGE");
-  EXPECT_EQ(dot_command_text(coded({{11, "\\BOLD x"}, {3, "y"}})), Text("\\BOLD x") + chr(3) + chr(1) + "y");
+  EXPECT_EQ(dot_command_text(coded({{11, "\\BOLD x"}, {3, "y"}})),
+            Text("\\BOLD x") + chr(3) + chr(1) + "y");
   EXPECT_EQ(dot_command_text("text \\PAGE"), "");
   EXPECT_EQ(dot_command_text(coded({{11, "x\\"}})), "");
   EXPECT_TRUE(is_page_break("\\PAGE"));

@@ -8,7 +8,8 @@ namespace zarn {
 namespace {
 
 int run_zarno(test::TestSession& t) {
-  return run_modules(t.session, ModuleKind::O, [](Session& s, ModuleKind) { return utility::make_zarno(s); });
+  return run_modules(t.session, ModuleKind::O,
+                     [](Session& s, ModuleKind) { return utility::make_zarno(s); });
 }
 
 TEST(Zarno, UnknownFunctionCodeIsReportedAndEndsTheRun) {

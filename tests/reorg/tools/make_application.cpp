@@ -27,17 +27,21 @@ int main(int argc, char** argv) {
   auto text = [](int thought, int lines) {
     std::vector<Text> v;
     for (int l = 1; l <= lines; ++l)
-      v.push_back(pad("Thought " + std::to_string(thought) + ", line " + std::to_string(l) + ":", 60, '.'));
+      v.push_back(
+          pad("Thought " + std::to_string(thought) + ", line " + std::to_string(l) + ":", 60, '.'));
     return v;
   };
   std::vector<int> thoughts;
   for (int i = 1; i <= 60; ++i) {
     std::vector<test::Categorization> cats = {{"AUTHOR", 'D', "AUTHOR " + std::to_string(i % 7)},
                                               {"PAGES", 'C', std::to_string(100 + i)}};
-    if (i % 3 == 0) cats.push_back({"READ", 'B', decode_date(date_code(1989, 1 + i % 12, 1 + i % 28))});
-    thoughts.push_back(app.add_thought(date_code(1990, 1 + i % 12, 1 + i % 28), text(i, 1 + i % 14), cats));
+    if (i % 3 == 0)
+      cats.push_back({"READ", 'B', decode_date(date_code(1989, 1 + i % 12, 1 + i % 28))});
+    thoughts.push_back(
+        app.add_thought(date_code(1990, 1 + i % 12, 1 + i % 28), text(i, 1 + i % 14), cats));
   }
-  for (int i = 0; i < 60; i += 6) app.rewrite_text(thoughts[static_cast<std::size_t>(i)], text(i + 1, 2 + i % 5));
+  for (int i = 0; i < 60; i += 6)
+    app.rewrite_text(thoughts[static_cast<std::size_t>(i)], text(i + 1, 2 + i % 5));
   int kept = 60;
   for (int i = 1; i < 60; i += 3, --kept) app.delete_thought(thoughts[static_cast<std::size_t>(i)]);
   app.close();
