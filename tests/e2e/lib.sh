@@ -60,8 +60,24 @@ ZT_PANE=zt  # the tmux session the helpers work on
 
 zt_tmux() { tmux -u -L "$ZT_SOCKET" "$@"; }
 
+# Waits (at most 5 s) until no process of this test's zarn binary with a ZARN_HOME inside the test's
+# folder is left: ending the tmux server hangs up such a ZARN, which then ends in order and may still
+# be writing its files.
+zt_wait_for_zarn_to_end() {
+  local i pid busy
+  for i in $(seq 50); do
+    busy=0
+    for pid in $(pgrep -f -- "$ZT_BIN" 2>/dev/null); do
+      if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q "^ZARN_HOME=$ZT_TMP"; then busy=1; fi
+    done
+    [ "$busy" = 0 ] && return 0
+    sleep 0.1
+  done
+}
+
 zt_cleanup() {
   tmux -L "$ZT_SOCKET" kill-server >/dev/null 2>&1 || true
+  [ -n "$ZT_TMP" ] && [ -n "$ZT_BIN" ] && zt_wait_for_zarn_to_end
   if [ -n "${ZT_KEEP_HOME:-}" ] && [ -n "$ZT_TMP" ]; then
     local kept
     kept="$ZT_KEEP_HOME/$(basename "$0" .sh)"
