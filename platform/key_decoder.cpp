@@ -457,25 +457,15 @@ KeyDecoder::Parse KeyDecoder::parse_ss3(std::size_t start, std::size_t& used, bo
     emit_key(special_report(k, m), to_modifiers(m));
     return Parse::done;
   }
-  switch (f) {
-    case 'a':
-      m.ctrl = true;
-      emit_key(special_report(kUpKey, m), {});
-      return Parse::done;
-    case 'b':
-      m.ctrl = true;
-      emit_key(special_report(kDownKey, m), {});
-      return Parse::done;
-    case 'c':
-      m.ctrl = true;
-      emit_key(special_report(kRightKey, m), {});
-      return Parse::done;
-    case 'd':
-      m.ctrl = true;
-      emit_key(special_report(kLeftKey, m), {});
-      return Parse::done;
-    case 'M': emit_key(chr(13), {}); return Parse::done;  // keypad Enter
-    default: break;
+  if (f >= 'a' && f <= 'd') {  // Ctrl with the arrows, in the order up, down, right, left
+    static constexpr Special kCtrlArrows[] = {kUpKey, kDownKey, kRightKey, kLeftKey};
+    m.ctrl = true;
+    emit_key(special_report(kCtrlArrows[f - 'a'], m), {});
+    return Parse::done;
+  }
+  if (f == 'M') {  // keypad Enter
+    emit_key(chr(13), {});
+    return Parse::done;
   }
   // The application keypad: p..y are 0..9, then * + , - . / and =.
   static constexpr std::string_view kPadFinals = "pqrstuvwxyjklmnoX";
