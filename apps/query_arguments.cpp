@@ -6,18 +6,13 @@
 #include "main/categories.h"
 #include "main/selection.h"
 #include "thoughts/criteria.h"
+#include "utility/exchange_format.h"
 
 namespace zarn::app {
 
 namespace {
 
 constexpr int kMostCriteria = 5, kMostTexts = 3, kFieldLength = 12;
-
-Text upper(Text t) {
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return t;
-}
 
 Text without_leading_blanks(Text t) {
   while (!t.empty() && t.front() == ' ') t.erase(0, 1);
@@ -35,11 +30,11 @@ Query::Where split_where(const Arguments& a, const std::string& argument) {
   w.argument = argument;
   std::size_t i = 0;
   while (i < text->size() && !operator_char((*text)[i])) ++i;
-  w.category = without_leading_blanks(upper(trimmed(text->substr(0, i))));
+  w.category = without_leading_blanks(utility::upper_case(trimmed(text->substr(0, i))));
   std::size_t j = i;
   while (j < text->size() && operator_char((*text)[j])) ++j;
   w.op = text->substr(i, j - i);
-  w.value = without_leading_blanks(upper(trimmed(text->substr(j))));
+  w.value = without_leading_blanks(utility::upper_case(trimmed(text->substr(j))));
   if (w.category.empty()) a.fail("--where '" + argument + "': no category before the operator");
   if (w.category.size() > kFieldLength)
     a.fail("--where '" + argument + "': a category name has at most 12 characters");

@@ -22,6 +22,18 @@ Text without_end_marks(std::string_view t) {
   return r;
 }
 
+// The runs of one attribute over chars: one run to each 99 characters, one empty run for none.
+Text runs_of(int attr, std::string_view chars) {
+  Text out;
+  if (chars.empty()) out += right_aligned(attr, 3) + right_aligned(0, 2);
+  for (std::size_t at = 0; at < chars.size(); at += kMaxRun) {
+    const std::string_view part = chars.substr(at, kMaxRun);
+    out += right_aligned(attr, 3) + right_aligned(static_cast<int>(part.size()), 2) +
+           without_end_marks(part);
+  }
+  return out;
+}
+
 Text without_trailing_blanks(std::string_view t) {
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   return Text(t);
@@ -63,27 +75,15 @@ Text header_line(std::string_view date_text, const std::vector<HeaderCategorizat
 Text run_notation(std::string_view coded) {
   Text out(kRunMark);
   if (coded.empty()) return out;
-  if (byte_at(coded, 1) != 0) {
-    // A plain line is one run of the normal attribute.
-    for (std::size_t at = 0; at < coded.size(); at += kMaxRun) {
-      const std::string_view part = coded.substr(at, kMaxRun);
-      out += right_aligned(3, 3) + right_aligned(static_cast<int>(part.size()), 2) +
-             without_end_marks(part);
-    }
-    return out;
-  }
+  // A plain line is one run of the normal attribute.
+  if (byte_at(coded, 1) != 0) return out + runs_of(3, coded);
   const int size = static_cast<int>(coded.size());
   for (int p = 2; p + 1 <= size; p += 2 + byte_at(coded, p + 1)) {
     const int attr = byte_at(coded, p);
     std::string_view chars = std::string_view(coded).substr(static_cast<std::size_t>(p + 1));
     chars = chars.substr(
         0, std::min<std::size_t>(chars.size(), static_cast<std::size_t>(byte_at(coded, p + 1))));
-    if (chars.empty()) out += right_aligned(attr, 3) + right_aligned(0, 2);
-    for (std::size_t at = 0; at < chars.size(); at += kMaxRun) {
-      const std::string_view part = chars.substr(at, kMaxRun);
-      out += right_aligned(attr, 3) + right_aligned(static_cast<int>(part.size()), 2) +
-             without_end_marks(part);
-    }
+    out += runs_of(attr, chars);
   }
   return out;
 }
