@@ -151,10 +151,8 @@ std::string dictionary_fault(const platform::RandomFile& f) {
 std::string dictionary_refusal(const std::filesystem::path& path, const std::string& fault) {
   return "the dictionary " + path.string() + " cannot be used: " + fault +
          ". It was left as it is: it holds your application slots and printer environments. "
-         "Restore it "
-         "from a backup, or move it away to get a new one (then name your applications again; "
-         "their files "
-         "stay as they are)";
+         "Restore it from a backup, or move it away to get a new one (then name your "
+         "applications again; their files stay as they are)";
 }
 
 void open_dictionary(Session& s) {
