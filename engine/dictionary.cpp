@@ -77,16 +77,21 @@ std::string description_difference(int n, const layout::ObjectDescription& want,
     bool word;  // an int at pos, pos + 1
     bool zero;  // a working position: 0 in the dictionary
   };
-  static constexpr Field kDataFile[] = {{"record length", 21, true, false},
-                                        {"initial allocation", 23, true, false},
-                                        {"extension size", 25, true, false},
-                                        {"open file number", 27, false, true}};
-  static constexpr Field kLogical[] = {
-      {"record mark", 2, false, false},    {"data file", 16, false, false},
-      {"node capacity", 20, false, false}, {"leaf entry length", 21, false, false},
-      {"key length", 22, false, false},    {"level limit", 23, false, false},
-      {"cached root", 25, true, true},     {"cached leaf position", 29, false, true},
-      {"cached height", 30, false, true}};
+  namespace pos = layout::description_pos;
+  static constexpr Field kDataFile[] = {
+      {"record length", pos::kRecordLength, true, false},
+      {"initial allocation", pos::kInitialAllocation, true, false},
+      {"extension size", pos::kExtensionSize, true, false},
+      {"open file number", pos::kOpenFileNumber, false, true}};
+  static constexpr Field kLogical[] = {{"record mark", pos::kRecordMark, false, false},
+                                       {"data file", pos::kFileId, false, false},
+                                       {"node capacity", pos::kNodeCapacity, false, false},
+                                       {"leaf entry length", pos::kLeafEntryLength, false, false},
+                                       {"key length", pos::kKeyLength, false, false},
+                                       {"level limit", pos::kMaxLevels, false, false},
+                                       {"cached root", pos::kRoot, true, true},
+                                       {"cached leaf position", pos::kLeafCursor, false, true},
+                                       {"cached height", pos::kHeight, false, true}};
   const bool data_file = n == layout::kMainDataFile || n == layout::kSavedTextFile;
   std::string diff;
   for (const Field& f :
@@ -146,10 +151,8 @@ std::string dictionary_fault(const platform::RandomFile& f) {
 std::string dictionary_refusal(const std::filesystem::path& path, const std::string& fault) {
   return "the dictionary " + path.string() + " cannot be used: " + fault +
          ". It was left as it is: it holds your application slots and printer environments. "
-         "Restore it "
-         "from a backup, or move it away to get a new one (then name your applications again; "
-         "their files "
-         "stay as they are)";
+         "Restore it from a backup, or move it away to get a new one (then name your "
+         "applications again; their files stay as they are)";
 }
 
 void open_dictionary(Session& s) {

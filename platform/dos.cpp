@@ -38,6 +38,13 @@ std::pair<dev_t, ino_t> identity(int fd) {
   return {st.st_dev, st.st_ino};
 }
 
+// True while path names the file open on fd (not removed, renamed or replaced since).
+bool path_names(const fs::path& path, int fd) {
+  struct stat named {};
+  return ::stat(path.c_str(), &named) == 0 &&
+         identity(fd) == std::make_pair(named.st_dev, named.st_ino);
+}
+
 bool journal_in_use(int fd) {
   std::lock_guard lock(live_mutex);
   return live_journals.count(identity(fd)) > 0;
@@ -163,11 +170,7 @@ void RandomFile::commit() {
 
 void RandomFile::sync() { file_layer::sync(fd_, path_); }
 
-bool RandomFile::still_at_its_path() const {
-  struct stat now {};
-  return ::stat(path_.c_str(), &now) == 0 &&
-         identity(fd_) == std::make_pair(now.st_dev, now.st_ino);
-}
+bool RandomFile::still_at_its_path() const { return path_names(path_, fd_); }
 
 Text RandomFile::read(int n) const {
   if (n < 1) throw DosError("bad record number in " + path_.string());
@@ -233,11 +236,7 @@ std::unique_ptr<FileLock> FileLock::take(const fs::path& path, Kind kind) {
       if (e == EWOULDBLOCK) return nullptr;
       fail("cannot lock", path, e);
     }
-    struct stat held {
-    }, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-      return std::unique_ptr<FileLock>(new FileLock(path, fd));
+    if (path_names(path, fd)) return std::unique_ptr<FileLock>(new FileLock(path, fd));
     ::close(fd);
   }
   fail("cannot lock", path, EAGAIN);

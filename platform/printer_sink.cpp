@@ -44,11 +44,7 @@ ssize_t write_without_sigpipe(int fd, const char* data, std::size_t n) {
 SinkPrinter::SinkPrinter(std::string target, std::chrono::milliseconds patience)
     : target_(std::move(target)), patience_(patience) {}
 
-SinkPrinter::~SinkPrinter() {
-  close_file();
-  if (pipe_ >= 0) ::close(pipe_);
-  if (child_ > 0) end_command();
-}
+SinkPrinter::~SinkPrinter() { let_go(); }
 
 bool SinkPrinter::open() {
   if (failed_) return false;
@@ -161,6 +157,10 @@ void SinkPrinter::end_command() {
 
 void SinkPrinter::fail() {
   failed_ = true;
+  let_go();
+}
+
+void SinkPrinter::let_go() {
   close_file();
   if (pipe_ >= 0) ::close(pipe_);
   pipe_ = -1;

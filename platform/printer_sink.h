@@ -39,6 +39,7 @@ class SinkPrinter : public Printer {
   bool wait_command(const Interrupted& interrupted);
   void end_command();  // ends and reaps the command at once
   void fail();         // gives the job up: nothing more is sent until the next close
+  void let_go();       // closes the file or the pipe and ends the command, whichever is open
 
   std::string target_;
   std::chrono::milliseconds patience_;
