@@ -11,6 +11,7 @@
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "screen/video.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::main {
 
@@ -293,7 +294,8 @@ void show_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   int r = 0;
   if (b.function_code <= fn::kNone) r = int_at(b.current_thought, engine::layout::kRecordNumberPos);
-  else if (b.collected != "A" && b.collected_pos >= 1) r = int_at(b.collected, b.collected_pos);
+  else if (b.collected != thoughts::kMarker && b.collected_pos >= 1)
+    r = int_at(b.collected, b.collected_pos);
   if (r < 1) return;
   show_thought_record(m, r);
 }
@@ -304,7 +306,7 @@ void show_thought_record(Zarnm& m, int r) {
   m.rm.read_record(r);
   b.current_thought = m.rm.rec_image;
 
-  for (int i = 1; i <= 500; ++i) b.pool[i].clear();
+  for (int i = 1; i <= kLineLimit; ++i) b.pool[i].clear();
   m.rm.start_text = b.current_thought;
   m.rm.link_pos = engine::layout::kThoughtLinkPos;
   m.rm.text_pos = engine::layout::kThoughtTextPos;
@@ -361,7 +363,7 @@ void draw_summary_lines(Zarnm& m) {
   HandoverBlock& b = m.block();
   for (int i = 0; i < kLinesShown; ++i) {
     const int line = b.edit_top + i;
-    draw_line(m, line >= 0 && line <= 500 ? b.pool[line] : Text(), 3 + i);
+    draw_line(m, line >= 0 && line <= kLineLimit ? b.pool[line] : Text(), 3 + i);
   }
 }
 
