@@ -229,12 +229,8 @@ class ThoughtListScreen {
   bool leave() {
     if (b_.current_thought.size() >= 2) {
       const Text t = mid(b_.current_thought, engine::layout::kRecordNumberPos, 2);
-      for (std::size_t i = 0; i + 1 < list().size(); i += 2) {
-        if (list().compare(i, 2, t) == 0) {
-          b_.collected_pos = static_cast<int>(i) + 1;
-          break;
-        }
-      }
+      if (const auto i = thoughts::list_position(list(), t))
+        b_.collected_pos = static_cast<int>(*i) + 1;
     }
     return false;
   }
