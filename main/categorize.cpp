@@ -151,14 +151,8 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
   }
   prompt_row(m);
   for (;;) {
-    screen::Field f;
-    f.value = value;
-    f.row = 19;
-    f.col = col;
-    f.length = 12;
-    f.flags = type == 'C' ? screen::kNumeric : 0;
-    scr.help_context = "CONTENT";
-    screen::field_entry(scr, f);
+    const screen::Field f =
+        screen::read_field(scr, 19, col, 12, value, "CONTENT", type == 'C' ? screen::kNumeric : 0);
     if (f.result == screen::kCursorUp) {
       name = trimmed(thoughts::def_name(w));
       w.clear();
@@ -221,13 +215,7 @@ SlotEnd categorize_slot(Zarnm& m, int k, int col) {
       }
       fresh = false;
     }
-    screen::Field f;
-    f.value = working;
-    f.row = 16;
-    f.col = col;
-    f.length = 12;
-    scr.help_context = "CATEGORY";
-    screen::field_entry(scr, f);
+    const screen::Field f = screen::read_field(scr, 16, col, 12, working, "CATEGORY");
     if (f.result == screen::kEscaped || f.result == screen::kCursorUp ||
         f.result == screen::kCursorDown || (f.value.empty() && stored_name.empty()))
       return SlotEnd::Abandoned;
