@@ -313,7 +313,7 @@ void show_thought_record(Zarnm& m, int r) {
     Text& d = table_entry(m, c);
     if (d.empty() || thoughts::def_type(d) == 'F') continue;
     d = thoughts::def_head(d) +
-        mid(slot_value(b.current_thought, i), 1, thoughts::value_width(thoughts::def_type(d)));
+        thoughts::slot_key(slot_value(b.current_thought, i), thoughts::def_type(d));
   }
   if (b.function_code != fn::kNone) show_categorization_area(m);
 }
@@ -330,11 +330,8 @@ void show_categorization_area(Zarnm& m) {
     if (!c) continue;
     const Text& d = table_entry(m, c);
     draw_at(m, thoughts::def_name(d), 16, col);
-    draw_at(
-        m,
-        decode_value(m, thoughts::def_type(d),
-                     mid(slot_value(thought, i), 1, thoughts::value_width(thoughts::def_type(d)))),
-        19, col);
+    draw_at(m, thoughts::shown_slot_value(m.rm, thoughts::def_type(d), slot_value(thought, i)), 19,
+            col);
     col += 15;
   }
   const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));

@@ -144,9 +144,8 @@ class ThoughtListScreen {
     screen::print_at(scr_.display(), thoughts::def_name(d), row, kNameCol,
                      screen::kNormalAttribute);
     if (thoughts::value_width(thoughts::def_type(d)) == 0) return;
-    const Text value = decode_value(m_, thoughts::def_type(d),
-                                    mid(engine::layout::slot_value(thought, slot), 1,
-                                        thoughts::value_width(thoughts::def_type(d))));
+    const Text value = thoughts::shown_slot_value(m_.rm, thoughts::def_type(d),
+                                                  engine::layout::slot_value(thought, slot));
     screen::print_at(scr_.display(), value, row, kValueCol, screen::kNormalAttribute);
   }
 
