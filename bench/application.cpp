@@ -439,36 +439,34 @@ void register_application_workloads(const fs::path& folder) {
                {"category-equals", Search::ColorEquals},
                {"match-text", Search::MatchText},
                {"numeric-below", Search::SizeBelow}};
+  // The first page on our engine, the same search without drawing, and the query on SQLite.
+  using Run = bool (*)(Applications&, Search);
+  const struct {
+    const char* prefix;
+    Run run;
+    const char* failure;
+  } ways[] = {
+      {"engine/first-page/", [](Applications& a, Search s) { return a.engine->first_page(s); },
+       "the first page did not show ten thoughts"},
+      {"engine-search/first-page/",
+       [](Applications& a, Search s) { return a.engine->search_only(s); },
+       "ten thoughts were not found"},
+      {"sqlite/first-page/", [](Applications& a, Search s) { return a.sqlite->first_page(s); },
+       "the query did not give ten rows"}};
   for (const auto& p : pages) {
-    const Search s = p.search;
-    benchmark::RegisterBenchmark(
-        (std::string("engine/first-page/") + p.name).c_str(),
-        [apps, s](benchmark::State& state) {
-          apps->prepare();
-          for (auto _ : state)
-            if (!apps->engine->first_page(s))
-              state.SkipWithError("the first page did not show ten thoughts");
-        })
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3);
-    benchmark::RegisterBenchmark((std::string("engine-search/first-page/") + p.name).c_str(),
-                                 [apps, s](benchmark::State& state) {
-                                   apps->prepare();
-                                   for (auto _ : state)
-                                     if (!apps->engine->search_only(s))
-                                       state.SkipWithError("ten thoughts were not found");
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3);
-    benchmark::RegisterBenchmark((std::string("sqlite/first-page/") + p.name).c_str(),
-                                 [apps, s](benchmark::State& state) {
-                                   apps->prepare();
-                                   for (auto _ : state)
-                                     if (!apps->sqlite->first_page(s))
-                                       state.SkipWithError("the query did not give ten rows");
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(0.3);
+    for (const auto& w : ways) {
+      const Search s = p.search;
+      const Run run = w.run;
+      const char* failure = w.failure;
+      benchmark::RegisterBenchmark((std::string(w.prefix) + p.name).c_str(),
+                                   [apps, s, run, failure](benchmark::State& state) {
+                                     apps->prepare();
+                                     for (auto _ : state)
+                                       if (!run(*apps, s)) state.SkipWithError(failure);
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.3);
+    }
   }
   // Each iteration deletes another thought, from the middle of the file on.
   benchmark::RegisterBenchmark("engine/delete/thought",

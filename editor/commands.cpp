@@ -139,13 +139,7 @@ std::optional<int> line_count(Editor& ed, std::string_view name) {
   ed.scr.clear_message_rows();
   d.locate(24, 1);
   d.print(Text(name) + ":  How many lines? ");
-  screen::Field f;
-  f.value = ed.last_count;
-  f.row = 24;
-  f.col = 26;
-  f.length = 3;
-  ed.scr.help_context = Text(name);
-  screen::field_entry(ed.scr, f);
+  const screen::Field f = screen::read_field(ed.scr, 24, 26, 3, ed.last_count, name);
   if (f.result != screen::kAccepted || f.value.empty()) {
     ed.redisplay_from(ed.row);
     return std::nullopt;

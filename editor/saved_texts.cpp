@@ -153,13 +153,8 @@ Prompted file_name_prompt(Editor& ed) {
     scr.set_color(7, 0);
     scr.locate(kMessageRow, 35);
     scr.print("Filename? ");
-    screen::Field f;
-    f.value = trimmed(b.aux_file_name);
-    f.row = kMessageRow;
-    f.col = 45;
-    f.length = kNameLength;
-    scr.help_context = "FILENAME";
-    screen::field_entry(scr, f);
+    const screen::Field f =
+        screen::read_field(scr, kMessageRow, 45, kNameLength, trimmed(b.aux_file_name), "FILENAME");
     scr.set_color(7, 0);
     if (f.result == screen::kEscaped || f.value.empty()) return p;
     if (auto name = whole_name(f.value, prefix)) {

@@ -246,13 +246,8 @@ std::optional<Text> PickList::choose() {
     scr.col = 12;
     draw_coded_line(scr, b.message_lines[line::kListBoxBottom]);
     for (;;) {
-      screen::Field f;
-      f.row = last_row + 2;
-      f.col = 16;
-      f.length = 1;
-      f.flags = screen::kNumeric | screen::kAutoAccept;
-      scr.help_context.clear();
-      screen::field_entry(scr, f);
+      const screen::Field f = screen::read_field(scr, last_row + 2, 16, 1, {}, "",
+                                                 screen::kNumeric | screen::kAutoAccept);
       if (f.result == screen::kEscaped) return std::nullopt;
       if (f.value.empty()) {
         if (!more) return std::nullopt;

@@ -11,6 +11,7 @@
 #include "screen/field_entry.h"
 #include "screen/forms.h"
 #include "screen/video.h"
+#include "thoughts/thought_lists.h"
 
 namespace zarn::main {
 
@@ -150,14 +151,8 @@ bool read_value(Zarnm& m, int k, int col, Text& name) {
   }
   prompt_row(m);
   for (;;) {
-    screen::Field f;
-    f.value = value;
-    f.row = 19;
-    f.col = col;
-    f.length = 12;
-    f.flags = type == 'C' ? screen::kNumeric : 0;
-    scr.help_context = "CONTENT";
-    screen::field_entry(scr, f);
+    const screen::Field f =
+        screen::read_field(scr, 19, col, 12, value, "CONTENT", type == 'C' ? screen::kNumeric : 0);
     if (f.result == screen::kCursorUp) {
       name = trimmed(thoughts::def_name(w));
       w.clear();
@@ -220,13 +215,7 @@ SlotEnd categorize_slot(Zarnm& m, int k, int col) {
       }
       fresh = false;
     }
-    screen::Field f;
-    f.value = working;
-    f.row = 16;
-    f.col = col;
-    f.length = 12;
-    scr.help_context = "CATEGORY";
-    screen::field_entry(scr, f);
+    const screen::Field f = screen::read_field(scr, 16, col, 12, working, "CATEGORY");
     if (f.result == screen::kEscaped || f.result == screen::kCursorUp ||
         f.result == screen::kCursorDown || (f.value.empty() && stored_name.empty()))
       return SlotEnd::Abandoned;
@@ -293,7 +282,8 @@ void show_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
   int r = 0;
   if (b.function_code <= fn::kNone) r = int_at(b.current_thought, engine::layout::kRecordNumberPos);
-  else if (b.collected != "A" && b.collected_pos >= 1) r = int_at(b.collected, b.collected_pos);
+  else if (b.collected != thoughts::kMarker && b.collected_pos >= 1)
+    r = int_at(b.collected, b.collected_pos);
   if (r < 1) return;
   show_thought_record(m, r);
 }
@@ -304,7 +294,7 @@ void show_thought_record(Zarnm& m, int r) {
   m.rm.read_record(r);
   b.current_thought = m.rm.rec_image;
 
-  for (int i = 1; i <= 500; ++i) b.pool[i].clear();
+  for (int i = 1; i <= kLineLimit; ++i) b.pool[i].clear();
   m.rm.start_text = b.current_thought;
   m.rm.link_pos = engine::layout::kThoughtLinkPos;
   m.rm.text_pos = engine::layout::kThoughtTextPos;
@@ -323,7 +313,7 @@ void show_thought_record(Zarnm& m, int r) {
     Text& d = table_entry(m, c);
     if (d.empty() || thoughts::def_type(d) == 'F') continue;
     d = thoughts::def_head(d) +
-        mid(slot_value(b.current_thought, i), 1, thoughts::value_width(thoughts::def_type(d)));
+        thoughts::slot_key(slot_value(b.current_thought, i), thoughts::def_type(d));
   }
   if (b.function_code != fn::kNone) show_categorization_area(m);
 }
@@ -340,11 +330,8 @@ void show_categorization_area(Zarnm& m) {
     if (!c) continue;
     const Text& d = table_entry(m, c);
     draw_at(m, thoughts::def_name(d), 16, col);
-    draw_at(
-        m,
-        decode_value(m, thoughts::def_type(d),
-                     mid(slot_value(thought, i), 1, thoughts::value_width(thoughts::def_type(d)))),
-        19, col);
+    draw_at(m, thoughts::shown_slot_value(m.rm, thoughts::def_type(d), slot_value(thought, i)), 19,
+            col);
     col += 15;
   }
   const Text date = decode_date(int_at(thought, engine::layout::kThoughtDatePos));
@@ -361,7 +348,7 @@ void draw_summary_lines(Zarnm& m) {
   HandoverBlock& b = m.block();
   for (int i = 0; i < kLinesShown; ++i) {
     const int line = b.edit_top + i;
-    draw_line(m, line >= 0 && line <= 500 ? b.pool[line] : Text(), 3 + i);
+    draw_line(m, line >= 0 && line <= kLineLimit ? b.pool[line] : Text(), 3 + i);
   }
 }
 

@@ -59,12 +59,7 @@ void abandon_records(Session& s, engine::RecordManager& rm, int t, int link) {
 // The first entry t of a list (not the marker of an active list) becomes a tombstone.
 void bury(Text& list, const Text& t) {
   if (list == thoughts::kMarker) return;
-  for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
-    if (list.compare(i, 2, t) == 0) {
-      list[i] = list[i + 1] = '\0';
-      return;
-    }
-  }
+  if (const auto i = thoughts::list_position(list, t)) list[*i] = list[*i + 1] = '\0';
 }
 
 }  // namespace

@@ -100,17 +100,9 @@ class StateOfMind {
 
   screen::Field read(const Text& value, int row, int col, int length, const char* help,
                      int flags = 0) {
-    screen::Field f;
-    f.value = value;
-    f.row = row;
-    f.col = col;
-    f.length = length;
-    f.flags = flags;
-    scr_.help_context = help;
     scr_.row = row;
     scr_.col = col;
-    screen::field_entry(scr_, f);
-    return f;
+    return screen::read_field(scr_, row, col, length, value, help, flags);
   }
 
   Place category(int i) {

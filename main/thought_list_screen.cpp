@@ -144,9 +144,8 @@ class ThoughtListScreen {
     screen::print_at(scr_.display(), thoughts::def_name(d), row, kNameCol,
                      screen::kNormalAttribute);
     if (thoughts::value_width(thoughts::def_type(d)) == 0) return;
-    const Text value = decode_value(m_, thoughts::def_type(d),
-                                    mid(engine::layout::slot_value(thought, slot), 1,
-                                        thoughts::value_width(thoughts::def_type(d))));
+    const Text value = thoughts::shown_slot_value(m_.rm, thoughts::def_type(d),
+                                                  engine::layout::slot_value(thought, slot));
     screen::print_at(scr_.display(), value, row, kValueCol, screen::kNormalAttribute);
   }
 
@@ -229,12 +228,8 @@ class ThoughtListScreen {
   bool leave() {
     if (b_.current_thought.size() >= 2) {
       const Text t = mid(b_.current_thought, engine::layout::kRecordNumberPos, 2);
-      for (std::size_t i = 0; i + 1 < list().size(); i += 2) {
-        if (list().compare(i, 2, t) == 0) {
-          b_.collected_pos = static_cast<int>(i) + 1;
-          break;
-        }
-      }
+      if (const auto i = thoughts::list_position(list(), t))
+        b_.collected_pos = static_cast<int>(*i) + 1;
     }
     return false;
   }

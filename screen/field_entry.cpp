@@ -274,15 +274,7 @@ Field read_field(Screen& scr, int row, int col, int length, Text value,
 }
 
 Field one_key_answer(Screen& scr, int row, int col, std::string_view help_context, Text initial) {
-  Field f;
-  f.value = std::move(initial);
-  f.row = row;
-  f.col = col;
-  f.length = 1;
-  f.flags = kAutoAccept;
-  scr.help_context = Text(help_context);
-  field_entry(scr, f);
-  return f;
+  return read_field(scr, row, col, 1, std::move(initial), help_context, kAutoAccept);
 }
 
 }  // namespace zarn::screen

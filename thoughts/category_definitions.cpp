@@ -32,9 +32,12 @@ Text encode_value(engine::RecordManager& rm, int type_code, std::string_view tex
   return rm.stored_value;
 }
 
+Text shown_slot_value(engine::RecordManager& rm, int type_code, std::string_view slot_value) {
+  return decode_value(rm, type_code, slot_key(slot_value, type_code));
+}
+
 Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value) {
-  return encode_value(rm, type_code,
-                      decode_value(rm, type_code, mid(slot_value, 1, value_width(type_code))));
+  return encode_value(rm, type_code, shown_slot_value(rm, type_code, slot_value));
 }
 
 bool table_holds(const HandoverBlock& b, int n, std::string_view name) {

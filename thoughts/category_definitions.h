@@ -48,7 +48,14 @@ Text value_entry(int number, std::string_view value_key, int thought);
 // Value conversions through the record manager (no date check in encode).
 Text decode_value(engine::RecordManager& rm, int type_code, std::string_view value_key);
 Text encode_value(engine::RecordManager& rm, int type_code, std::string_view text);
-// A stored slot value (12 bytes, blank filled) brought to its value key: decoded, encoded again.
+// The value key of a stored slot value (12 bytes, blank filled): its first bytes, at the type's
+// width.
+inline Text slot_key(std::string_view slot_value, int type_code) {
+  return mid(slot_value, 1, value_width(type_code));
+}
+// A stored slot value as it is shown: its value key decoded.
+Text shown_slot_value(engine::RecordManager& rm, int type_code, std::string_view slot_value);
+// A stored slot value brought to its value key: decoded, encoded again.
 Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value);
 
 // True when the category table holds a definition with the given name under number n.

@@ -168,11 +168,10 @@ std::optional<Text> normalize_operator(std::string_view typed, int type) {
 }
 
 bool satisfies(std::string_view op, int type, std::string_view s, std::string_view v) {
-  const int width = value_width(type);
-  const Text sv = pad(s.substr(0, std::min<std::size_t>(s.size(), static_cast<std::size_t>(width))),
-                      static_cast<std::size_t>(width), '\0');
-  const Text vv = pad(v.substr(0, std::min<std::size_t>(v.size(), static_cast<std::size_t>(width))),
-                      static_cast<std::size_t>(width), '\0');
+  // Both values at the type's width, zero filled.
+  const auto width = static_cast<std::size_t>(value_width(type));
+  auto at_width = [width](std::string_view t) { return pad(t.substr(0, width), width, '\0'); };
+  const Text sv = at_width(s), vv = at_width(v);
   if (op == "^ " && type == 'D') {
     const Text stem = without_trailing_blanks(vv);
     return sv.compare(0, stem.size(), stem) == 0;

@@ -45,12 +45,7 @@ bool step_list(HandoverBlock& b) {
 // through.
 bool may_be_listed(int index) { return index != engine::layout::kDateIndex; }
 
-bool listed(const Text& list, int r) {
-  const Text t = int_text(r);
-  for (std::size_t i = 0; i + 1 < list.size(); i += 2)
-    if (list.compare(i, 2, t) == 0) return true;
-  return false;
-}
+bool listed(const Text& list, int r) { return list_position(list, int_text(r)).has_value(); }
 
 // True when one of the match texts occurs in the characters of the thought's text, wherever they
 // are: the lines are read on across the records of the thought, without their length bytes and

@@ -30,6 +30,12 @@ std::optional<Text> list_switch(Session& s, std::string_view code) {
   return list_label(b);
 }
 
+std::optional<std::size_t> list_position(std::string_view list, std::string_view t) {
+  for (std::size_t i = 0; i + 1 < list.size(); i += 2)
+    if (list.compare(i, 2, t) == 0) return i;
+  return std::nullopt;
+}
+
 Text list_label(const HandoverBlock& b) {
   return b.prior_list == kMarker ? kSelectionLabel : kCollectionLabel;
 }

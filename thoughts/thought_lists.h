@@ -4,6 +4,10 @@
 // `collected` and its home field holds the marker "A"; with no list active `collected` holds it.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
 #include "kernel/session.h"
 
 namespace zarn::thoughts {
@@ -16,6 +20,10 @@ inline constexpr const char* kCollectionLabel = " COLLECTED";
 // IDEAprobe selection. Returns the list label to show after activating, or nothing after parking.
 // The marker in none of the three fields is system error 560.
 std::optional<Text> list_switch(Session& s, std::string_view code);
+
+// The 0-based byte offset of the first entry of `list` that is thought number `t` (2 bytes, low
+// byte first); nothing when the list does not name it.
+std::optional<std::size_t> list_position(std::string_view list, std::string_view t);
 
 // The label of the list now active: " IDEAprobe" when the selection's home holds the marker,
 // otherwise " COLLECTED".

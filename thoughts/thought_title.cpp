@@ -13,7 +13,7 @@ Text thought_title(const HandoverBlock& b, engine::RecordManager& rm, const Text
   const Text& d = b.category_table[c];
   Text title = trimmed(def_name(d));
   const int type = def_type(d);
-  const Text value = trimmed(decode_value(rm, type, mid(rec.slots[0].value, 1, value_width(type))));
+  const Text value = trimmed(shown_slot_value(rm, type, rec.slots[0].value));
   if (!value.empty()) title += "(" + value + ")";
   return title;
 }

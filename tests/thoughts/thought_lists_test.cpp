@@ -47,6 +47,17 @@ TEST_F(ThoughtLists, ParkingTwiceChangesNothing) {
   EXPECT_EQ(b.prior_list, before.prior_list);
 }
 
+TEST(ListPosition, FindsTheFirstWholeEntryOfTheThought) {
+  // 0x0105 and 0x0501 share bytes: only an entry on a 2-byte boundary counts.
+  const Text list = int_text(0x0105) + int_text(0x0501) + Text(2, '\0') + int_text(9) + int_text(9);
+  EXPECT_EQ(list_position(list, int_text(0x0501)), 2u);
+  EXPECT_EQ(list_position(list, int_text(9)), 6u);
+  EXPECT_EQ(list_position(list, Text(2, '\0')), 4u);
+  EXPECT_EQ(list_position(list, Text("\x01\x01", 2)), std::nullopt);
+  EXPECT_EQ(list_position(list + "\x07", Text("\x07\x00", 2)), std::nullopt);
+  EXPECT_EQ(list_position(kMarker, int_text(1)), std::nullopt);
+}
+
 TEST_F(ThoughtLists, MarkerLostIsSystemError560) {
   b.collected = int_text(1);
   b.kept_list = "";
