@@ -323,8 +323,8 @@ bool Importer::store() {
     const int n = engine::layout::slot_category(record_, k);
     if (!n) break;
     const Text& d = b_.category_table[n];
-    Text e = thoughts::def_head(d) + mid(engine::layout::slot_value(record_, k), 1,
-                                         thoughts::value_width(thoughts::def_type(d)));
+    Text e = thoughts::def_head(d) +
+             thoughts::slot_key(engine::layout::slot_value(record_, k), thoughts::def_type(d));
     thoughts::file_use(s_, rm_, e, true, r, module_err::kImportNotFiled);
   }
   created_.clear();
