@@ -37,10 +37,6 @@ struct HeaderError {
   int pos = 0;
 };
 
-// Thoughts stored as one step of a long import: a kill or a full disk loses at most this many, and
-// the journal holds no more than their records.
-constexpr int kThoughtsPerStep = 100;
-
 class Importer {
  public:
   Importer(screen::Screen& scr, const ImportSetting& setting)
