@@ -24,13 +24,13 @@ int result(engine::RecordManager& rm, int code) {
 // Moves the position of the active list to its next live entry, cutting out the tombstones on the
 // way. False at the end of the list (or when no list is active).
 bool step_list(HandoverBlock& b) {
-  Text& list = b.collected;
+  ThoughtList& list = b.collected;
   while (list != kMarker) {
     const int next = b.collected_pos < 1 ? 1 : b.collected_pos + 2;
     if (next + 1 > static_cast<int>(list.size())) return false;
     const auto at = static_cast<std::size_t>(next - 1);
-    if (list[at] == '\0' && list[at + 1] == '\0') {
-      list.erase(at, 2);  // the same position is tried again
+    if (int_at(list, next) == 0) {
+      list.erase_entry(at);  // the same position is tried again
       continue;
     }
     b.collected_pos = next;
@@ -38,14 +38,6 @@ bool step_list(HandoverBlock& b) {
   }
   return false;
 }
-
-// The date index names each thought once, and a thought's date never changes: a thought met on it
-// cannot be listed already. A value index names a thought once per slot holding the category, and
-// a categorization changed during a paused scan can bring it up again, so there the list is looked
-// through.
-bool may_be_listed(int index) { return index != engine::layout::kDateIndex; }
-
-bool listed(const Text& list, int r) { return list_position(list, int_text(r)).has_value(); }
 
 // True when one of the match texts occurs in the characters of the thought's text, wherever they
 // are: the lines are read on across the records of the thought, without their length bytes and
@@ -96,7 +88,7 @@ Verdict examine(engine::RecordManager& rm, const HandoverBlock& b,
 // takes up the entry it stood on, and no entry is ever skipped.
 int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
   HandoverBlock& b = s.block;
-  Text& list = b.collected;
+  ThoughtList& list = b.collected;
   const ScanPlan plan = plan_scan(b);
   const std::vector<Criterion> criteria = used_criteria(b);
 
@@ -138,8 +130,10 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     const Text thought = rm.rec_image;
     b.select_key = *entry;
     const Verdict v = examine(rm, b, criteria, thought);
-    if (v == Verdict::Accepted && !(may_be_listed(plan.index) && listed(list, r))) {
-      list += int_text(r);
+    // A value index names a thought once per slot holding the category, and a categorization
+    // changed during a paused scan can bring it up again: a thought is listed once.
+    if (v == Verdict::Accepted && !list.contains(r)) {
+      list.append(r);
       b.collected_pos = static_cast<int>(list.size()) - 1;
       return kMatchFound;
     }

@@ -304,7 +304,7 @@ bool Importer::store() {
   rm_.write_text_record(kThoughtFile, record_ + int_text(0), true);
 
   thoughts::list_switch(s_, "G");
-  b_.collected = int_text(r) + b_.collected;
+  b_.collected.prepend(r);
   b_.collected_pos = 0;  // the next thought shown is the one just imported
 
   rm_.select_file(kDateIndex);
