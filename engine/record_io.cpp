@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine_errors.h"
+#include "platform/block_memory.h"
 
 namespace zarn::engine {
 
@@ -24,11 +25,15 @@ class RecordCache {
   static constexpr std::size_t kMaxBytes = 12u << 20;
   static constexpr std::size_t kMaxParked = 3;
 
+  static constexpr int kBlocks = 32768 / kBlockRecords;  // of the largest file
+
   struct File {
     std::uint64_t generation = 0;  // of the host file these records are of; 0 for none
     int records = 0;
     int reclen = 0;  // the bytes of a record in a block: the file's record length
-    std::vector<std::unique_ptr<char[]>> blocks;  // by block number; empty when not read
+    // Room for every block of the file, backed where a block was read; which blocks are there.
+    std::unique_ptr<platform::BlockMemory> memory;
+    std::vector<bool> kept;
     std::size_t bytes = 0;
   };
 
@@ -90,29 +95,28 @@ class RecordCache {
   // Record r of file f (reclen bytes), its block read from the file when it is not kept.
   const char* record(int f, File& k, int r, const platform::RandomFile& rf, long& file_reads) {
     const auto b = static_cast<std::size_t>(r / kBlockRecords);
-    if (b >= k.blocks.size()) k.blocks.resize(b + 1);
-    if (!k.blocks[b]) {
-      const std::size_t size = static_cast<std::size_t>(kBlockRecords) * static_cast<std::size_t>(k.reclen);
-      make_room(f, size);
-      auto block = std::make_unique<char[]>(size);
+    if (!k.memory) {
+      k.memory = std::make_unique<platform::BlockMemory>(static_cast<std::size_t>(kBlocks) *
+                                                         block_size(k));
+      k.kept.assign(kBlocks, false);
+    }
+    if (!k.kept[b]) {
+      make_room(f, block_size(k));
       // Record numbers start at 1: block 0 holds records 1 to kBlockRecords - 1 from its second
       // place on.
       const int first = std::max(1, static_cast<int>(b) * kBlockRecords);
-      const int n = static_cast<int>(b + 1) * kBlockRecords - first;
-      rf.read_records(first, n, block.get() + (static_cast<std::size_t>(first) % kBlockRecords) *
-                                                   static_cast<std::size_t>(k.reclen));
+      rf.read_records(first, static_cast<int>(b + 1) * kBlockRecords - first, slot(k, first));
       ++file_reads;
-      k.blocks[b] = std::move(block);
-      k.bytes += size;
-      total_ += size;
+      k.kept[b] = true;
+      k.bytes += block_size(k);
+      total_ += block_size(k);
     }
     return slot(k, r);
   }
 
   // A record written: the block that holds it, when it is kept, holds it too.
   void store(File& k, int r, std::string_view rec) {
-    const auto b = static_cast<std::size_t>(r / kBlockRecords);
-    if (b >= k.blocks.size() || !k.blocks[b]) return;
+    if (!k.memory || !k.kept[static_cast<std::size_t>(r / kBlockRecords)]) return;
     char* at = slot(k, r);
     const std::size_t n = std::min(rec.size(), static_cast<std::size_t>(k.reclen));
     std::memcpy(at, rec.data(), n);
@@ -124,9 +128,11 @@ class RecordCache {
     return static_cast<int>(std::min<long>(rf.records(), 32767));
   }
 
+  static std::size_t block_size(const File& k) {
+    return static_cast<std::size_t>(kBlockRecords) * static_cast<std::size_t>(k.reclen);
+  }
   static char* slot(File& k, int r) {
-    return k.blocks[static_cast<std::size_t>(r / kBlockRecords)].get() +
-           static_cast<std::size_t>(r % kBlockRecords) * static_cast<std::size_t>(k.reclen);
+    return k.memory->at(static_cast<std::size_t>(r) * static_cast<std::size_t>(k.reclen));
   }
 
   // Lets go of what is kept, parked files first, then the other files, until size more fits.
@@ -142,7 +148,8 @@ class RecordCache {
   void drop(File& k) {
     total_ -= k.bytes;
     k.bytes = 0;
-    k.blocks.clear();
+    if (k.memory) k.memory->give_back(0, k.memory->size());
+    k.kept.assign(k.kept.size(), false);
   }
 
   std::array<File, 5> files_{};

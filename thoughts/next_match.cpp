@@ -97,6 +97,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
   auto next_after = [&](const Text& e) { return engine::next_entry(rm, plan.index, e); };
 
   std::optional<Text> entry;
+  Text thought;  // the record of the entry examined, in one buffer for the whole scan
   const bool resuming = b.collected_pos > 0 && b.collected_pos < static_cast<int>(list.size());
   if (resuming) {
     // The conditions may have changed under the scan (the form left without a new search, or the
@@ -127,7 +128,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     const int r = int_at(*entry, static_cast<int>(entry->size()) - 1);
     rm.select_file(kThoughtFile);
     rm.read_record(r);
-    const Text thought = rm.rec_image;
+    thought.assign(rm.rec_image);
     b.select_key = *entry;
     const Verdict v = examine(rm, b, criteria, thought);
     // A value index names a thought once per slot holding the category, and a categorization

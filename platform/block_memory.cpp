@@ -1,0 +1,40 @@
+#include "platform/block_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <new>
+
+namespace zarn::platform {
+
+namespace {
+
+constexpr std::size_t kLargePage = 2u << 20;
+
+}  // namespace
+
+BlockMemory::BlockMemory(std::size_t size) : size_(size) {
+  // Aligned to a large page, so that the host can back it with large pages.
+  mapped_ = size + kLargePage;
+  void* m = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  map_ = static_cast<char*>(m);
+  const auto a = reinterpret_cast<std::uintptr_t>(map_);
+  base_ = reinterpret_cast<char*>((a + kLargePage - 1) & ~static_cast<std::uintptr_t>(kLargePage - 1));
+#ifdef MADV_HUGEPAGE
+  ::madvise(base_, size_, MADV_HUGEPAGE);  // a hint: without it the memory works as well
+#endif
+}
+
+BlockMemory::~BlockMemory() {
+  if (map_) ::munmap(map_, mapped_);
+}
+
+void BlockMemory::give_back(std::size_t offset, std::size_t size) {
+  if (offset >= size_) return;
+  if (size > size_ - offset) size = size_ - offset;
+  ::madvise(base_ + offset, size, MADV_DONTNEED);
+}
+
+}  // namespace zarn::platform

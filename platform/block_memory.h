@@ -1,0 +1,31 @@
+// Memory for the records a cache keeps of one file: address space for the whole file reserved at
+// once, backed by the host only where it is written, in large pages where the host offers them,
+// so that a scan that brings a whole file into memory takes few page faults. Parts given back
+// read as zero bytes afterwards.
+#pragma once
+
+#include <cstddef>
+
+namespace zarn::platform {
+
+class BlockMemory {
+ public:
+  // Reserves size bytes. Throws std::bad_alloc when the host has no address space for them.
+  explicit BlockMemory(std::size_t size);
+  ~BlockMemory();
+  BlockMemory(const BlockMemory&) = delete;
+  BlockMemory& operator=(const BlockMemory&) = delete;
+
+  std::size_t size() const { return size_; }
+  char* at(std::size_t offset) { return base_ + offset; }
+  // Gives the pages of [offset, offset + size) back to the host.
+  void give_back(std::size_t offset, std::size_t size);
+
+ private:
+  char* map_ = nullptr;  // the reservation, with room to align base_
+  std::size_t mapped_ = 0;
+  char* base_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace zarn::platform
