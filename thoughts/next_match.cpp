@@ -5,7 +5,6 @@
 #include "base/dates.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
-#include "screen/coded_line.h"
 #include "thoughts/criteria.h"
 #include "thoughts/thought_lists.h"
 #include "thoughts/thought_text.h"
@@ -39,47 +38,18 @@ bool step_list(HandoverBlock& b) {
   return false;
 }
 
-// True when one of the match texts occurs in the characters of the thought's text, wherever they
-// are: the lines are read on across the records of the thought, without their length bytes and
-// attribute codes.
-bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b,
-                        std::string_view thought) {
-  std::size_t longest = 0;
-  for (int i = 1; i <= 3; ++i) longest = std::max(longest, b.match_texts[i].size());
-  Text chars;
-  bool found = false;
-  // Each line's characters are added to what came before; a text is looked for where it can end in
-  // them, and reading stops as soon as one is found.
-  for_each_line(rm, thought, [&](std::string_view line) {
-    const std::size_t from = chars.size() < longest ? 0 : chars.size() - (longest - 1);
-    screen::add_coded_line_characters(chars, line);
-    for (int i = 1; i <= 3 && !found; ++i) {
-      const Text& t = b.match_texts[i];
-      found = !t.empty() && chars.find(t, from) != Text::npos;
-    }
-    return !found;
-  });
-  return found;
-}
-
-bool any_match_text(const HandoverBlock& b) {
-  for (int i = 1; i <= 3; ++i)
-    if (!b.match_texts[i].empty()) return true;
-  return false;
-}
-
 // How the thought of one index entry fares against the conditions.
 enum class Verdict { Accepted, Rejected, FailsFirstCriterion };
 
 Verdict examine(engine::RecordManager& rm, const HandoverBlock& b,
-                const std::vector<Criterion>& criteria, const Text& thought) {
+                const std::vector<Criterion>& criteria, TextSearch& texts, const Text& thought) {
   const int date = int_at(thought, engine::layout::kThoughtDatePos);
   if ((b.date_from != kNoDate && date < b.date_from) || (b.date_to != kNoDate && date > b.date_to))
     return Verdict::Rejected;
   for (std::size_t i = 0; i < criteria.size(); ++i)
     if (!thought_satisfies(criteria[i], thought))
       return i == 0 ? Verdict::FailsFirstCriterion : Verdict::Rejected;
-  if (any_match_text(b) && !holds_a_match_text(rm, b, thought)) return Verdict::Rejected;
+  if (texts.any() && !texts.found_in(rm, thought)) return Verdict::Rejected;
   return Verdict::Accepted;
 }
 
@@ -91,6 +61,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
   ThoughtList& list = b.collected;
   const ScanPlan plan = plan_scan(b);
   const std::vector<Criterion> criteria = used_criteria(b);
+  TextSearch texts({b.match_texts[1], b.match_texts[2], b.match_texts[3]});
 
   // The first entry of the scanned index not below the key (find), or the entry after it (next).
   auto find_from = [&](const Text& key) { return engine::find_entry(rm, plan.index, key, -1); };
@@ -130,7 +101,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     rm.read_record(r);
     thought.assign(rm.rec_image);
     b.select_key = *entry;
-    const Verdict v = examine(rm, b, criteria, thought);
+    const Verdict v = examine(rm, b, criteria, texts, thought);
     // A value index names a thought once per slot holding the category, and a categorization
     // changed during a paused scan can bring it up again: a thought is listed once.
     if (v == Verdict::Accepted && !list.contains(r)) {
