@@ -35,9 +35,6 @@ Text with_error(const Text& line, const Text& error) {
   return line + chr(screen::kNormalAttribute) + chr(static_cast<int>(error.size())) + error;
 }
 
-// A plain line that import would take for a header or for run notation.
-bool misread_by_import(std::string_view line) { return is_header(line) || is_run_line(line); }
-
 class Exporter {
  public:
   Exporter(screen::Screen& scr, const ExportSetting& setting)
@@ -167,7 +164,7 @@ Text Exporter::header() {
     while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
     while (!c.value.empty() && c.value.back() == ' ') c.value.pop_back();
     // Import would split such a categorization in the wrong place and lose the others with it.
-    if (!readable(c)) {
+    if (!readable(c, s_.settings.text_encoding)) {
       left_out = true;
       continue;
     }
@@ -192,7 +189,7 @@ bool Exporter::paused() {
 void Exporter::write(const Text& line) {
   Text text;
   const bool plain = !line.empty() && byte_at(line, 1) != 0;
-  if (plain && !(opt_.on(kOptionRuns) && misread_by_import(line))) text = line;
+  if (plain && !(opt_.on(kOptionRuns) && needs_runs(line, s_.settings.text_encoding))) text = line;
   else text = opt_.on(kOptionRuns) ? run_notation(line) : coded_text(line);
   write_out(text);
 }

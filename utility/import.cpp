@@ -59,8 +59,8 @@ class Importer {
   bool continue_asked();
   // After a header error: the setting's choice, or the question.
   bool continue_after(const HeaderError& error);
-  // The file's lines as they are (without their ends); nothing when it cannot be opened.
-  std::optional<std::vector<Text>> read_file();
+  // The file's lines as they are, with their ends; nothing when it cannot be opened.
+  std::optional<std::vector<platform::EndedLine>> read_file();
   void add_line(Text line);
   // Stores the pending thought; false (nothing written) when the file has no room for it.
   bool store();
@@ -87,12 +87,12 @@ Text bare_record(int today) {
   return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0');
 }
 
-std::optional<std::vector<Text>> Importer::read_file() {
+std::optional<std::vector<platform::EndedLine>> Importer::read_file() {
   try {
     auto in = setting_.host_file ? std::make_unique<platform::TextInput>(*setting_.host_file)
                                  : s_.dos().open_input(b_.ie_file_name);
-    std::vector<Text> lines;
-    while (!in->eof()) lines.push_back(in->read_line());
+    std::vector<platform::EndedLine> lines;
+    while (!in->eof()) lines.push_back(in->read_ended_line());
     return lines;
   } catch (const DosError&) {
     return std::nullopt;
@@ -105,19 +105,27 @@ ImportResult Importer::run() {
   if (!rm_.check_date) rm_.check_date = screen::date_check(scr_);
   // Read whole, so that the encoding is known before the first line is taken, from a file or a
   // pipe alike.
-  const std::optional<std::vector<Text>> lines = read_file();
+  const std::optional<std::vector<platform::EndedLine>> lines = read_file();
   if (!lines) {
     scr_.bell();
     screen::print_at(scr_.display(), "***BAD FILE NAME***", 25, 1, screen::kNormalAttribute);
     return {kImportNotOpened, 0};
   }
   platform::EncodingSniffer sniffer;
-  for (const Text& line : *lines) sniffer.feed(line);
+  for (const platform::EndedLine& line : *lines) sniffer.feed(line.text);
+  const platform::TextEncoding enc = sniffer.encoding();
   bool going = true;
-  for (std::size_t i = 0; going && i < lines->size(); ++i) {
+  for (std::size_t i = 0; going && i < lines->size();) {
     if (s_.esc_pending()) pause_ = true;
     line_no_ = static_cast<int>(i) + 1;
-    going = take_line(platform::decode_line((*lines)[i], sniffer.encoding(), i == 0).text);
+    // In code page 437 a run's text may hold the bytes that end lines.
+    Text joined;
+    const std::size_t span = enc == platform::TextEncoding::Cp437 && is_run_line((*lines)[i].text)
+                                 ? run_line_span(*lines, i, joined)
+                                 : 1;
+    const Text& bytes = span > 1 ? joined : (*lines)[i].text;
+    going = take_line(platform::decode_line(bytes, enc, i == 0).text);
+    i += span;
   }
   if (going && lines_ > 0) store();
   rm_.release();
@@ -127,17 +135,24 @@ ImportResult Importer::run() {
 
 bool Importer::take_line(Text line) {
   if (is_header(line)) return header(line);
-  do {
-    if (!started_ || lines_ == kLineLimit)
-      if (!header(Text(kHeaderMark))) return false;
+  // A run-notation line stands for one or more text lines. A plain line longer than a row is
+  // cut; its rest is taken as a line of its own, runs included.
+  std::vector<Text> rows;
+  for (;;) {
     if (is_run_line(line)) {
-      add_line(coded_from_runs(line));
-      return true;
+      for (Text& row : lines_from_runs(line)) rows.push_back(std::move(row));
+      break;
     }
     const std::size_t n = platform::line_cut(line);
-    add_line(line.substr(0, n));
+    rows.push_back(line.substr(0, n));
     line.erase(0, n);
-  } while (!line.empty());
+    if (line.empty()) break;
+  }
+  for (Text& row : rows) {
+    if (!started_ || lines_ == kLineLimit)
+      if (!header(Text(kHeaderMark))) return false;
+    add_line(std::move(row));
+  }
   return true;
 }
 

@@ -258,6 +258,59 @@ TEST_F(Exchange, EscPausesTheImportAtTheNextHeader) {
   EXPECT_EQ(es.row(25).substr(0, 41), "PAUSE: Enter [T]erminate or [C]ontinue...");
 }
 
+TEST_F(Exchange, ACtrlZInsideTheFileIsACharacterAndOnlyAtItsEndTheEndMark) {
+  write_file("IN.TXT", {"NEW-THOUGHT:", "arrow \x1a here and the rest", "\\^  3 3a\x1a" "b",
+                        "NEW-THOUGHT:", "second"});
+  {
+    std::ofstream f(es.path("IN.TXT"), std::ios::binary | std::ios::app);
+    f << "\x1a";
+  }
+  b.ie_file_name = "IN.TXT";
+  EXPECT_EQ(import_thoughts(scr), 2);
+  EXPECT_EQ(lines(listed()[1]),
+            (std::vector<Text>{"arrow \x1a here and the rest", Text{0, 3, 3} + "a\x1a" "b"}));
+  EXPECT_EQ(lines(listed()[0]), (std::vector<Text>{"second"}));
+}
+
+TEST_F(Exchange, ARunsTextInCodePage437CarriesTheBytesThatEndLines) {
+  // Written as export writes them: the runs' lengths tell which line ends are characters.
+  std::ofstream(es.path("IN.TXT"), std::ios::binary)
+      << "\\^  3 5a\r\nbc112 2\n\r\r\n"  // a CR LF and an LF CR inside runs
+      << "\\^  0 0  3 4x\ry\r\r\n"          // a plain line holding a CR, at its end too
+      << "\\^  3 5ab\r\nnext line\r\n";     // runs that do not line up: taken as they are
+  b.ie_file_name = "IN.TXT";
+  EXPECT_EQ(import_thoughts(scr), 1);
+  EXPECT_EQ(lines(listed()[0]),
+            (std::vector<Text>{Text{0, 3, 5} + "a\r\nbc" + Text{112, 2} + "\n\r", "x\ry\r",
+                               Text{0, 3, 2} + "ab", "next line"}));
+  sound();
+}
+
+TEST_F(Exchange, RunsLongerThanARecordGoOnInTheNextLineAndSplitRunsJoinAgain) {
+  const std::string a(99, 'A'), bb(99, 'B'), c(99, 'C');
+  import({"\\^  399" + a + "  499" + bb + "  599" + c,  // three runs of 99: more than a record
+          "\\^  799" + a + "  799" + bb + "  7 3abc"});  // one segment of 201 cut into runs
+  const std::vector<Text> got = lines(listed()[0]);
+  const std::size_t c_fits = 248 - 1 - 2 * (2 + 99) - 2;
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], (Text{0, 3, 99} + a + Text{4, 99} + bb +
+                     Text{5, static_cast<char>(c_fits)} + c.substr(0, c_fits)));
+  EXPECT_EQ(got[0].size(), 248u);
+  EXPECT_EQ(got[1], (Text{0, 5, static_cast<char>(99 - c_fits)} + c.substr(c_fits)));
+  EXPECT_EQ(got[2], (Text{0, 7, static_cast<char>(201)} + a + bb + "abc"));
+  sound();
+}
+
+TEST(ExchangeFormat, ALineWithAttributesThatFillsARecordComesBackFromItsRuns) {
+  const Text full = Text{0, 112, static_cast<char>(200)} + Text(200, 'x') +
+                    Text{3, static_cast<char>(43)} + Text(43, 'y');
+  ASSERT_EQ(full.size(), kLongestStoredLine);
+  EXPECT_EQ(lines_from_runs(run_notation(full)), std::vector<Text>{full});
+  // So does a plain line that must be written in runs, and the empty line.
+  for (const Text& plain : {Text("\\^ plain"), Text("NEW-THOUGHT: x"), Text()})
+    EXPECT_EQ(lines_from_runs(run_notation(plain)), std::vector<Text>{plain});
+}
+
 TEST_F(Exchange, AFileThatCannotBeOpenedIsABadFileName) {
   b.ie_file_name = "Q:NONE.TXT";
   EXPECT_EQ(import_thoughts(scr), kImportNotOpened);
@@ -290,7 +343,7 @@ TEST_F(Exchange, ExportWritesHeadersAndTheLinesTheOptionsAsk) {
       {"defaults",
        {},
        {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "\\^", "\\\\remark",
-        "\\PAGE", "\\^112 3r>v"}},
+        "\\PAGE", "\\^112 3r\x1a" "v"}},  // the end mark kept: import reads it back
       {"option 2 and 5 off",
        {{kOptionRemarks, 0}, {kOptionRuns, 0}},
        {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "", "\\PAGE", "r>v"}},
@@ -410,11 +463,7 @@ TEST(ExchangeRoundTrip, ExportWithHeadersAndRunsThenImportGivesBackTextsDatesAnd
   ASSERT_EQ(back.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     std::vector<Text> got = to.lines(back[i]);
-    // Plain lines import would misread come back as one run of the normal attribute.
-    std::vector<Text> want = texts[i];
-    for (Text& l : want)
-      if (is_header(l) || is_run_line(l)) l = Text{0, 3, static_cast<char>(l.size())} + l;
-    EXPECT_EQ(got, want) << i;
+    EXPECT_EQ(got, texts[i]) << i;
     EXPECT_EQ(to.thought(back[i]).date, from.thought(made[i]).date) << i;
     EXPECT_EQ(to.categorizations(back[i]), from.categorizations(made[i])) << i;
   }
