@@ -346,17 +346,25 @@ Text text_of(const JsonIn& j, const char* what) {
   return system_text(j.get<std::string>());
 }
 
-// A text given as lines (a string holding line ends is several).
-void split_lines(const Text& t, std::vector<Text>& into) {
+// The lines of a text as a file holds it: the bytes that end lines split it before its
+// characters are converted, since code page 437 has characters (10, 13) that convert to them.
+void split_lines(std::string_view bytes, std::vector<Text>& into,
+                 platform::TextEncoding enc = platform::TextEncoding::Utf8) {
   platform::LineSplitter s;
-  s.feed(t);
+  s.feed(bytes);
   s.finish();
   bool any = false;
   while (auto l = s.next()) {
-    into.push_back(*l);
+    into.push_back(system_text(*l, enc));
     any = true;
   }
   if (!any) into.emplace_back();
+}
+
+// The file's string of a JSON value that must be a string.
+const std::string& string_of(const JsonIn& j, const char* what) {
+  if (!j.is_string()) throw Refused{Text(what) + " is not a string"};
+  return j.get_ref<const std::string&>();
 }
 
 // A date as the date check takes it: YYYY-MM-DD becomes MM/DD/YYYY, anything else is left for
@@ -382,12 +390,14 @@ DraftCategorization draft_categorization(const JsonIn& c) {
   return d;
 }
 
-// The lines of one text line and its runs (null or absent: a plain line).
-void draft_line(const Text& chars, const JsonIn* runs, std::vector<Text>& into) {
+// The lines of one text line (as the file holds it) and its runs (null or absent: a plain line).
+void draft_line(std::string_view bytes, const JsonIn* runs, std::vector<Text>& into,
+                platform::TextEncoding enc = platform::TextEncoding::Utf8) {
   if (!runs || runs->is_null()) {
-    split_lines(chars, into);
+    split_lines(bytes, into, enc);
     return;
   }
+  const Text chars = system_text(bytes, enc);
   if (!runs->is_array()) throw Refused{"\"runs\" of a line is not a list"};
   std::vector<std::pair<int, int>> rs;
   std::size_t total = 0;
@@ -427,12 +437,12 @@ ThoughtDraft draft_of(const JsonIn& j, int line) {
   const JsonIn* runs = j.contains("runs") && !j["runs"].is_null() ? &j["runs"] : nullptr;
   if (text.is_string()) {
     if (runs) throw Refused{"\"runs\" need \"text\" as a list of lines"};
-    split_lines(system_text(text.get<std::string>()), d.lines);
+    split_lines(text.get<std::string>(), d.lines);
   } else if (text.is_array()) {
     if (runs && (!runs->is_array() || runs->size() != text.size()))
       throw Refused{"\"runs\" is not a list of one entry per line of \"text\""};
     for (std::size_t i = 0; i < text.size(); ++i)
-      draft_line(text_of(text[i], "a line of \"text\""), runs ? &(*runs)[i] : nullptr, d.lines);
+      draft_line(string_of(text[i], "a line of \"text\""), runs ? &(*runs)[i] : nullptr, d.lines);
   } else {
     throw Refused{"\"text\" is not a string or a list of lines"};
   }
@@ -643,16 +653,24 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
         if (c.type_code == 'B') c.value = typed_date(c.value);
         d.categorizations.push_back(std::move(c));
       }
-      std::vector<Text> lines, line_runs;
-      split_lines(field(text), lines);
+      // The text's lines as the file holds them, each converted when it is taken.
+      std::vector<std::string> lines;
+      {
+        platform::LineSplitter split;
+        split.feed(rec.fields[*text]);
+        split.finish();
+        while (auto l = split.next()) lines.push_back(*l);
+        if (lines.empty()) lines.emplace_back();
+      }
+      std::vector<Text> line_runs;
       if (runs && !rec.fields[*runs].empty()) {
-        split_lines(field(runs), line_runs);
+        split_lines(rec.fields[*runs], line_runs);
         if (line_runs.size() != lines.size())
           throw Refused{"\"runs\" is not one line per line of \"text\""};
       }
       for (std::size_t i = 0; i < lines.size(); ++i) {
         if (line_runs.empty() || line_runs[i].empty()) {
-          d.lines.push_back(lines[i]);
+          draft_line(lines[i], nullptr, d.lines, enc);
           continue;
         }
         JsonIn rs = JsonIn::array();
@@ -672,7 +690,7 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
                         {"length", number(run.substr(colon + 1))}});
           at = end + 1;
         }
-        draft_line(lines[i], &rs, d.lines);
+        draft_line(lines[i], &rs, d.lines, enc);
       }
       items.push_back({std::move(d), rec.line, {}});
     } catch (const Refused& e) {
