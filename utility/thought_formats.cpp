@@ -455,6 +455,25 @@ int line_at(std::string_view bytes, std::size_t pos) {
   return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(pos), '\n'));
 }
 
+// The lines of positions asked in ascending order, counted on from the last one asked.
+class LineCounter {
+ public:
+  explicit LineCounter(std::string_view bytes) : bytes_(bytes) {}
+  int at(std::size_t pos) {
+    pos = std::min(pos, bytes_.size());
+    if (pos < pos_) return line_at(bytes_, pos);
+    line_ += static_cast<int>(std::count(bytes_.begin() + static_cast<long>(pos_),
+                                         bytes_.begin() + static_cast<long>(pos), '\n'));
+    pos_ = pos;
+    return line_;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+};
+
 // What a parse error says, without the library's prefix.
 Text parse_message(const nlohmann::json::parse_error& e) {
   std::string m = e.what();
@@ -498,9 +517,10 @@ std::vector<DraftItem> read_json(std::string_view bytes) {
   std::vector<DraftItem> items;
   std::size_t read = 0;
   std::vector<int> starts;  // the line of each thought of the array
+  LineCounter lines(bytes);
   auto note = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
     if (depth == 1 && (event == nlohmann::json::parse_event_t::object_start))
-      starts.push_back(line_at(bytes, read == 0 ? 0 : read - 1));
+      starts.push_back(lines.at(read == 0 ? 0 : read - 1));
     return true;
   };
   nlohmann::json all;
@@ -544,6 +564,20 @@ std::vector<DraftItem> read_jsonl(std::string_view bytes) {
 }
 
 // ---- reading CSV ----
+
+// The lines of a field: one more than the line ends (CR LF, LF or CR) it holds.
+std::vector<std::string> field_lines(std::string_view f) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (f[i] == '\r' || f[i] == '\n') {
+      if (f[i] == '\r' && i + 1 < f.size() && f[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += f[i];
+    }
+  }
+  return lines;
+}
 
 struct CsvRecord {
   int line = 0;
@@ -654,17 +688,13 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
         d.categorizations.push_back(std::move(c));
       }
       // The text's lines as the file holds them, each converted when it is taken.
+      // An empty text is a thought without lines (export writes no empty last line).
       std::vector<std::string> lines;
-      {
-        platform::LineSplitter split;
-        split.feed(rec.fields[*text]);
-        split.finish();
-        while (auto l = split.next()) lines.push_back(*l);
-        if (lines.empty()) lines.emplace_back();
-      }
-      std::vector<Text> line_runs;
+      if (!rec.fields[*text].empty() || (runs && !rec.fields[*runs].empty()))
+        lines = field_lines(rec.fields[*text]);
+      std::vector<std::string> line_runs;
       if (runs && !rec.fields[*runs].empty()) {
-        split_lines(rec.fields[*runs], line_runs);
+        line_runs = field_lines(rec.fields[*runs]);
         if (line_runs.size() != lines.size())
           throw Refused{"\"runs\" is not one line per line of \"text\""};
       }
@@ -675,7 +705,7 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
         }
         JsonIn rs = JsonIn::array();
         std::size_t at = 0;
-        const Text& spec = line_runs[i];
+        const std::string& spec = line_runs[i];
         while (at < spec.size()) {
           const std::size_t end = std::min(spec.find(' ', at), spec.size());
           const Text run = spec.substr(at, end - at);
