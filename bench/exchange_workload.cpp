@@ -89,6 +89,18 @@ void import_all(ImportRun& run) {
     throw std::runtime_error("import: not every thought created");
 }
 
+// The thoughts imported, with the options that export their collection.
+std::unique_ptr<ImportRun> ready_to_export(const fs::path& dir, const std::string& file) {
+  auto run = std::make_unique<ImportRun>(dir, file);
+  import_all(*run);
+  utility::ImExportOptions o;
+  o[utility::kOptionExport] = 1;
+  o[utility::kOptionCollection] = 1;
+  run->bs->session.block.ie_options = o.bytes();
+  run->bs->session.block.ie_file_name = "OUT.TXT";
+  return run;
+}
+
 class SqliteImport {
  public:
   explicit SqliteImport(const fs::path& file) : db_(open_application_database(file)) {
@@ -177,16 +189,9 @@ void register_exchange_workloads(const fs::path& folder) {
   benchmark::RegisterBenchmark(kExportName,
                                [=](benchmark::State& state) {
                                  prepare();
-                                 ImportRun run(dir, *file);
-                                 import_all(run);
-                                 utility::ImExportOptions o;
-                                 o[utility::kOptionExport] = 1;
-                                 o[utility::kOptionCollection] = 1;
-                                 HandoverBlock& b = run.bs->session.block;
-                                 b.ie_options = o.bytes();
-                                 b.ie_file_name = "OUT.TXT";
+                                 const auto run = ready_to_export(dir, *file);
                                  for (auto _ : state)
-                                   if (utility::export_thoughts(*run.scr).exported != kThoughts)
+                                   if (utility::export_thoughts(*run->scr).exported != kThoughts)
                                      throw std::runtime_error("export: not every thought written");
                                })
       ->Unit(benchmark::kMillisecond)
@@ -207,17 +212,12 @@ void register_exchange_workloads(const fs::path& folder) {
     benchmark::RegisterBenchmark((std::string("export/") + w.name + "-10000").c_str(),
                                  [=](benchmark::State& state) {
                                    prepare();
-                                   ImportRun run(dir, *file);
-                                   import_all(run);
-                                   utility::ImExportOptions o;
-                                   o[utility::kOptionExport] = 1;
-                                   o[utility::kOptionCollection] = 1;
-                                   run.bs->session.block.ie_options = o.bytes();
+                                   const auto run = ready_to_export(dir, *file);
                                    utility::ExportSetting setting;
                                    setting.format = w.format;
                                    setting.host_file = out;
                                    for (auto _ : state)
-                                     if (utility::export_thoughts(*run.scr, setting).exported !=
+                                     if (utility::export_thoughts(*run->scr, setting).exported !=
                                          kThoughts)
                                        throw std::runtime_error("export: not every thought written");
                                    std::ifstream in(out, std::ios::binary);
