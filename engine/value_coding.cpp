@@ -59,6 +59,10 @@ double decode_number(std::string_view stored) {
 
 Text number_display(double x) {
   if (x == 0.0 || std::isnan(x)) return {};
+  // A whole number below 2^53: every integer near it is a double, so its shortest digits are its
+  // own, and it is shown without a point or an exponent.
+  if (std::abs(x) < 9007199254740992.0 && x == std::trunc(x))
+    return std::to_string(static_cast<long long>(x));
   char buf[64];
   // The fewest significant digits whose rounding of x reads back to x (17 at most). No shorter
   // decimal reads back than the shortest one, so the search starts at its length.
