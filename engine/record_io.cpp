@@ -24,6 +24,8 @@ class RecordCache {
   // Enough for the largest data file (32,767 records of 256 bytes) and the screen-form database.
   static constexpr std::size_t kMaxBytes = 12u << 20;
   static constexpr std::size_t kMaxParked = 3;
+  // A file of this size or more is kept in large pages (platform/block_memory.h).
+  static constexpr std::size_t kLargeFile = 4u << 20;
 
   static constexpr int kBlocks = 32768 / kBlockRecords;  // of the largest file
 
@@ -96,8 +98,10 @@ class RecordCache {
   const char* record(int f, File& k, int r, const platform::RandomFile& rf, long& file_reads) {
     const auto b = static_cast<std::size_t>(r / kBlockRecords);
     if (!k.memory) {
-      k.memory = std::make_unique<platform::BlockMemory>(static_cast<std::size_t>(kBlocks) *
-                                                         block_size(k));
+      const std::size_t file_bytes =
+          static_cast<std::size_t>(k.records) * static_cast<std::size_t>(k.reclen);
+      k.memory = std::make_unique<platform::BlockMemory>(
+          static_cast<std::size_t>(kBlocks) * block_size(k), file_bytes >= kLargeFile);
       k.kept.assign(kBlocks, false);
     }
     if (!k.kept[b]) {

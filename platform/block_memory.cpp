@@ -13,7 +13,7 @@ constexpr std::size_t kLargePage = 2u << 20;
 
 }  // namespace
 
-BlockMemory::BlockMemory(std::size_t size) : size_(size) {
+BlockMemory::BlockMemory(std::size_t size, bool large_pages) : size_(size) {
   // Aligned to a large page, so that the host can back it with large pages.
   mapped_ = size + kLargePage;
   void* m = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE,
@@ -23,7 +23,7 @@ BlockMemory::BlockMemory(std::size_t size) : size_(size) {
   const auto a = reinterpret_cast<std::uintptr_t>(map_);
   base_ = reinterpret_cast<char*>((a + kLargePage - 1) & ~static_cast<std::uintptr_t>(kLargePage - 1));
 #ifdef MADV_HUGEPAGE
-  ::madvise(base_, size_, MADV_HUGEPAGE);  // a hint: without it the memory works as well
+  if (large_pages) ::madvise(base_, size_, MADV_HUGEPAGE);  // a hint: it works as well without
 #endif
 }
 

@@ -1,6 +1,7 @@
 // Memory for the records a cache keeps of one file: address space for the whole file reserved at
-// once, backed by the host only where it is written, in large pages where the host offers them,
-// so that a scan that brings a whole file into memory takes few page faults. Parts given back
+// once and backed by the host only where it is written. For a large file it is asked for in large
+// pages where the host offers them, so that a scan that brings the whole file into memory takes
+// few page faults (a large page is backed whole when any byte of it is written). Parts given back
 // read as zero bytes afterwards.
 #pragma once
 
@@ -10,8 +11,9 @@ namespace zarn::platform {
 
 class BlockMemory {
  public:
-  // Reserves size bytes. Throws std::bad_alloc when the host has no address space for them.
-  explicit BlockMemory(std::size_t size);
+  // Reserves size bytes, in large pages when asked. Throws std::bad_alloc when the host has no
+  // address space for them.
+  BlockMemory(std::size_t size, bool large_pages);
   ~BlockMemory();
   BlockMemory(const BlockMemory&) = delete;
   BlockMemory& operator=(const BlockMemory&) = delete;
