@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "base/dates.h"
+#include "base/key_order.h"
 #include "engine/app_state_rules.h"
 #include "engine/dictionary.h"
 #include "engine/object_descriptions.h"
@@ -135,15 +136,30 @@ enum class Use : std::uint8_t { None, Free, Node, Thought, Continuation, State }
 struct IndexContents {
   int key_length = 0;
   int leaf_entry_length = 0;
-  std::vector<std::string_view> entries;  // leaf entries in tree order, views into the file
+  std::vector<std::uint32_t> entries;  // leaf entries in tree order: where each is in the file
 };
 
-// One key that belongs in an index, with the thought and slot it comes from.
+// Where a key that belongs in an index comes from.
 struct Expected {
-  Text key;
   int thought = 0;
-  int slot = 0;  // 1-5 for a categorization; 0 for a date-index key
-  int category = 0;
+  std::uint8_t slot = 0;  // 1-5 for a categorization; 0 for a date-index key
+  std::uint8_t category = 0;
+};
+
+// The keys that belong in an index, each `width` bytes, kept together.
+struct ExpectedKeys {
+  std::size_t width = 0;
+  std::string keys;
+  std::vector<Expected> from;
+  std::size_t size() const { return from.size(); }
+  std::string_view key(std::size_t i) const {
+    return std::string_view(keys).substr(i * width, width);
+  }
+  void add(std::string_view key, Expected e) {
+    width = key.size();
+    keys.append(key);
+    from.push_back(e);
+  }
 };
 
 class Checker {
@@ -527,7 +543,8 @@ class Checker {
       if (n.leaf()) {
         leaves.push_back(f.r);
         for (std::size_t j = 0; j < count; ++j)
-          out.entries.push_back(IndexNode::entry_at(raw, j, len));
+          out.entries.push_back(static_cast<std::uint32_t>(
+              IndexNode::entry_at(raw, j, len).data() - data_.data()));
         rep_.index_entries += static_cast<int>(count);
         continue;
       }
@@ -754,43 +771,60 @@ class Checker {
 
   // ---- an application's cross-checks ----
 
+  // Leaf entry i of an index the walk found.
+  std::string_view entry(const IndexContents& c, std::size_t i) const {
+    return std::string_view(data_).substr(c.entries[i],
+                                          static_cast<std::size_t>(c.leaf_entry_length));
+  }
+
   // Compares the keys that belong in an index with the keys it holds.
   template <class Missing, class Extra>
-  void compare_index(int object, std::vector<Expected>& expected, Missing missing, Extra extra) {
+  void compare_index(int object, const ExpectedKeys& keys, Missing missing, Extra extra) {
     const std::string name = index_name(object, screen_);
-    std::sort(expected.begin(), expected.end(),
-              [](const Expected& a, const Expected& b) { return a.key < b.key; });
-    expected.erase(std::unique(expected.begin(), expected.end(),
-                               [](const Expected& a, const Expected& b) { return a.key == b.key; }),
-                   expected.end());
+    // The keys in order, each once (the first that came).
+    std::vector<std::uint32_t> order = key_order(keys.size(), [&](std::size_t i) { return keys.key(i); });
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](std::uint32_t a, std::uint32_t b) { return keys.key(a) == keys.key(b); }),
+                order.end());
+    auto expected = [&](std::size_t i) { return keys.key(order[i]); };
+    auto from = [&](std::size_t i) -> const Expected& { return keys.from[order[i]]; };
     auto it = index_.find(object);
     if (it == index_.end()) {
-      if (expected.empty()) return;
+      if (order.empty()) return;
       fault(
           (header_.find(object) ? "the " + name + " cannot be walked" : "the file has no " + name) +
-          ", but " + count_of(expected.size(), "key belongs", "keys belong") +
-          " in it, the first for " + thought_word() + num(expected.front().thought));
+          ", but " + count_of(order.size(), "key belongs", "keys belong") +
+          " in it, the first for " + thought_word() + num(from(0).thought));
       return;
     }
-    const std::size_t klen = static_cast<std::size_t>(it->second.key_length);
-    std::vector<std::string_view> held;
-    held.reserve(it->second.entries.size());
-    for (auto e : it->second.entries) held.push_back(e.substr(0, klen));
-    std::sort(held.begin(), held.end());
+    const IndexContents& c = it->second;
+    const std::size_t klen = static_cast<std::size_t>(c.key_length);
+    // The keys the index holds in order: in tree order as they are when it is sound.
+    std::vector<std::string_view> sorted;
+    auto tree_key = [&](std::size_t j) { return entry(c, j).substr(0, klen); };
+    bool in_order = true;
+    for (std::size_t j = 1; j < c.entries.size() && in_order; ++j)
+      in_order = !(tree_key(j) < tree_key(j - 1));
+    if (!in_order) {
+      sorted.reserve(c.entries.size());
+      for (std::size_t j = 0; j < c.entries.size(); ++j) sorted.push_back(tree_key(j));
+      std::sort(sorted.begin(), sorted.end());
+    }
+    auto held = [&](std::size_t j) { return in_order ? tree_key(j) : sorted[j]; };
+    const std::size_t held_count = c.entries.size();
     std::size_t i = 0, j = 0;
-    while (i < expected.size() || j < held.size()) {
-      if (j > 0 && j < held.size() && held[j] == held[j - 1]) {
-        fault(name + ": the key " + key_shown(object, held[j]) + " is held twice");
+    while (i < order.size() || j < held_count) {
+      if (j > 0 && j < held_count && held(j) == held(j - 1)) {
+        fault(name + ": the key " + key_shown(object, held(j)) + " is held twice");
         ++j;
-      } else if (i < expected.size() && j < held.size() && expected[i].key == held[j]) {
+      } else if (i < order.size() && j < held_count && expected(i) == held(j)) {
         ++i;
         ++j;
-      } else if (j >= held.size() ||
-                 (i < expected.size() && std::string_view(expected[i].key) < held[j])) {
-        missing(expected[i]);
+      } else if (j >= held_count || (i < order.size() && expected(i) < held(j))) {
+        missing(expected(i), from(i));
         ++i;
       } else {
-        extra(held[j], int_at(held[j], static_cast<int>(klen) - 1));
+        extra(held(j), int_at(held(j), static_cast<int>(klen) - 1));
         ++j;
       }
     }
@@ -809,8 +843,8 @@ class Checker {
         fault("category index: its entries are " + num(it->second.leaf_entry_length) +
               " bytes, too short for a category definition");
       } else {
-        for (auto entry : it->second.entries) {
-          auto d = CategoryDefinition::parse(entry);
+        for (std::size_t i = 0; i < it->second.entries.size(); ++i) {
+          auto d = CategoryDefinition::parse(entry(it->second, i));
           const std::string who = "category index: the category " + in_quotes(d.name);
           if (d.number == 0) {
             fault(who + " has no category number");
@@ -830,13 +864,12 @@ class Checker {
     }
 
     // The keys the thoughts need.
-    std::map<int, std::vector<Expected>> values;
-    std::vector<Expected> dates;
+    ExpectedKeys dates;
     std::array<int, 256> uses{};
     for (int t = 2; t <= limit_; ++t) {
       if (use(t) != Use::Thought) continue;
       ThoughtRecord tr = ThoughtRecord::parse(rec(t));
-      dates.push_back({int_hi_text(tr.date) + int_text(t), t, 0, 0});
+      dates.add(DateEntry{tr.date, t}.bytes(), {t, 0, 0});
       bool ended = false;
       for (int i = 0; i < kSlotCount; ++i) {
         const auto& s = tr.slots[static_cast<std::size_t>(i)];
@@ -844,31 +877,46 @@ class Checker {
           ended = true;
           continue;
         }
-        const std::string who = "thought " + num(t) + ": categorization " + num(i + 1);
+        auto who = [&] { return "thought " + num(t) + ": categorization " + num(i + 1); };
         if (ended) {
-          fault(who + " (category " + num(s.category) + ") follows an empty slot");
+          fault(who() + " (category " + num(s.category) + ") follows an empty slot");
           continue;
         }
         const auto& def = cats[static_cast<std::size_t>(s.category)];
         if (!def) {
-          fault(who + " names category " + num(s.category) +
+          fault(who() + " names category " + num(s.category) +
                 ", which the category index does not hold");
           continue;
         }
         ++uses[static_cast<std::size_t>(s.category)];
-        int w = value_width(def->type_code);
-        if (w < 0) continue;
-        values[value_index_of(def->type_code)].push_back(
-            {ValueEntry{s.category, mid(s.value, 1, w), t}.bytes(), t, i + 1, s.category});
       }
     }
+    // The keys a value index needs, from the slots of the thoughts in order: one index at a time,
+    // so that only its keys are held.
+    auto value_keys = [&](int object) {
+      ExpectedKeys keys;
+      for (int t = 2; t <= limit_; ++t) {
+        if (use(t) != Use::Thought) continue;
+        const std::string_view thought = rec(t);
+        for (int i = 1; i <= kSlotCount; ++i) {
+          const int c = slot_category(thought, i);
+          if (c == 0) break;  // what follows an empty slot is a fault, reported above
+          const auto& def = cats[static_cast<std::size_t>(c)];
+          if (!def || value_index_of(def->type_code) != object) continue;
+          const int w = value_width(def->type_code);
+          keys.add(ValueEntry{c, mid(thought, slot_pos(i) + 1, w), t}.bytes(),
+                   {t, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(c)});
+        }
+      }
+      return keys;
+    };
 
     for (int type : {'B', 'C', 'D', 'F'}) {
       const int object = value_index_of(type);
       const std::string name = index_name(object, false);
       compare_index(
-          object, values[object],
-          [&](const Expected& x) {
+          object, value_keys(object),
+          [&](std::string_view, const Expected& x) {
             fault("thought " + num(x.thought) + ": categorization " + num(x.slot) + " (category " +
                   num(x.category) + ", " +
                   in_quotes(cats[static_cast<std::size_t>(x.category)]->name) +
@@ -882,9 +930,9 @@ class Checker {
     }
     compare_index(
         kDateIndex, dates,
-        [&](const Expected& x) {
+        [&](std::string_view key, const Expected& x) {
           fault("thought " + num(x.thought) + " (dated " +
-                date_shown(DateEntry::parse(x.key).date) + ") has no entry in the date index");
+                date_shown(DateEntry::parse(key).date) + ") has no entry in the date index");
         },
         [&](std::string_view key, int t) {
           std::string why = live_thought(t) ? "thought " + num(t) + ", which is dated " +
@@ -912,7 +960,8 @@ class Checker {
       if (rep_.thoughts > 0) fault("the file holds texts but no form and help index");
       return;
     }
-    for (auto entry : it->second.entries) {
+    for (std::size_t i = 0; i < it->second.entries.size(); ++i) {
+      const std::string_view entry = this->entry(it->second, i);
       auto e = StoredTextEntry::parse(entry);
       const std::string who =
           "form and help index: the entry " + key_shown(kAlphaValueIndex, entry);
