@@ -230,6 +230,19 @@ void RandomFile::write(int n, std::string_view data) {
   file_layer::write_at(fd_, path_, out, static_cast<off_t>(n - 1) * reclen_);
 }
 
+void RandomFile::write_records(int first, std::string_view data) {
+  const auto len = static_cast<std::size_t>(reclen_);
+  if (first < 1 || data.size() % len != 0)
+    throw DosError("bad records for " + path_.string());
+  if (journal_) {
+    for (std::size_t i = 0; i < data.size(); i += len)
+      write(first + static_cast<int>(i / len), data.substr(i, len));
+    return;
+  }
+  if (!data.empty())
+    file_layer::write_at(fd_, path_, data, static_cast<off_t>(first - 1) * reclen_);
+}
+
 long RandomFile::records() const {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) fail("cannot stat", path_);

@@ -70,6 +70,9 @@ class RandomFile {
   void read_records(int first, int count, char* out) const;
   // Writes data as record n, cut or padded with NULs to record_length.
   void write(int n, std::string_view data);
+  // Writes data, whole records of record_length bytes, as records first, first + 1, ..., with one
+  // write of the file when its writes are not held.
+  void write_records(int first, std::string_view data);
   // Number of whole records in the file, held writes included.
   long records() const;
 
