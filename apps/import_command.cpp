@@ -123,7 +123,7 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
   if (r.full)
     throw CommandError(kExitCannot,
-                       terminal_text(thoughts::full_application_message(app.app_name)) +
+                       terminal_text(thoughts::full_application_message(s.block, rm)) +
                            " (the import stopped before the next thought)");
   if (r.created == 0) return kExitUsage;
   return r.header_errors > 0 ? kExitNone : kExitOk;

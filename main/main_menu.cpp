@@ -15,6 +15,7 @@
 #include "screen/forms.h"
 #include "screen/help.h"
 #include "screen/video.h"
+#include "thoughts/thought_room.h"
 
 namespace zarn::main {
 
@@ -81,17 +82,26 @@ void show_whole_menu(Zarnm& m) {
 // Below this many records left the whole menu warns that the application is filling up.
 constexpr int kRecordsLeftWarning = 3000;
 
-// On the whole menu: the application's file nears the records it can hold.
+// On the whole menu: the application's file nears the records it can hold. A reorganization is
+// advised when it would take the file out of this; otherwise another application.
 void warn_when_nearly_full(Zarnm& m) {
   const auto saved = m.rm.call_state();
   m.rm.select_file(engine::layout::kThoughtFile);
   const int left = m.rm.records_left();
+  const bool reorganizing_helps =
+      left >= kRecordsLeftWarning ||
+      thoughts::records_left_after_reorganizing(m.block(), m.rm) >= kRecordsLeftWarning;
+  m.rm.select_file(engine::layout::kThoughtFile);
   m.rm.release();
   m.rm.restore_call_state(saved);
   if (left >= kRecordsLeftWarning) return;
   m.scr.locate(24, 1);
-  m.scr.print(m.block().app_name + " is nearly full (room for about" + number_text(left / 2) +
-              "more thoughts): reorganize it");
+  if (reorganizing_helps)
+    m.scr.print(m.block().app_name + " is nearly full (room for about" + number_text(left / 2) +
+                "more thoughts): reorganize it");
+  else
+    m.scr.print(m.block().app_name + " is nearly full: about" + number_text(left / 2) +
+                "more thoughts; start another application");
   m.message_standing = true;
 }
 

@@ -39,7 +39,7 @@ bool room_for_text(Zarnm& m) {
     return true;
   Session& s = m.session();
   s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
-  s.notice_error = thoughts::full_application_message(b.app_name);
+  s.notice_error = thoughts::full_application_message(b, m.rm);
   s.notice_detail = kTextKept;
   return false;
 }

@@ -150,8 +150,9 @@ void update_thought(Zarnm& m) {
   b.text_first = 1;
   if (!thoughts::room_for_thought(m.rm, b.current_thought, 0)) {
     m.rm.continuation.clear();
+    const Text full = thoughts::full_application_message(b, m.rm);
     m.rm.release();
-    scr.error_line(thoughts::full_application_message(b.app_name));
+    scr.error_line(full);
     scr.locate(25, 1);
     scr.print(kUpdateKept);
     m.message_standing = true;
