@@ -1,6 +1,6 @@
 // Sorting byte-string keys fast: the order of n keys by their unsigned bytes, keys that compare
-// equal in the order they came. The first 16 bytes of each key are compared as two numbers, so that
-// keys as the indexes hold them (at most 15 bytes) sort without a byte comparison at all.
+// equal in the order they came. Keys of one length up to 16 bytes, as the indexes hold them, are
+// sorted by a radix sort over their bytes; others by comparing their first 16 bytes as two numbers.
 #pragma once
 
 #include <cstddef>
