@@ -643,7 +643,7 @@ class Checker {
   void check_text(int t) {
     const std::string who = thought_word() + num(t);
     ThoughtRecord tr = ThoughtRecord::parse(rec(t));
-    if (auto u = tr.lines(); !u.fault.empty()) fault(who + ": " + u.fault);
+    if (const Text f = tr.lines_fault(); !f.empty()) fault(who + ": " + f);
     int link = tr.link, prev = t, ended_at = 0;
     while (link != 0) {
       const std::string from = "record " + num(prev) + " links to record " + num(link);
@@ -674,8 +674,8 @@ class Checker {
       use(link) = Use::Continuation;
       by(link) = t;
       ContinuationRecord c = ContinuationRecord::parse(rec(link));
-      if (auto u = c.lines(); !u.fault.empty())
-        fault(who + ": continuation record " + num(link) + ": " + u.fault);
+      if (const Text f = c.lines_fault(); !f.empty())
+        fault(who + ": continuation record " + num(link) + ": " + f);
       if (ended_at && !c.emptied())
         fault(who + ": continuation record " + num(link) +
               " holds lines after the text ended at record " + num(ended_at));

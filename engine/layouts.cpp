@@ -224,7 +224,10 @@ int FreeRecord::first_stray_byte() const {
 
 // ---- packed lines ----
 
-UnpackedLines unpack_lines(std::string_view area, int room) {
+namespace {
+
+// unpack_lines, its lines taken when `take`.
+UnpackedLines unpack(std::string_view area, int room, bool take) {
   UnpackedLines u;
   int q = 1;
   int size = static_cast<int>(area.size());
@@ -247,9 +250,17 @@ UnpackedLines unpack_lines(std::string_view area, int room) {
       u.used = q - 1;
       return u;
     }
-    u.lines.push_back(mid(area, q + 1, n));
+    if (take) u.lines.push_back(mid(area, q + 1, n));
     q += 1 + n;
   }
+}
+
+}  // namespace
+
+UnpackedLines unpack_lines(std::string_view area, int room) { return unpack(area, room, true); }
+
+Text packed_lines_fault(std::string_view area, int room) {
+  return unpack(area, room, false).fault;
 }
 
 Text pack_lines(const std::vector<Text>& lines) {

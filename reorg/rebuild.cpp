@@ -201,7 +201,8 @@ class Rebuilder {
                           (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
     if (no_lines || byte_at(rec, kObjectPos) != 0 || byte_at(rec, kMarkPos) != kThoughtFile)
       return false;
-    if (!unpack_lines(mid(rec, kContinuationTextPos), kContinuationRoom).fault.empty())
+    if (!packed_lines_fault(std::string_view(rec).substr(kContinuationTextPos - 1), kContinuationRoom)
+             .empty())
       return false;
     chain_of_[static_cast<std::size_t>(link)] = chain;
     return true;
@@ -222,10 +223,10 @@ class Rebuilder {
     // ends there; otherwise its chain follows it, each record copied as it is but for its link.
     Text next;
     bool more = false;
-    if (UnpackedLines own = unpack_lines(mid(t, kThoughtTextPos), kThoughtRoom);
-        own.fault.empty()) {
+    if (packed_lines_fault(std::string_view(t).substr(kThoughtTextPos - 1), kThoughtRoom).empty()) {
       more = follow(int_at(t, kThoughtLinkPos), chain, next);
     } else {
+      UnpackedLines own = unpack_lines(mid(t, kThoughtTextPos), kThoughtRoom);
       own.lines.resize(lines_fitting(own.lines, 0, kThoughtRoom));
       put(t, kThoughtTextPos, pad(pack_lines(own.lines), kRecordLength - kThoughtTextPos + 1));
     }
