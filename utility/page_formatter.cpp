@@ -1,5 +1,8 @@
 #include "utility/page_formatter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "screen/field_entry.h"
@@ -27,18 +30,23 @@ void drop_trailing_blanks(Text& t) {
   while (!t.empty() && t.back() == ' ') t.pop_back();
 }
 
-int number_from(std::string_view command, int pos) {
-  return static_cast<int>(val(mid(command, pos)));
+// The number from the command text's character pos on, when it lies in [least, most] (a fraction
+// is cut off); nothing otherwise.
+std::optional<int> number_from(std::string_view command, int pos, int least, int most) {
+  const double v = std::trunc(val(mid(command, pos)));
+  if (!(v >= least && v <= most)) return std::nullopt;
+  return static_cast<int>(v);
 }
 
 }  // namespace
 
 PageModel page_model_of(const engine::layout::PrintOptions& o) {
+  // Options stored by another version, or damaged, are brought within what a page holds.
   PageModel m;
-  m.page_length = o.page_length;
-  m.top = o.top;
-  m.bottom = o.bottom;
-  m.left = o.left;
+  m.page_length = std::clamp(o.page_length, 1, kLongestPage);
+  m.top = std::min(o.top, m.page_length - 1);
+  m.bottom = std::min(o.bottom, m.page_length - 1 - m.top);
+  m.left = std::min(o.left, kWidestMargin);
   m.spacing = o.spacing;
   return m;
 }
@@ -210,7 +218,7 @@ bool PageFormatter::printer_command(std::string_view name) {
   for (const auto& c : env_.commands) {
     if (!c.used() || std::string_view(c.name).substr(0, name.size()) != name) continue;
     send(pad(c.sequence, engine::layout::kCommandSequenceLength, '\0'));
-    model_.left = c.left_margin;
+    model_.left = std::min(c.left_margin, kWidestMargin);
     return true;
   }
   return false;
@@ -218,23 +226,29 @@ bool PageFormatter::printer_command(std::string_view name) {
 
 DotOutcome PageFormatter::dot_command(std::string_view c) {
   if (printer_command(c.substr(1))) return DotOutcome::Consumed;
+  // A number the page cannot hold leaves the line to be printed as text.
+  auto set = [](int& field, std::optional<int> n) {
+    if (n) field = *n;
+    return n.has_value();
+  };
+  const PageModel m = model_;
+  bool taken = true;
   if (c.size() >= 3 && c.starts_with("\\S") && c[2] >= '0' && c[2] <= '9') {
     model_.spacing = c[2] - '0';
   } else if (c.starts_with("\\TOP")) {
-    model_.top = number_from(c, 6);
+    taken = set(model_.top, number_from(c, 6, 0, m.page_length - m.bottom - 1));
   } else if (c.starts_with("\\BOTTOM")) {
-    model_.bottom = number_from(c, 9);
+    taken = set(model_.bottom, number_from(c, 9, 0, m.page_length - m.top - 1));
     recompute();
   } else if (c.starts_with("\\LEFT")) {
-    model_.left = number_from(c, 7);
+    taken = set(model_.left, number_from(c, 7, 0, kWidestMargin));
   } else if (c.starts_with("\\RIGHT")) {
-    model_.right = number_from(c, 8);
+    taken = set(model_.right, number_from(c, 8, 0, kLineWidth));
   } else if (c.starts_with("\\MARG=")) {
-    model_.left = model_.right = number_from(c, 7);
+    taken = set(model_.left, number_from(c, 7, 0, kWidestMargin));
+    if (taken) model_.right = model_.left;
   } else if (c.starts_with("\\PAGESIZE=")) {
-    const int n = number_from(c, 11);
-    if (n < 1 || n > 255) return DotOutcome::Text;
-    model_.page_length = n;
+    taken = set(model_.page_length, number_from(c, 11, m.top + m.bottom + 1, kLongestPage));
     recompute();
   } else if (c.starts_with("\\FREE")) {
     free_ = true;
@@ -253,7 +267,7 @@ DotOutcome PageFormatter::dot_command(std::string_view c) {
   } else {
     return DotOutcome::Text;
   }
-  return DotOutcome::Consumed;
+  return taken ? DotOutcome::Consumed : DotOutcome::Text;
 }
 
 }  // namespace zarn::utility

@@ -17,7 +17,14 @@
 
 namespace zarn::utility {
 
-// The page model a job starts from (the print options) and that dot commands change.
+// What a page holds: the printer's line width (a left margin leaves at least one character of
+// it), and the longest page. The top and bottom margins leave at least one line between them.
+inline constexpr int kLineWidth = 255;
+inline constexpr int kWidestMargin = kLineWidth - 1;
+inline constexpr int kLongestPage = 255;
+
+// The page model a job starts from (the print options) and that dot commands change. Dot
+// commands keep it within what a page holds; a number out of range leaves the line as text.
 struct PageModel {
   int page_length = 66;
   int top = 2;
@@ -35,7 +42,8 @@ struct PageSetup {
   bool includes = true;  // "\INCLUDE" lines are expanded
 };
 
-// The page model and the page setup the print options give.
+// The page model and the page setup the print options give (stored options a page cannot hold
+// brought within it).
 PageModel page_model_of(const engine::layout::PrintOptions& o);
 PageSetup page_setup_of(const engine::layout::PrintOptions& o, const Text& title);
 

@@ -141,6 +141,45 @@ TEST_F(PrintFlow, TheLineRangeFieldsSayWhatIsWrong) {
   EXPECT_EQ(g.row(24), "ERROR >>> CANNOT BE LESS THAN LINE 10");
 }
 
+TEST_F(PrintFlow, TheMarginFieldsLeaveALineOfThePage) {
+  // Page 66, top 2, bottom 5: the top margin can be 60 at most, the bottom 63, the page no
+  // shorter than 8 lines.
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* error;
+  };
+  const Case cases[] = {{"T", "61", "MUST BE LESS THAN 61"},
+                        {"B", "64", "MUST BE LESS THAN 64"},
+                        {"P", "7", "MUST BE MORE THAN 7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    PrintRun g;
+    g.enter("");
+    g.option(c.key, c.value);
+    g.run();
+    EXPECT_EQ(g.row(24), Text("ERROR >>> ") + c.error);
+  }
+  enter("");
+  option("T", "60");
+  option("P", "62");
+  type(kEsc);  // the page length field read again: Esc keeps 66
+  type(kEsc);  // the prompt: the options are kept
+  run();
+  const PrintOptions o = PrintOptions::parse(block().print_options);
+  EXPECT_EQ(o.top, 60);
+  EXPECT_EQ(o.page_length, 66);  // 62 is refused: 60 and 5 leave no line
+}
+
+TEST_F(PrintFlow, DotCommandsWithNumbersOutOfRangeArePrintedAsText) {
+  const std::vector<Text> lines = {"\\LEFT -5", "\\MARG=99999", "\\LEFT 1E9", "\\TOP 99", "end"};
+  current = add(lines);
+  print_with("");
+  run();
+  EXPECT_EQ(printer.output, kTop + printed(lines) + "\f");
+  EXPECT_EQ(row(25), "*** END OF PRINTING ***");
+}
+
 TEST_F(PrintFlow, IncludedThoughtsArePrintedInPlaceOrTheLineSaysWhy) {
   struct Case {
     const char* line;

@@ -169,6 +169,65 @@ TEST_F(Formatter, DotCommandsSetThePageModel) {
   EXPECT_EQ(f.dot_command("\\INCLUDE NOTES(Q1)"), DotOutcome::Text);
 }
 
+TEST_F(Formatter, NumbersThePageCannotHoldLeaveTheLineAsText) {
+  // A page of 66 lines with margins 2 and 5: the top margin can be 60 at most, the bottom 63,
+  // the page no shorter than 8 lines; a left margin leaves one character of the 255.
+  model = {66, 2, 5, 0, 0, 0};
+  struct Case {
+    const char* line;
+    DotOutcome outcome;
+    PageModel want;
+  };
+  const PageModel kept = model;
+  const Case cases[] = {
+      {"\\LEFT -5", DotOutcome::Text, kept},
+      {"\\LEFT 1E9", DotOutcome::Text, kept},
+      {"\\LEFT 1E99", DotOutcome::Text, kept},
+      {"\\LEFT 255", DotOutcome::Text, kept},
+      {"\\LEFT 254", DotOutcome::Consumed, {66, 2, 5, 254, 0, 0}},
+      {"\\MARG=99999", DotOutcome::Text, kept},
+      {"\\MARG=-1", DotOutcome::Text, kept},
+      {"\\RIGHT 256", DotOutcome::Text, kept},
+      {"\\TOP 61", DotOutcome::Text, kept},
+      {"\\TOP 60", DotOutcome::Consumed, {66, 60, 5, 0, 0, 0}},
+      {"\\TOP -1", DotOutcome::Text, kept},
+      {"\\BOTTOM 64", DotOutcome::Text, kept},
+      {"\\BOTTOM 63", DotOutcome::Consumed, {66, 2, 63, 0, 0, 0}},
+      {"\\PAGESIZE=7", DotOutcome::Text, kept},
+      {"\\PAGESIZE=8", DotOutcome::Consumed, {8, 2, 5, 0, 0, 0}},
+      {"\\PAGESIZE=256", DotOutcome::Text, kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    printer.output.clear();
+    PageFormatter f = make();
+    ASSERT_TRUE(f.first_page());
+    EXPECT_EQ(f.dot_command(c.line), c.outcome);
+    const PageModel& m = f.model();
+    EXPECT_EQ((std::array{m.page_length, m.top, m.bottom, m.left, m.right, m.spacing}),
+              (std::array{c.want.page_length, c.want.top, c.want.bottom, c.want.left, c.want.right,
+                          c.want.spacing}));
+    // The page goes on: a line prints after it.
+    EXPECT_TRUE(f.print_line("x"));
+    EXPECT_EQ(printer.output, lines_of(2) + Text(static_cast<std::size_t>(m.left), ' ') + "x" + kEnd);
+  }
+}
+
+TEST_F(Formatter, StoredOptionsThePageCannotHoldAreBroughtWithinIt) {
+  engine::layout::PrintOptions o;
+  o.page_length = 0;
+  o.top = 200;
+  o.bottom = 200;
+  o.left = 255;
+  PageModel m = page_model_of(o);
+  EXPECT_EQ((std::array{m.page_length, m.top, m.bottom, m.left}), (std::array{1, 0, 0, 254}));
+  o.page_length = 10;
+  o.top = 4;
+  o.bottom = 9;
+  m = page_model_of(o);
+  EXPECT_EQ((std::array{m.page_length, m.top, m.bottom}), (std::array{10, 4, 5}));
+}
+
 TEST_F(Formatter, SpacingFreeModeAndBold) {
   model.left = 5;
   PageFormatter f = make();
