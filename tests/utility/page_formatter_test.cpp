@@ -266,6 +266,89 @@ TEST_F(Formatter, DotLinesArePlainOrCodedLinesBeginningWithABackslash) {
   EXPECT_FALSE(is_page_break("\\PAGESIZE=72"));
 }
 
+// ---- a page printer: the same pages as lines, never a byte ----
+
+using platform::PagePrinter;
+using platform::PrintedRun;
+using Line = platform::RecordingPages::Line;
+
+struct PageFormatterTest : Formatter {
+  platform::RecordingPages pages;
+  PageFormatterTest() {
+    printer.page_printer = &pages;
+    // Sequences and a character set a page printer must never see.
+    env.effects = Text(12, '\0') + Text{27, 69, 0, 27, 70, 0} + Text{27, 45, 1, 27, 45, 48};
+    env.charset = Text(255, '\0');
+    env.charset['e' - 1] = 'E';
+  }
+};
+
+TEST_F(PageFormatterTest, PagesComeAsNumberedLinesInTheirEffectsAndNoByteIsSent) {
+  setup.title = "Notes";
+  setup.numbers = true;
+  model = {10, 1, 1, 2, 0, 0};  // 10 lines: the top margin, the header on 2 to 4, text on 5 to 9
+  command(0, "CONDENSED", Text{15}, 4);
+  PageFormatter f = make();
+  ASSERT_TRUE(f.first_page());
+  f.print_line(coded({{3, "plain "}, {11, "bold"}, {3, " "}, {9, "both"}}));
+  f.print_line("after");  // a plain line prints in the state the last run left: bold, underlined
+  f.print_line(coded({{112, "reversed   "}, {3, "   "}}));
+  EXPECT_EQ(f.dot_command("\\COND"), DotOutcome::Consumed);
+  f.print_line("");
+  f.print_line("one");
+  f.print_line("two");  // the page is full: page 2
+  f.reset();
+  ASSERT_TRUE(f.end_copy());
+  EXPECT_EQ(printer.output, "");
+  EXPECT_EQ(pages.commands, std::vector<std::string>{"CONDENSED"});
+  const int bold = PagePrinter::kBold, under = PagePrinter::kUnderline;
+  ASSERT_EQ(pages.pages.size(), 2u);
+  EXPECT_EQ(pages.pages[0].length, 10);
+  EXPECT_EQ(pages.pages[0].lines,
+            (std::vector<Line>{
+                {2, {{0, "  Notes       PAGE 1"}}},
+                {5, {{0, "  plain "}, {bold, "bold"}, {0, " "}, {bold | under, "both"}}},
+                {6, {{bold | under, "  after"}}},
+                {7, {{bold | under, "  "}, {PagePrinter::kReverse, "reversed"}}},
+                {9, {{0, "    one"}}},
+            }));
+  EXPECT_EQ(pages.pages[1].lines, (std::vector<Line>{{2, {{0, "    Notes       PAGE 2"}}},
+                                                      {5, {{0, "    two"}}}}));
+}
+
+TEST_F(PageFormatterTest, EveryPageTheFormatterEndsIsAPage) {
+  // A form feed, empty lines to the end of a page of 72, a full page, and a page with nothing.
+  for (const int length : {66, 72}) {
+    SCOPED_TRACE(length);
+    pages.pages.clear();
+    model.page_length = length;
+    PageFormatter f = make();
+    f.first_page();
+    f.print_line("a");
+    f.new_page_with_prompt();
+    f.new_page_with_prompt();
+    for (int i = 0; i < length + 1; ++i) f.print_line("x");
+    f.end_copy();
+    ASSERT_EQ(pages.pages.size(), 4u);
+    EXPECT_EQ(pages.pages[1].lines.size(), 0u);
+    EXPECT_EQ(pages.pages[2].lines.size(), static_cast<std::size_t>(length));
+    EXPECT_EQ(pages.pages[3].lines, (std::vector<Line>{{1, {{0, "x"}}}}));
+    for (const auto& p : pages.pages) EXPECT_EQ(p.length, length);
+  }
+}
+
+TEST_F(PageFormatterTest, APagePrinterThatFailsTakesNothingMore) {
+  PageFormatter f = make();
+  f.first_page();
+  pages.online = false;
+  EXPECT_FALSE(f.print_line("lost"));
+  EXPECT_TRUE(f.failed());
+  pages.online = true;
+  EXPECT_FALSE(f.print_line("also lost"));
+  EXPECT_FALSE(f.end_copy());
+  EXPECT_EQ(pages.pages.size(), 1u);
+}
+
 TEST_F(Formatter, AFailedPrinterTakesNothingMore) {
   PageFormatter f = make();
   f.first_page();
