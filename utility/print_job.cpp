@@ -1,5 +1,6 @@
 #include "utility/print_job.h"
 
+#include "platform/host_text.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"
 #include "thoughts/next_match.h"
@@ -18,6 +19,20 @@ using engine::layout::PrintOptions;
 constexpr const char* kStatus = "Press ESC key to pause printing.";
 constexpr int kLinesBetweenThoughts = 3;
 constexpr int kFewestLinesOnAPage = 5;
+
+constexpr const char* kEndOfPrinting = "*** END OF PRINTING ***        ";
+
+// "Sent to the file NAME" (or the command) for the rest of the row after the end of printing,
+// its end kept when it is too long. The row's last cell stays free: printing there would scroll.
+Text destination_text(const platform::Printer& printer) {
+  const std::string where = printer.destination();
+  if (where.empty()) return {};
+  const std::size_t room = platform::kScreenLine - 1 - std::string_view(kEndOfPrinting).size();
+  const Text lead = "Sent to ";
+  const Text named = platform::decode_line(where, platform::TextEncoding::Utf8).text;
+  if (lead.size() + named.size() <= room) return lead + named;
+  return lead + "..." + named.substr(named.size() - (room - lead.size() - 3));
+}
 
 class Job {
  public:
@@ -61,12 +76,14 @@ class Job {
         return end(kJobDone);
       }
       if (!fmt_.end_copy()) return stopped();
-      show(18, 36, number_text(copy));
+      // A printer that takes a job only at its end has taken no copy until then.
+      if (!s_.pf.printer.delivers_at_close()) show(18, 36, number_text(copy));
     }
     if (!finish()) return not_available();
+    show(18, 36, number_text(copies_));
     scr_.clear_message_rows();
     scr_.bell();
-    show(25, 1, "*** END OF PRINTING ***        ");
+    show(25, 1, kEndOfPrinting + destination_text(s_.pf.printer));
     return kJobDone;
   }
 
@@ -95,7 +112,7 @@ class Job {
   bool finish() {
     put_back_included();
     fmt_.reset();
-    const bool closed = s_.pf.printer.close([this] { return s_.esc_pending(); });
+    const bool closed = s_.pf.printer.close(printer_waiting(scr_));
     return closed && !fmt_.failed();
   }
   int end(int code) { return finish() ? code : not_available(); }

@@ -228,7 +228,7 @@ class OptionsScreen {
         scr_.error_line("COMMAND ERROR");
         continue;
       }
-      const bool sent = s_.pf.printer.close([this] { return s_.esc_pending(); }) && !fmt.failed();
+      const bool sent = s_.pf.printer.close(printer_waiting(scr_)) && !fmt.failed();
       o_.left = fmt.model().left;
       if (!sent) {
         show_printer_not_available(scr_);
