@@ -37,24 +37,39 @@ Text destination_text(const platform::Printer& printer) {
 class Job {
  public:
   Job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& o, int copies,
-      const PrinterEnvironment& env)
+      const PrinterEnvironment& env, const PrintSetting& setting)
       : scr_(scr),
         s_(scr.session),
         b_(scr.session.block),
         rm_(rm),
         o_(o),
         copies_(copies),
-        fmt_(scr, scr.session.pf.printer, env, page_setup_of(o, scr.session.block.print_title)) {}
+        setting_(setting),
+        fmt_(scr, scr.session.pf.printer, env, setup_of(o, scr.session.block, setting)) {}
 
-  int run() {
+  PrintResult run() {
+    result_.code = run_copies();
+    return result_;
+  }
+
+ private:
+  static PageSetup setup_of(const PrintOptions& o, const HandoverBlock& b,
+                            const PrintSetting& setting) {
+    PageSetup setup = page_setup_of(o, b.print_title);
+    setup.pause = setup.pause && setting.questions;
+    return setup;
+  }
+
+  int run_copies() {
     show(18, 36, "    ");
     if (o_.which == 'A' && b_.current_thought.size() < 2) {
       scr_.bell();
       show(25, 1, "NO CURRENT THOUGHT.");
       return kJobFailed;
     }
-    if (!o_.pause && !printer_ready()) return end(kJobDone);
+    if (!o_.pause && setting_.questions && !printer_ready()) return end(kJobDone);
     for (int copy = 1; copy <= copies_; ++copy) {
+      result_.thoughts = 0;
       fmt_.start(page_model_of(o_));
       int found = first_job_thought(s_, rm_, scr_);
       if (found == thoughts::kMatchAborted) return end(kJobDone);
@@ -67,6 +82,7 @@ class Job {
       for (bool first = true; found >= 0; first = false) {
         if (!first && !between_thoughts()) return stopped();
         if (!print_thought()) return stopped();
+        ++result_.thoughts;
         found = o_.which == 'A' ? thoughts::kMatchNone : next_job_thought(s_, rm_);
       }
       if (found == thoughts::kMatchAborted) {
@@ -87,7 +103,6 @@ class Job {
     return kJobDone;
   }
 
- private:
   void show(int row, int col, std::string_view text) {
     scr_.locate(row, col);
     scr_.print(text);
@@ -117,6 +132,7 @@ class Job {
   }
   int end(int code) { return finish() ? code : not_available(); }
   int not_available() {
+    result_.printer_failed = true;
     show_printer_not_available(scr_);
     return kJobFailed;
   }
@@ -245,6 +261,8 @@ class Job {
   engine::RecordManager& rm_;
   const PrintOptions& o_;
   int copies_;
+  const PrintSetting& setting_;
+  PrintResult result_;
   PageFormatter fmt_;
   IncludeStack stack_;
   bool terminated_ = false;
@@ -259,9 +277,9 @@ void show_printer_not_available(screen::Screen& scr) {
   scr.print(kPrinterNotAvailable);
 }
 
-int print_job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& options,
-              int copies, const PrinterEnvironment& env) {
-  return Job(scr, rm, options, copies, env).run();
+PrintResult print_job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& options,
+                      int copies, const PrinterEnvironment& env, const PrintSetting& setting) {
+  return Job(scr, rm, options, copies, env, setting).run();
 }
 
 }  // namespace zarn::utility

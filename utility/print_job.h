@@ -19,9 +19,22 @@ inline constexpr int kJobFailed = 8;  // no current thought, the printer failed,
 
 inline constexpr const char* kPrinterNotAvailable = "PRINTER NOT AVAILABLE";
 
-int print_job(screen::Screen& scr, engine::RecordManager& rm,
-              const engine::layout::PrintOptions& options, int copies,
-              const engine::layout::PrinterEnvironment& env);
+// How a job runs. Without questions (zarn print) nobody is asked to ready the printer or a sheet:
+// the job prints through.
+struct PrintSetting {
+  bool questions = true;
+};
+
+struct PrintResult {
+  int code = kJobDone;
+  int thoughts = 0;             // thoughts printed in a copy, the included ones not counted
+  bool printer_failed = false;  // "PRINTER NOT AVAILABLE"
+};
+
+PrintResult print_job(screen::Screen& scr, engine::RecordManager& rm,
+                      const engine::layout::PrintOptions& options, int copies,
+                      const engine::layout::PrinterEnvironment& env,
+                      const PrintSetting& setting = {});
 
 // "PRINTER NOT AVAILABLE" at row 25 of the cleared message rows, with the bell.
 void show_printer_not_available(screen::Screen& scr);
