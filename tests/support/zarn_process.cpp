@@ -20,6 +20,13 @@ ProcessResult run_zarn_process(const std::vector<std::string>& args,
                                const std::string& input) {
   const char* binary = std::getenv("ZARN_BINARY");
   if (!binary || !*binary) throw std::runtime_error("ZARN_BINARY is not set");
+  return run_process(binary, args, env, input);
+}
+
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::pair<std::string, std::string>>& env,
+                          const std::string& input) {
+  const char* binary = program.c_str();
 
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) {
@@ -46,7 +53,7 @@ ProcessResult run_zarn_process(const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, binary, &actions, nullptr, argv.data(), envp.data());
+  const int rc = posix_spawnp(&pid, binary, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error(std::string("cannot start ") + binary);
   int wstatus = 0;
