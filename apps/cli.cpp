@@ -21,6 +21,7 @@
 #include "apps/keys_command.h"
 #include "apps/modules.h"
 #include "apps/orderly_end.h"
+#include "apps/print_command.h"
 #include "apps/reorganize_command.h"
 #include "apps/resource_view_command.h"
 #include "apps/run_lock.h"
@@ -30,7 +31,7 @@
 #include "kernel/session.h"
 #include "platform/console_text.h"
 #include "platform/file_layer.h"
-#include "platform/printer_sink.h"
+#include "platform/pdf_printer.h"
 #include "platform/services.h"
 #include "platform/terminal_session.h"
 #include "platform/terminal_signals.h"
@@ -52,6 +53,8 @@ const char* kHelp =
     "  import FILE    import an exchange file as the import screen does (- the standard input)\n"
     "  export         write thoughts in the exchange format: a query's, the collection or the\n"
     "                 current thought, to the standard output or a file\n"
+    "  print          print thoughts as the print screen does: a query's, the collection or\n"
+    "                 the current thought, to ZARN_PRINTER or a PDF file\n"
     "  reorganize     rebuild an application's data file without the screen\n"
     "  check FILE     verify a data file or the dictionary, as --check does\n"
     "  (--app NAME names an application as the application menu shows it, B:BOOKS or\n"
@@ -85,7 +88,11 @@ const char* kHelp =
     "  ZARN_DRIVE_X   the folder of drive letter X (default ZARN_HOME/X; A, B and C are\n"
     "                 created on first run)\n"
     "  ZARN_ZARNG     the command Alt-F7 in the main menu starts\n"
-    "  ZARN_PRINTER   where printing goes: a file name, or |command (default ZARN_HOME/LPT1.PRN)\n"
+    "  ZARN_PRINTER   where printing goes: a file name, or |command, fed the printer's bytes\n"
+    "                 (default ZARN_HOME/LPT1.PRN); pdf:FILE or pdf:|COMMAND for PDF pages\n"
+    "  ZARN_PAPER     the PDF printer's paper: A4 (the default) or Letter\n"
+    "  ZARN_PDF_PITCH printer commands that set the PDF printer's characters per inch\n"
+    "                 (default CONDENSED=17 NORMAL=10)\n"
     "  ZARN_TEXT_ENCODING\n"
     "                 how the plain text files ZARN writes are encoded: cp437, the PC's\n"
     "                 own characters as DOS wrote them (the default), or utf-8; lines end\n"
@@ -113,7 +120,9 @@ const char* kHelp =
 int run_interactive(bool mono, bool reorganize) {
   const platform::TextEncoding text_encoding = text_encoding_setting();
   const platform::SyncMode sync = sync_setting();
+  const platform::PdfSettings pdf = pdf_setting();
   Environment env = read_environment();
+  const std::string printer_target = printer_setting(env);
   check_home(env);
   // A terminal that cannot show the screen is refused before anything is touched; a reorganization
   // first checks whether it can start at all, so that a script without a terminal hears why not.
@@ -138,19 +147,20 @@ int run_interactive(bool mono, bool reorganize) {
   Settings settings;
   settings.mono = mono;
   settings.zarng_command = env.zarng_command;
-  settings.printer_target =
-      env.printer_target.empty() ? (env.home / "LPT1.PRN").string() : env.printer_target;
+  settings.printer_target = printer_target;
+  settings.pdf = pdf;
   settings.text_encoding = text_encoding;
   settings.sync = sync;
   platform::SystemClock clock;
   platform::Memory memory;
-  platform::SinkPrinter printer(settings.printer_target);
+  const std::unique_ptr<platform::Printer> printer =
+      platform::printer_for(settings.printer_target, settings.pdf);
 
   platform::TerminalSession ts;
   // A terminal without colours gets the monochrome screens, as a monochrome adapter would.
   if (ts.display().color_depth() == platform::ColorDepth::none) settings.mono = true;
   if (settings.mono) ts.display().set_display_mode("M");
-  Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, printer}, settings);
+  Session s({ts.display(), ts.keyboard(), dos, ts.sound(), clock, memory, *printer}, settings);
   int status = 1;
   try {
     show_recovery_notice(s);
@@ -205,6 +215,7 @@ const std::vector<Subcommand>& subcommands() {
        [](const std::vector<std::string>& a) {
          return run_export_command(a, std::cout, std::cerr);
        }},
+      {"print", [](const std::vector<std::string>& a) { return run_print_command(a, std::cout); }},
       {"reorganize",
        [](const std::vector<std::string>& a) {
          return run_reorganize_command(a, std::cin, std::cout);

@@ -34,6 +34,33 @@ platform::SyncMode sync_setting() {
   return mode;
 }
 
+platform::PdfSettings pdf_setting() {
+  platform::PdfSettings pdf;
+  if (const char* v = std::getenv("ZARN_PAPER"); v && *v) {
+    auto paper = platform::paper_named(v);
+    if (!paper) throw std::runtime_error(std::string("ZARN_PAPER must be A4 or Letter, not ") + v);
+    pdf.paper = *paper;
+  }
+  if (const char* v = std::getenv("ZARN_PDF_PITCH"); v && *v) {
+    auto pitches = platform::pitches_named(v);
+    if (!pitches)
+      throw std::runtime_error(
+          std::string("ZARN_PDF_PITCH must be printer commands and their characters per inch, as "
+                      "in CONDENSED=17 NORMAL=10 (1 to 40), not ") +
+          v);
+    pdf.pitches = *pitches;
+  }
+  return pdf;
+}
+
+std::string printer_setting(const Environment& env) {
+  if (env.printer_target.empty()) return (env.home / "LPT1.PRN").string();
+  if (env.printer_target == "pdf:" || env.printer_target == "pdf:|")
+    throw std::runtime_error("ZARN_PRINTER=" + env.printer_target +
+                             " names nothing to print to: write pdf:FILE or pdf:|COMMAND");
+  return env.printer_target;
+}
+
 Environment read_environment() {
   Environment env;
   const char* zh = std::getenv("ZARN_HOME");

@@ -40,10 +40,11 @@ Text upper(std::string_view t) {
 
 }  // namespace
 
-ShellSession::ShellSession(const Environment& env, Settings settings)
+ShellSession::ShellSession(const Environment& env, Settings settings, platform::Printer* printer)
     : lock_(take_lock(env)),
       dos_(env.home, env.drives),
-      session_(platform::Platform{display_, keys_, dos_, sound_, clock_, memory_, printer_},
+      session_(platform::Platform{display_, keys_, dos_, sound_, clock_, memory_,
+                                  printer ? *printer : idle_printer_},
                std::move(settings)) {
   const std::string dict = engine::dictionary_name("ZRN");
   if (!dos_.exists(dict))

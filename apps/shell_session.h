@@ -39,8 +39,10 @@ struct CommandError : std::runtime_error {
 class ShellSession {
  public:
   // Takes the run lock and opens the dictionary as the launcher does; CommandError when ZARN is
-  // not set up in the home folder, the dictionary is damaged or another run holds the lock.
-  explicit ShellSession(const Environment& env, Settings settings = {});
+  // not set up in the home folder, the dictionary is damaged or another run holds the lock. A
+  // command that prints gives its printer; the others print nowhere.
+  explicit ShellSession(const Environment& env, Settings settings = {},
+                        platform::Printer* printer = nullptr);
   ~ShellSession();
 
   Session& session() { return session_; }
@@ -53,7 +55,7 @@ class ShellSession {
   platform::RecordingSound sound_;
   platform::SystemClock clock_;
   platform::Memory memory_;
-  platform::RecordingPrinter printer_;
+  platform::RecordingPrinter idle_printer_;
   platform::Dos dos_;
   Session session_;
 };

@@ -17,6 +17,7 @@
 #include "kernel/transfer.h"
 #include "platform/host_text.h"
 #include "platform/journal.h"
+#include "platform/pdf_printer.h"
 #include "platform/platform.h"
 
 namespace zarn {
@@ -25,7 +26,8 @@ namespace zarn {
 struct Settings {
   bool mono = false;           // --mono: display_mode "M"
   std::string zarng_command;   // ZARN_ZARNG: what "start ZARNG" runs; empty = not installed
-  std::string printer_target;  // ZARN_PRINTER: file or |command for "LPT1:"
+  std::string printer_target;  // ZARN_PRINTER: file, |command, pdf:FILE or pdf:|command
+  platform::PdfSettings pdf;   // ZARN_PAPER, ZARN_PDF_PITCH: the PDF printer's paper and pitches
   // ZARN_TEXT_ENCODING: how the text files the system writes are encoded (reading tells by itself)
   platform::TextEncoding text_encoding = platform::TextEncoding::Cp437;
   // ZARN_SYNC: how far a step is synced to the disk before the next one (platform/journal.h)

@@ -54,20 +54,24 @@ std::string poppler_missing() {
 }
 
 std::vector<std::vector<std::string>> pdf_pages(const std::filesystem::path& pdf) {
-  // pdftotext ends every page with a form feed.
-  return split_pages(checked(run_process("pdftotext", {"-layout", pdf.string(), "-"}), "pdftotext"),
-                     true);
+  // The physical layout at the pitch of a printer's pica (7.2 points), so that runs of blanks
+  // come back as they were printed. pdftotext ends every page with a form feed.
+  return split_pages(
+      checked(run_process("pdftotext", {"-layout", "-fixed", "7.2", pdf.string(), "-"}), "pdftotext"),
+      true);
 }
 
 std::vector<std::vector<std::string>> byte_pages(const Text& printed) {
-  // Each line's characters as the screen shows them; the line ends and form feeds stay.
+  // Each line's characters as the screen shows them; the line ends and form feeds stay, and the
+  // zero bytes of effect sequences go.
   std::string text;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= printed.size(); ++i) {
     if (i < printed.size() && printed[i] != '\f' && printed[i] != '\r' && printed[i] != '\n')
       continue;
-    text += platform::encode_line(std::string_view(printed).substr(start, i - start),
-                                  platform::TextEncoding::Utf8);
+    Text chars(std::string_view(printed).substr(start, i - start));
+    std::erase(chars, '\0');
+    text += platform::encode_line(chars, platform::TextEncoding::Utf8);
     if (i < printed.size()) text += printed[i] == '\f' ? '\f' : '\n';
     start = i + 1;
   }

@@ -14,11 +14,12 @@ namespace zarn::test {
 // Empty when pdftotext, pdffonts, pdfinfo and pdftoppm can be run; otherwise why not.
 std::string poppler_missing();
 
-// Each page's text as pdftotext -layout gives it, normalized for comparing: every line without
+// Each page's text as pdftotext -layout gives it (at the pica pitch), normalized for comparing: every line without
 // its trailing blanks, empty lines left out, and the blanks all lines of the page begin with cut.
 std::vector<std::vector<std::string>> pdf_pages(const std::filesystem::path& pdf);
 // The same normalization of the pages a byte printer got (form feeds between them), their
-// characters in code page 437 turned into Unicode as the screen shows them.
+// characters in code page 437 turned into Unicode as the screen shows them; zero bytes (the
+// effect sequences of the shipped environment) are left out.
 std::vector<std::vector<std::string>> byte_pages(const Text& printed);
 
 // pdffonts' table and pdfinfo's report.
