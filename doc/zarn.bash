@@ -7,7 +7,7 @@ _zarn() {
     words=("${COMP_WORDS[@]}")
     cword=$COMP_CWORD
   }
-  local commands="apps find import export reorganize check"
+  local commands="apps find import export print reorganize check"
   local options="--mono --reorganize --keys --check --help --version --show-form --show-help --show-codes"
   if [[ $cword -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands $options" -- "$cur"))
@@ -29,6 +29,7 @@ _zarn() {
     find) COMPREPLY=($(compgen -W "--app --where --from --to --text --json --help" -- "$cur")) ;;
     import) COMPREPLY=($(compgen -W "--app --strict --help" -- "$cur") $(compgen -f -- "$cur")) ;;
     export) COMPREPLY=($(compgen -W "--app --collection --current --where --from --to --text --no-headers --backslash-lines --include --lines --plain -o --output --help" -- "$cur")) ;;
+    print) COMPREPLY=($(compgen -W "--app --collection --current --where --from --to --text -o --output --help" -- "$cur")) ;;
     reorganize) COMPREPLY=($(compgen -W "--app --yes --help" -- "$cur")) ;;
     check) COMPREPLY=($(compgen -f -- "$cur")) ;;
     *) COMPREPLY=($(compgen -W "$options" -- "$cur")) ;;
