@@ -286,8 +286,8 @@ bool PdfPrinter::draw_page(int page_length) {
       clusters.clear();
       text.clear();
       for (std::size_t i = 0; i < run.text.size(); ++i) {
-        const int c = static_cast<unsigned char>(run.text[i]);
-        if (c == 0 || c == ' ') continue;
+        // Blanks are drawn too, as the blank glyph: a reader then finds every blank in the text.
+        const int c = static_cast<unsigned char>(run.text[i]) == 0 ? ' ' : static_cast<unsigned char>(run.text[i]);
         const std::string u = utf8(cp437_glyph(c));
         glyphs.push_back({face.glyph[static_cast<std::size_t>(c)],
                           x + static_cast<double>(i) * cell, baseline});

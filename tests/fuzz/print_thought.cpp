@@ -1,7 +1,8 @@
 // Fuzz target: a thought printed as the print job prints it, through the page formatter and its
 // dot commands. The input is the job: a flags byte (bit 0 a page printer instead of a byte
-// printer, bit 1 form feeds, bit 2 a printer command CONDENSED, bit 3 a title, bit 4 two
-// copies), the 18 bytes of the print options, then the thought's lines, one per "\n". The
+// printer, and with bit 5 the PDF printer itself; bit 1 form feeds, bit 2 a printer command
+// CONDENSED, bit 3 a title, bit 4 two copies), the 18 bytes of the print options, then the
+// thought's lines, one per "\n". The
 // thought can include two others: NOTES(Q1), which includes it back, and a numeric category's.
 // Whatever the numbers, the job must end and its output stay bounded.
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "engine/layouts.h"
 #include "kernel/module_setting.h"
+#include "platform/pdf_printer.h"
 #include "screen/screen.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/support/app_builder.h"
@@ -75,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::Services pf;
   platform::RecordingPages pages;
+  platform::PdfPrinter pdf((fuzz::home() / "out.pdf").string(), {});
   if (flags & 1) pf.printer.page_printer = &pages;
+  if ((flags & 1) && (flags & 32)) pf.printer.through = &pdf;
   Session s(pf.platform(), unsynced());
   test::open_installation(s, kApp);
   {
@@ -103,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.block.collected = int_text(r);
     const utility::PrintResult result =
         utility::print_job(scr, rm, options, flags & 16 ? 2 : 1, env, {.questions = false});
-    if (result.printer_failed) std::abort();  // the test printers never fail
+    if (result.printer_failed) std::abort();  // these printers never fail
   });
   s.close_all_files();
   if (pf.printer.output.size() > kMostOutput) std::abort();
