@@ -787,7 +787,7 @@ void FormatWriter::finish() {
   if (format_ == ThoughtFormat::Json) out_(written_ ? "\n]\n" : "]\n");
 }
 
-std::string markdown_file_name(const ThoughtView& t, std::vector<std::string>& taken) {
+std::string MarkdownNames::file_name(const ThoughtView& t) {
   constexpr std::size_t kLongest = 80 - 3;  // without ".md"
   constexpr std::size_t kRoomForNumber = 6;
   const Text iso = iso_date(t.date);
@@ -802,14 +802,18 @@ std::string markdown_file_name(const ThoughtView& t, std::vector<std::string>& t
   if (!words.empty()) stem += "-" + words;
   if (stem.size() > kLongest - kRoomForNumber) stem.resize(kLongest - kRoomForNumber);
   while (stem.back() == '-') stem.pop_back();
-  std::string name = stem;
   auto lower = [](std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
   };
-  for (int n = 2; std::find(taken.begin(), taken.end(), lower(name)) != taken.end(); ++n)
-    name = stem + "-" + std::to_string(n);
-  taken.push_back(lower(name));
+  const std::string key = lower(stem);
+  std::string name = stem;
+  if (taken_.count(key)) {
+    int& n = next_free_.try_emplace(key, 2).first->second;
+    while (taken_.count(key + "-" + std::to_string(n))) ++n;
+    name = stem + "-" + std::to_string(n++);
+  }
+  taken_.insert(lower(name));
   return name + ".md";
 }
 
@@ -838,7 +842,7 @@ MarkdownFolder::~MarkdownFolder() {
 }
 
 void MarkdownFolder::thought(const ThoughtView& t) {
-  const std::string name = markdown_file_name(t, taken_);
+  const std::string name = names_.file_name(t);
   platform::TextOutput out(draft_ / name);
   out.write(front_matter(t) + "\n" + markdown_text(t.lines));
   out.close();

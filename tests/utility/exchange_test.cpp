@@ -707,20 +707,23 @@ TEST_F(Formats, MarkdownFilesHaveSafeUniqueNamesFrontMatterAndAnIndex) {
     Text title;
     std::string name;
   };
-  std::vector<std::string> taken;
+  MarkdownNames names;
   const std::vector<Case> cases = {
       {date_code(1983, 3, 15), "COLOR(RED)", "1983-03-15-COLOR-RED.md"},
       {date_code(1983, 3, 15), "color(red)", "1983-03-15-color-red-2.md"},  // taken in another case
       {kNoDate, "CON", "undated-CON.md"},
       {kNoDate, "../../etc/passwd\x01\x1f:*?", "undated-etc-passwd.md"},
       {kNoDate, "", "undated.md"},
+      {kNoDate, "", "undated-2.md"},
+      {kNoDate, "2", "undated-2-2.md"},  // a title that reads as a number taken already
+      {kNoDate, "", "undated-3.md"},
       {kNoDate, Text(200, 'x'), "undated-" + std::string(63, 'x') + ".md"},
   };
   for (const Case& c : cases) {
     ThoughtView v;
     v.date = c.date;
     v.title = c.title;
-    EXPECT_EQ(markdown_file_name(v, taken), c.name) << c.title;
+    EXPECT_EQ(names.file_name(v), c.name) << c.title;
   }
 
   int t = 0, other = 0;
