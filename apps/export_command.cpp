@@ -106,29 +106,20 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   std::optional<std::string> app_name, file;
   utility::ThoughtFormat format = utility::ThoughtFormat::Exchange;
   bool exchange_only = false;  // an option of the exchange format alone was given
-  Query query;
+  Choice choice;
   ImExportOptions o;
   o[kOptionExport] = 1;
   o[kOptionRemarks] = 0;
-  int what = 0;
-  auto choose = [&](int letter) {
-    return [&, letter](const std::string&) {
-      if (what && what != letter) a.fail("--collection and --current exclude each other");
-      what = letter;
-    };
-  };
   auto output = [&](const std::string& v) {
     if (v.empty()) a.fail("-o needs a file name");
     check_exchange_file(a, v);
     file = v;
   };
-  std::vector<Arguments::Option> options = query_options(a, query);
+  std::vector<Arguments::Option> options = choice_options(a, choice);
   options.insert(
       options.end(),
       {
           {"--app", true, [&](const std::string& v) { app_name = v; }},
-          {"--collection", false, choose('C')},
-          {"--current", false, choose('A')},
           {"--format", true,
            [&](const std::string& v) {
              const auto f = thought_format_named(v);
@@ -152,16 +143,13 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
           {"--output", true, output},
       });
   if (a.parse_options(std::move(options), kExportHelp, out)) return kExitOk;
-  check_query(a, query);
-  if (what && query.any())
-    a.fail(std::string(what == 'C' ? "--collection" : "--current") +
-           " and a query exclude each other");
+  check_choice(a, choice);
+  const int what = choice.what;
   if (file == "-") file.reset();
   if (exchange_only && format != ThoughtFormat::Exchange)
     a.fail("--no-headers and --plain are options of the exchange format");
   const bool folder = file && format == ThoughtFormat::Markdown;
   if (folder) check_new_folder(a, *file);
-  if (!what) what = 'S';
   o[what == 'A' ? kOptionCurrent : what == 'C' ? kOptionCollection : kOptionSelection] = 1;
 
   UtilityCommandSession u(app_name);
@@ -175,7 +163,7 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   rm.select_file(engine::layout::kAppStateFile);
   rm.read_first_record();
   if (rm.rec_no > 0) load_application_state(scr);
-  if (what == 'S') begin_query(s, rm, a, query);
+  if (what == 'S') begin_query(s, rm, a, choice.query);
 
   s.block.ie_options = o.bytes();
   ExportSetting setting;

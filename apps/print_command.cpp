@@ -48,32 +48,20 @@ const char kPrintHelp[] =
 int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   Arguments a("zarn print", args);
   std::optional<std::string> app_name, file;
-  Query query;
-  int what = 0;
-  auto choose = [&](int letter) {
-    return [&, letter](const std::string&) {
-      if (what && what != letter) a.fail("--collection and --current exclude each other");
-      what = letter;
-    };
-  };
+  Choice choice;
   auto output = [&](const std::string& v) {
     if (v.empty()) a.fail("-o needs a file name");
     file = v;
   };
-  std::vector<Arguments::Option> options = query_options(a, query);
+  std::vector<Arguments::Option> options = choice_options(a, choice);
   options.insert(options.end(), {
                                     {"--app", true, [&](const std::string& v) { app_name = v; }},
-                                    {"--collection", false, choose('C')},
-                                    {"--current", false, choose('A')},
                                     {"-o", true, output},
                                     {"--output", true, output},
                                 });
   if (a.parse_options(std::move(options), kPrintHelp, out)) return kExitOk;
-  check_query(a, query);
-  if (what && query.any())
-    a.fail(std::string(what == 'C' ? "--collection" : "--current") +
-           " and a query exclude each other");
-  if (!what) what = 'S';
+  check_choice(a, choice);
+  const int what = choice.what;
 
   // Checked before anything is touched, as a screen run checks them.
   const platform::PdfSettings pdf = pdf_setting();
@@ -91,7 +79,7 @@ int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   rm.read_first_record();
   if (rm.rec_no > 0) utility::load_application_state(u.scr);
   else b.print_options = engine::default_print_options();
-  if (what == 'S') begin_query(s, rm, a, query);
+  if (what == 'S') begin_query(s, rm, a, choice.query);
 
   engine::layout::PrintOptions o = engine::layout::PrintOptions::parse(b.print_options);
   o.which = what;

@@ -35,6 +35,9 @@
 #                                        screen that follows the store
 #   zt_new_thought TEXT                  in the main menu: F1, TEXT typed, then zt_store_text
 #   zt_leave_categorizing                Esc on the categorizing screen; waits for the main menu
+#   zt_print_as_set                      in the main menu: F8, the title and options as they
+#                                        are, Return to print and Return to the ready question;
+#                                        waits for the end of printing
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
@@ -222,6 +225,17 @@ zt_new_thought() {
   zt_wait_for "Mode:<EDIT>"
   zt_type "$1"
   zt_store_text
+}
+
+zt_print_as_set() {
+  zt_send F8
+  zt_wait_cursor 5 18 "the title field"
+  zt_send Enter
+  zt_wait_cursor 20 7 "the option prompt"
+  zt_send Enter
+  zt_wait_for "Ready the printer and press RETURN:"
+  zt_send Enter
+  zt_wait_for "*** END OF PRINTING ***"
 }
 
 zt_leave_categorizing() {

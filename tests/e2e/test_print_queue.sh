@@ -109,14 +109,7 @@ zt_new_thought "Through the queue"
 zt_leave_categorizing
 zt_send F5
 zt_wait_for ">>>>> THOUGHT COLLECTED <<<<<"
-zt_send F8
-zt_wait_cursor 5 18 "the title field"
-zt_send Enter
-zt_wait_cursor 20 7 "the option prompt"
-zt_send Enter
-zt_wait_for "Ready the printer and press RETURN:"
-zt_send Enter
-zt_wait_for "*** END OF PRINTING ***"
+zt_print_as_set
 zt_wait_for "Sent to the command lp -d $QUEUE (a PDF)"
 expect_job 1 "Through the queue"
 zt_send Escape
