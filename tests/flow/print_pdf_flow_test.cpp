@@ -74,5 +74,19 @@ TEST_F(PdfFlow, ThePdfHoldsThePagesTheFormatterMade) {
   EXPECT_GE(under.longest_run, letter * 14) << "a rule under the 15 characters";
 }
 
+TEST_F(PdfFlow, APdfThatCannotBeWrittenIsNotAvailableAndLeavesNothing) {
+  PrintRun g;
+  const fs::path folder = g.f.t.pf.home.path() / "no-such-folder";
+  platform::PdfPrinter pdf((folder / "notes.pdf").string(), {});
+  g.printer.through = &pdf;
+  g.current = g.add({"text"});
+  g.print_with("");
+  g.run();
+  EXPECT_EQ(g.row(25), "PRINTER NOT AVAILABLE");
+  EXPECT_EQ(g.f.t.row(18).substr(35, 4), "    ");  // no copy was taken
+  EXPECT_EQ(g.f.t.pf.display.cursor_row(), 20);   // back at the option prompt
+  EXPECT_FALSE(fs::exists(folder));
+}
+
 }  // namespace
 }  // namespace zarn::test
