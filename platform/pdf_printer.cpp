@@ -1,5 +1,6 @@
 #include "platform/pdf_printer.h"
 
+#include <dlfcn.h>
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -31,6 +33,55 @@ constexpr double kSlant = 0.2;           // of blinking characters
 constexpr double kReverseGray = 0.25;    // the dark of a reversed cell
 constexpr double kUnderlineDrop = 0.09;  // below the baseline, in line heights
 constexpr double kUnderlineWeight = 0.05;
+
+// The libraries are loaded when the first page is drawn, not at each start of zarn: the
+// commands that print nothing (find, apps, ...) do not pay for loading them and what they load.
+// Each call the printer makes is looked up once.
+#define ZARN_PDF_CALLS(X) \
+  X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_ft_font_face_create_for_ft_face) \
+  X(cairo_line_to) X(cairo_matrix_init) X(cairo_move_to) X(cairo_pdf_surface_create_for_stream) \
+  X(cairo_pdf_surface_set_metadata) X(cairo_rectangle) X(cairo_set_font_face) \
+  X(cairo_set_font_matrix) X(cairo_set_line_width) X(cairo_set_source_rgb) X(cairo_show_page) \
+  X(cairo_show_text_glyphs) X(cairo_status) X(cairo_status_to_string) X(cairo_stroke) \
+  X(cairo_surface_destroy) X(cairo_surface_finish) X(cairo_surface_status) \
+  X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcNameParse) X(FcPatternDestroy) \
+  X(FcPatternGetString) \
+  X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Load_Char) X(FT_New_Face)
+
+struct Library {
+  std::string problem;  // why the libraries cannot be used; empty when they can
+#define ZARN_PDF_MEMBER(f) decltype(&::f) f = nullptr;
+  ZARN_PDF_CALLS(ZARN_PDF_MEMBER)
+#undef ZARN_PDF_MEMBER
+};
+
+const Library& lib() {
+  static const Library loaded = [] {
+    Library l;
+    std::vector<void*> handles;
+    for (const char* name : {"libcairo.so.2", "libfontconfig.so.1", "libfreetype.so.6"}) {
+      void* h = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+      if (!h) {
+        l.problem = std::string("the PDF libraries are not installed (Debian's libcairo2): ") +
+                    ::dlerror();
+        return l;
+      }
+      handles.push_back(h);  // kept for the process's life
+    }
+    auto look_up = [&](const char* name, auto& call) {
+      void* found = nullptr;
+      for (void* h : handles)
+        if ((found = ::dlsym(h, name))) break;
+      if (!found && l.problem.empty()) l.problem = std::string("the PDF libraries lack ") + name;
+      std::memcpy(&call, &found, sizeof call);
+    };
+#define ZARN_PDF_LOOK_UP(f) look_up(#f, l.f);
+    ZARN_PDF_CALLS(ZARN_PDF_LOOK_UP)
+#undef ZARN_PDF_LOOK_UP
+    return l;
+  }();
+  return loaded;
+}
 
 // One face of the font, with the glyph of every character code.
 struct Face {
@@ -52,58 +103,63 @@ std::string missing_font() {
 
 // The file fontconfig gives for the pattern, when it is of our family.
 std::string font_file(const char* pattern) {
-  FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  FcPattern* p = lib().FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
   if (!p) return {};
-  FcConfigSubstitute(nullptr, p, FcMatchPattern);
-  FcDefaultSubstitute(p);
+  lib().FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  lib().FcDefaultSubstitute(p);
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, p, &result);
-  FcPatternDestroy(p);
+  FcPattern* match = lib().FcFontMatch(nullptr, p, &result);
+  lib().FcPatternDestroy(p);
   if (!match) return {};
   FcChar8* file = nullptr;
   FcChar8* family = nullptr;
   std::string found;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+  if (lib().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      lib().FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
       std::strcmp(reinterpret_cast<const char*>(family), kFamily) == 0)
     found = reinterpret_cast<const char*>(file);
-  FcPatternDestroy(match);
+  lib().FcPatternDestroy(match);
   return found;
 }
 
 // Opens a face; its problem, empty when it holds every glyph of the character set.
-std::string open_face(FT_Library lib, const char* pattern, bool bold, Face& face, FT_Face& ft) {
+std::string open_face(FT_Library library, const char* pattern, bool bold, Face& face,
+                      FT_Face& ft) {
   const std::string file = font_file(pattern);
-  if (file.empty() || FT_New_Face(lib, file.c_str(), 0, &ft) != 0) return missing_font();
+  if (file.empty() || lib().FT_New_Face(library, file.c_str(), 0, &ft) != 0) return missing_font();
   if (bold != ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0))
     return std::string("the font ") + kFamily + (bold ? " Bold" : "") + " is not installed";
   for (int c = 1; c < 256; ++c) {
-    face.glyph[static_cast<std::size_t>(c)] = FT_Get_Char_Index(ft, cp437_glyph(c));
+    face.glyph[static_cast<std::size_t>(c)] = lib().FT_Get_Char_Index(ft, cp437_glyph(c));
     if (face.glyph[static_cast<std::size_t>(c)] == 0 && cp437_glyph(c) != U' ')
       return "the font " + file + " has no glyph for character " + std::to_string(c);
   }
-  face.cairo = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  face.cairo = lib().cairo_ft_font_face_create_for_ft_face(ft, 0);
   return {};
 }
 
 const Fonts& fonts() {
   static const Fonts loaded = [] {
     Fonts f;
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) {
+    if (!lib().problem.empty()) {
+      f.problem = lib().problem;
+      return f;
+    }
+    FT_Library library = nullptr;
+    if (lib().FT_Init_FreeType(&library) != 0) {
       f.problem = "the font library cannot start";
       return f;
     }
     // The faces live as long as the process: cairo keeps them in its caches.
     FT_Face regular = nullptr, bold = nullptr;
-    f.problem = open_face(lib, "DejaVu Sans Mono:style=Book", false, f.regular, regular);
+    f.problem = open_face(library, "DejaVu Sans Mono:style=Book", false, f.regular, regular);
     if (f.problem.empty())
-      f.problem = open_face(lib, "DejaVu Sans Mono:style=Bold", true, f.bold, bold);
+      f.problem = open_face(library, "DejaVu Sans Mono:style=Bold", true, f.bold, bold);
     if (!f.problem.empty()) return f;
     const double em = regular->units_per_EM;
-    if (FT_Load_Char(regular, 'M', FT_LOAD_NO_SCALE) == 0)
+    if (lib().FT_Load_Char(regular, 'M', FT_LOAD_NO_SCALE) == 0)
       f.advance = static_cast<double>(regular->glyph->metrics.horiAdvance) / em;
-    if (FT_Load_Char(regular, 0x2588, FT_LOAD_NO_SCALE) == 0) {  // the full block
+    if (lib().FT_Load_Char(regular, 0x2588, FT_LOAD_NO_SCALE) == 0) {  // the full block
       const auto& m = regular->glyph->metrics;
       f.above = static_cast<double>(m.horiBearingY) / em;
       f.below = static_cast<double>(m.height - m.horiBearingY) / em;
@@ -171,12 +227,12 @@ struct PdfPrinter::Document {
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   ~Document() {
-    if (cr) cairo_destroy(cr);
-    if (surface) cairo_surface_destroy(surface);
+    if (cr) lib().cairo_destroy(cr);
+    if (surface) lib().cairo_surface_destroy(surface);
   }
   bool sound() const {
-    return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-           cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    return lib().cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+           lib().cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   }
 };
 
@@ -210,9 +266,9 @@ bool PdfPrinter::begin() {
   if (!f.problem.empty()) return fail(f.problem);
   auto doc = std::make_unique<Document>();
   const auto [width, height] = paper_size(settings_.paper);
-  doc->surface = cairo_pdf_surface_create_for_stream(append_to, &doc->bytes, width, height);
-  cairo_pdf_surface_set_metadata(doc->surface, CAIRO_PDF_METADATA_CREATOR, "ZARN");
-  doc->cr = cairo_create(doc->surface);
+  doc->surface = lib().cairo_pdf_surface_create_for_stream(append_to, &doc->bytes, width, height);
+  lib().cairo_pdf_surface_set_metadata(doc->surface, CAIRO_PDF_METADATA_CREATOR, "ZARN");
+  doc->cr = lib().cairo_create(doc->surface);
   if (!doc->sound()) return fail("the PDF cannot be made");
   doc_ = std::move(doc);
   return true;
@@ -270,18 +326,18 @@ bool PdfPrinter::draw_page(int page_length) {
       const double run_width = static_cast<double>(run.text.size()) * cell;
       const bool reverse = run.effects & kReverse;
       if (reverse) {
-        cairo_set_source_rgb(cr, kReverseGray, kReverseGray, kReverseGray);
-        cairo_rectangle(cr, x, top, run_width, line_height);
-        cairo_fill(cr);
+        lib().cairo_set_source_rgb(cr, kReverseGray, kReverseGray, kReverseGray);
+        lib().cairo_rectangle(cr, x, top, run_width, line_height);
+        lib().cairo_fill(cr);
       }
       const double ink = reverse ? 1 : 0;
-      cairo_set_source_rgb(cr, ink, ink, ink);
+      lib().cairo_set_source_rgb(cr, ink, ink, ink);
       const Face& face = run.effects & kBold ? f.bold : f.regular;
-      cairo_set_font_face(cr, face.cairo);
+      lib().cairo_set_font_face(cr, face.cairo);
       cairo_matrix_t m;
-      cairo_matrix_init(&m, x_scale, 0, run.effects & kBlink ? -kSlant * y_scale : 0, y_scale, 0,
+      lib().cairo_matrix_init(&m, x_scale, 0, run.effects & kBlink ? -kSlant * y_scale : 0, y_scale, 0,
                         0);
-      cairo_set_font_matrix(cr, &m);
+      lib().cairo_set_font_matrix(cr, &m);
       glyphs.clear();
       clusters.clear();
       text.clear();
@@ -295,25 +351,25 @@ bool PdfPrinter::draw_page(int page_length) {
         text += u;
       }
       if (!glyphs.empty())
-        cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
+        lib().cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
                                static_cast<int>(glyphs.size()), clusters.data(),
                                static_cast<int>(clusters.size()),
                                static_cast<cairo_text_cluster_flags_t>(0));
       if (run.effects & kUnderline) {
         const double y = baseline + line_height * kUnderlineDrop;
-        cairo_set_line_width(cr, line_height * kUnderlineWeight);
-        cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + run_width, y);
-        cairo_stroke(cr);
+        lib().cairo_set_line_width(cr, line_height * kUnderlineWeight);
+        lib().cairo_move_to(cr, x, y);
+        lib().cairo_line_to(cr, x + run_width, y);
+        lib().cairo_stroke(cr);
       }
       column += run.text.size();
     }
   }
-  cairo_show_page(cr);
+  lib().cairo_show_page(cr);
   page_.clear();
   if (!doc_->sound())
     return fail(std::string("the PDF cannot be made: ") +
-                cairo_status_to_string(cairo_surface_status(doc_->surface)));
+                lib().cairo_status_to_string(lib().cairo_surface_status(doc_->surface)));
   return true;
 }
 
@@ -341,9 +397,9 @@ bool PdfPrinter::close(const Interrupted& interrupted) {
   if (ok && !page_.empty()) ok = draw_page(length_);
   std::string pdf;
   if (ok && doc_) {
-    cairo_destroy(std::exchange(doc_->cr, nullptr));
-    cairo_surface_finish(doc_->surface);
-    if (cairo_surface_status(doc_->surface) != CAIRO_STATUS_SUCCESS)
+    lib().cairo_destroy(std::exchange(doc_->cr, nullptr));
+    lib().cairo_surface_finish(doc_->surface);
+    if (lib().cairo_surface_status(doc_->surface) != CAIRO_STATUS_SUCCESS)
       ok = fail("the PDF cannot be made");
     else
       pdf = std::move(doc_->bytes);

@@ -13,7 +13,8 @@
 // A job is written whole at its close: a file is written beside its name and put in its place
 // (nothing half-written is ever left under the name; each job replaces the file), a command is
 // fed the whole PDF as the command printer feeds it bytes. A job that printed nothing leaves
-// nothing.
+// nothing. cairo, fontconfig and FreeType are loaded when the first page is drawn, so that a run
+// that prints no PDF never loads them.
 #pragma once
 
 #include <chrono>
