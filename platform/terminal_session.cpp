@@ -76,7 +76,9 @@ TerminalSession::TerminalSession(Options options) {
                    terminfo::string_cap("clear") + terminfo::string_cap("cnorm") +
                    terminfo::string_cap("rmcup");
     update_undo_bytes();
-    write_all(terminfo::string_cap("smcup"));
+    // The alternate screen, and the line-drawing set made ready where the terminal wants that
+    // first (a VT100 shifts to it with SO only once enacs named it).
+    write_all(terminfo::string_cap("smcup") + terminfo::string_cap("enacs"));
 
     display_ = std::make_unique<TerminalDisplay>(kOut, terminfo_codes(), locale_glyphs(),
                                                  terminfo::number_cap("colors"));
