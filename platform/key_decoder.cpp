@@ -286,6 +286,14 @@ Special kitty_special(long code, char32_t& ch) {
   }
 }
 
+// rxvt's meta8 sends Alt with a key by setting bit 7 of the last byte of what the key sends: a
+// byte with bit 7 whose low seven bits are a final byte (or rxvt's "$") ends a sequence with Alt.
+bool meta_final(unsigned char b, bool dollar_too) {
+  if (b < 0x80) return false;
+  const int low = b & 0x7F;
+  return (low >= 0x40 && low <= 0x7E) || (dollar_too && low == '$');
+}
+
 constexpr long kKittyCapsLock = 57358;
 constexpr long kKittyLeftShift = 57441, kKittyLeftCtrl = 57442, kKittyLeftAlt = 57443;
 constexpr long kKittyRightShift = 57447, kKittyRightCtrl = 57448, kKittyRightAlt = 57449;
@@ -451,6 +459,10 @@ KeyDecoder::Parse KeyDecoder::parse_ss3(std::size_t start, std::size_t& used, bo
   }
   char f = buf_[i];
   used = i + 1;
+  if (meta_final(static_cast<unsigned char>(f), false)) {
+    f = static_cast<char>(f & 0x7F);
+    alt = true;
+  }
   Mods m = mods_from_field(field, field > 1);
   m.alt = m.alt || alt;
   if (Special k = letter_key(f); k != kNone) {
@@ -534,7 +546,12 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
     used = i;
   } else {
     auto f = static_cast<unsigned char>(buf_[i]);
-    if (f < 0x40 || f > 0x7E) {
+    const bool meta = meta_final(f, csi.intermediates.empty());
+    if (meta) {
+      f &= 0x7F;
+      alt = true;
+    }
+    if ((f < 0x40 || f > 0x7E) && !(meta && f == '$')) {
       used = i;  // broken off by another byte: drop what came so far, keep that byte
       return Parse::invalid;
     }

@@ -6,7 +6,8 @@
 // Meta: a byte that is no valid UTF-8, and a Latin-1 character without a code page 437 code, as xterm
 // sends Alt-3 as U+00B3); the CSI and SS3 sequences of xterm and its descendants with ;2..;8 modifiers, including
 // the forms tmux sends; xterm modifyOtherKeys (CSI 27;m;c~) and tmux extended keys (CSI c;m u); rxvt
-// ($ ^ @ suffixes, shifted function keys); the Linux console (ESC [ [ A..E); and the kitty keyboard
+// ($ ^ @ suffixes, shifted function keys, and its meta8 Alt: the last byte of a sequence with bit 7
+// set); the Linux console (ESC [ [ A..E); and the kitty keyboard
 // protocol (CSI ... u with modifiers, event types, alternate keys and text), whose modifier-key
 // presses and releases become modifier events instead of key reports.
 //

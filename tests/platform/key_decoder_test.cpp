@@ -265,6 +265,27 @@ TEST(KeyDecoder, RxvtForms) {
       KeyFlavor::rxvt);
 }
 
+// rxvt's meta8 sends Alt with a key as the key's bytes with bit 7 set on the last one: a
+// sequence ends in its final byte plus 128.
+TEST(KeyDecoder, RxvtMeta8SequencesEndInTheFinalBytePlus128) {
+  check(
+      {
+          {"\x1b[11\xfe", {"0,104"}},  // Alt-F1
+          {"\x1b[21\xfe", {"0,113"}},  // Alt-F10
+          {"\x1b[\xc1", {"0,152"}},    // Alt-Up
+          {"\x1b[7\xfe", {"0,151"}},   // Alt-Home
+          {"\x1b[25\xa4", {"0,106"}},  // Alt-Shift-F3: Alt wins
+          {"\x1b[11\xde", {"0,104"}},  // Ctrl-Alt-F1: Alt wins
+          {"\x1bO\xe4", {"0,155"}},    // Alt-Ctrl-Left
+          {"\x1b[11\xfe"
+           "a",
+           {"0,104", "97"}},
+          {"\xe4", {"0,32"}},  // Alt-D
+      },
+      KeyFlavor::rxvt);
+  EXPECT_EQ(decode("\x1b[1;3\xc1"), std::vector<std::string>{"0,152 [Alt]"});
+}
+
 TEST(KeyDecoder, LinuxConsoleForms) {
   check(
       {
