@@ -83,7 +83,8 @@ TerminalSession::TerminalSession(Options options) {
     display_ = std::make_unique<TerminalDisplay>(kOut, terminfo_codes(), locale_glyphs(),
                                                  terminfo::number_cap("colors"));
     const char* term = std::getenv("TERM");
-    keyboard_ = std::make_unique<TerminalKeyboard>(kIn, kOut, flavor_for_term(term ? term : ""));
+    keyboard_ = std::make_unique<TerminalKeyboard>(
+        kIn, kOut, KeySetting(flavor_for_term(term ? term : ""), options.latin1_alt));
     keyboard_->set_alternatives(options.key_alternatives);
     keyboard_->set_on_modes_changed([this] { update_undo_bytes(); });
     keyboard_->start();

@@ -84,6 +84,7 @@ expect() {
     sleep 0.05
   done
   got=$(lines | tail -n 1)
+  got=${got%%  bytes *}
   [ "$got" = "$want" ] || fail "$key gave '$got', expected '$want'"
 }
 expect alt+d "0,32"
