@@ -307,6 +307,21 @@ TEST(ResourcesContent, TheEditorsFirstHelpPageNamesCtrlR) {
   EXPECT_NE(page.substr(backspace, 120).find("Ctrl-R"), std::string::npos);
 }
 
+// The application menu shows each slot's description from column 23, one blank after the
+// frame's column line, so that a description does not seem to begin with blanks.
+TEST(ResourcesContent, TheDescriptionColumnStartsRightAfterItsFrameLine) {
+  const ResourceText* t = resources().find(kFormKind, "APPLICATION");
+  ASSERT_NE(t, nullptr);
+  Screen s{};
+  for (std::size_t i = 0; i < t->text.lines.size(); ++i)
+    draw(s, t->start_row + static_cast<int>(i), 1, t->text.lines[i]);
+  constexpr int kVerticalLine = 179, kDescriptionCol = 23;
+  for (int row = 8; row <= 19; ++row) {
+    EXPECT_EQ(s[row][kDescriptionCol - 2].ch, kVerticalLine) << "row " << row;
+    EXPECT_EQ(s[row][kDescriptionCol - 1].ch, ' ') << "row " << row;
+  }
+}
+
 TEST(ResourcesContent, HelpTextsEndOnRow22AndEveryLineFits) {
   for (const ResourceText& t : resources().texts) {
     for (const Text& line : t.text.lines) EXPECT_LE(width(line), 80) << t.text.name;
