@@ -131,10 +131,4 @@ std::optional<Text> system_text(std::string_view argument) {
   return line.text;
 }
 
-std::string iso_date(int code) {
-  if (code == kNoDate) return {};
-  const Text t = decode_date(code);  // MM/DD/YYYY
-  return mid(t, 7, 4) + "-" + mid(t, 1, 2) + "-" + mid(t, 4, 2);
-}
-
 }  // namespace zarn::app

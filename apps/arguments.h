@@ -54,7 +54,4 @@ std::optional<int> date_argument(std::string_view text, std::string& why);
 // they are). Nothing when a character has no code page 437 form.
 std::optional<Text> system_text(std::string_view argument);
 
-// The date of a date code in ISO form (YYYY-MM-DD); empty for no date.
-std::string iso_date(int code);
-
 }  // namespace zarn::app

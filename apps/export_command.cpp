@@ -1,5 +1,6 @@
 #include "apps/export_command.h"
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -16,8 +17,9 @@
 namespace zarn::app {
 
 const char kExportHelp[] =
-    "Usage: zarn export [--app NAME] [--collection | --current | QUERY] [--no-headers]\n"
-    "                   [--backslash-lines] [--include] [--lines A-B] [--plain] [-o FILE]\n"
+    "Usage: zarn export [--app NAME] [--format FORMAT] [--collection | --current | QUERY]\n"
+    "                   [--no-headers] [--backslash-lines] [--include] [--lines A-B] [--plain]\n"
+    "                   [-o FILE|FOLDER]\n"
     "Exports thoughts in the exchange format, as the export screen does: each thought a\n"
     "\"NEW-THOUGHT:\" header line with its date and categorizations, then its text lines, coded\n"
     "lines in run notation (\"\\^\"). zarn import reads it back. Without --collection,\n"
@@ -25,6 +27,20 @@ const char kExportHelp[] =
     "ZARN_TEXT_ENCODING says (cp437 by default, or utf-8), on the standard output too; lines\n"
     "end in CR LF.\n"
     "\n"
+    "  --format FORMAT   exchange (the default), or a format other tools read, always UTF-8:\n"
+    "                    json      an array of thoughts, one a line, as zarn find --json writes\n"
+    "                              them: record, date, title, categorizations as {category,\n"
+    "                              type, value} with numbers as numbers and dates as\n"
+    "                              YYYY-MM-DD, the text lines, and per line its runs of\n"
+    "                              display attributes (null for a plain line)\n"
+    "                    jsonl     the same objects, one a line, for streaming\n"
+    "                    csv       RFC 4180: a row per thought with date, category1, type1,\n"
+    "                              value1 ... value5, text and runs\n"
+    "                    markdown  a heading per thought with its categorizations and text\n"
+    "                              (bright text strong, reverse text emphasised); with -o\n"
+    "                              FOLDER (new or empty) a file per thought named from its\n"
+    "                              date and title, with YAML front matter, and index.md\n"
+    "                    zarn import --format reads json, jsonl and csv back\n"
     "  --app NAME        the application as the application menu shows it (B:BOOKS or\n"
     "                    BOOKS); default the current application\n"
     "  --collection      the collection, in its order\n"
@@ -32,13 +48,15 @@ const char kExportHelp[] =
     "  QUERY             the thoughts IDEAprobe finds, as zarn find takes them:\n"
     "                    --where 'CATEGORY OP VALUE' (up to five), --from DATE, --to DATE,\n"
     "                    --text TEXT (up to three); zarn find --help tells more\n"
-    "  --no-headers      no header lines: the text lines alone\n"
+    "  --no-headers      no header lines: the text lines alone (exchange format)\n"
     "  --backslash-lines also the lines beginning with \"\\\\\" (remarks), left out otherwise\n"
     "  --include         \"\\INCLUDE\" lines give the text of the thought they name\n"
     "  --lines A-B       only text lines A to B of each thought (A 1-255, B from A to 999)\n"
     "  --plain           coded lines as their characters alone, without run notation\n"
+    "                    (exchange format)\n"
     "  -o, --output FILE write FILE (put in place once complete) instead of the standard\n"
-    "                    output; prints the number of thoughts exported\n"
+    "                    output, or the FOLDER of --format markdown; prints the number of\n"
+    "                    thoughts exported\n"
     "  --help            show this help\n"
     "\n"
     "A categorization import could not read back (a name holding \";\" or \",\", a value\n"
@@ -72,11 +90,22 @@ void take_lines(const Arguments& a, const std::string& v, ImExportOptions& o) {
   o.last_line = *last;
 }
 
+// The folder of a Markdown export must be new or empty: nothing of the user's is overwritten.
+void check_new_folder(const Arguments& a, const std::string& v) {
+  std::error_code ec;
+  const std::filesystem::path p(v);
+  if (!std::filesystem::exists(p, ec)) return;
+  if (!std::filesystem::is_directory(p, ec)) a.fail("-o " + v + ": not a folder");
+  if (!std::filesystem::is_empty(p, ec)) a.fail("-o " + v + ": the folder is not empty");
+}
+
 }  // namespace
 
 int run_export_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Arguments a("zarn export", args);
   std::optional<std::string> app_name, file;
+  utility::ThoughtFormat format = utility::ThoughtFormat::Exchange;
+  bool exchange_only = false;  // an option of the exchange format alone was given
   Query query;
   ImExportOptions o;
   o[kOptionExport] = 1;
@@ -100,11 +129,25 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
           {"--app", true, [&](const std::string& v) { app_name = v; }},
           {"--collection", false, choose('C')},
           {"--current", false, choose('A')},
-          {"--no-headers", false, [&](const std::string&) { o[kOptionHeader] = 0; }},
+          {"--format", true,
+           [&](const std::string& v) {
+             const auto f = thought_format_named(v);
+             if (!f) a.fail("--format " + v + ": exchange, json, jsonl, csv or markdown");
+             format = *f;
+           }},
+          {"--no-headers", false,
+           [&](const std::string&) {
+             o[kOptionHeader] = 0;
+             exchange_only = true;
+           }},
           {"--backslash-lines", false, [&](const std::string&) { o[kOptionRemarks] = 1; }},
           {"--include", false, [&](const std::string&) { o[kOptionIncludes] = 1; }},
           {"--lines", true, [&](const std::string& v) { take_lines(a, v, o); }},
-          {"--plain", false, [&](const std::string&) { o[kOptionRuns] = 0; }},
+          {"--plain", false,
+           [&](const std::string&) {
+             o[kOptionRuns] = 0;
+             exchange_only = true;
+           }},
           {"-o", true, output},
           {"--output", true, output},
       });
@@ -114,6 +157,10 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
     a.fail(std::string(what == 'C' ? "--collection" : "--current") +
            " and a query exclude each other");
   if (file == "-") file.reset();
+  if (exchange_only && format != ThoughtFormat::Exchange)
+    a.fail("--no-headers and --plain are options of the exchange format");
+  const bool folder = file && format == ThoughtFormat::Markdown;
+  if (folder) check_new_folder(a, *file);
   if (!what) what = 'S';
   o[what == 'A' ? kOptionCurrent : what == 'C' ? kOptionCollection : kOptionSelection] = 1;
 
@@ -132,7 +179,9 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
 
   s.block.ie_options = o.bytes();
   ExportSetting setting;
-  if (file) setting.host_file = *file;
+  setting.format = format;
+  if (folder) setting.folder = *file;
+  else if (file) setting.host_file = *file;
   else setting.stream = &out;
   const ExportResult r = export_thoughts(scr, setting);
   if (r.code == 1)
@@ -148,7 +197,8 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
     err << "zarn export: nothing to export\n";
     return kExitNone;
   }
-  if (file) out << r.exported << " thought(s) exported to " << *file << "\n";
+  if (file)
+    out << r.exported << " thought(s) exported to " << *file << (folder ? "/" : "") << "\n";
   return kExitOk;
 }
 

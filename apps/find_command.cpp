@@ -18,6 +18,7 @@
 #include "thoughts/thought_lists.h"
 #include "thoughts/thought_text.h"
 #include "thoughts/thought_title.h"
+#include "utility/thought_formats.h"
 
 namespace zarn::app {
 
@@ -38,8 +39,9 @@ const char kFindHelp[] =
     "  --to DATE      only thoughts dated on or before DATE\n"
     "  --text TEXT    a text of up to 12 characters the thought holds, up to three (any one\n"
     "                 found is enough; case counts)\n"
-    "  --json         a JSON array instead: per thought its record number, date (YYYY-MM-DD\n"
-    "                 or null), title, categorizations with typed values and text lines\n"
+    "  --json         a JSON array instead, one thought a line, as zarn export --format json\n"
+    "                 writes it: its record number, date (YYYY-MM-DD or null), title,\n"
+    "                 categorizations with typed values, text lines and their runs\n"
     "  --help         show this help\n"
     "\n"
     "Exit status: 0 when thoughts were found, 1 when none, 2 for bad arguments, 3 when the\n"
@@ -68,27 +70,10 @@ FindArguments parse_find(Arguments& a, std::ostream& out) {
 
 // ---- output ----
 
-void json_string(std::ostream& out, std::string_view system) {
-  const std::string u = terminal_text(system);
-  out << '"';
-  for (unsigned char c : u) {
-    if (c == '"' || c == '\\') {
-      out << '\\' << c;
-    } else if (c < 0x20) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\u%04x", c);
-      out << hex;
-    } else {
-      out << c;
-    }
-  }
-  out << '"';
-}
-
 std::vector<Text> text_lines(engine::RecordManager& rm, const Text& thought) {
   std::vector<Text> lines;
   thoughts::for_each_line(rm, thought, [&](std::string_view line) {
-    lines.push_back(screen::coded_line_characters(line));
+    lines.emplace_back(line);
     return true;
   });
   return lines;
@@ -101,72 +86,6 @@ Text first_line(engine::RecordManager& rm, const Text& thought) {
     return false;
   });
   return first;
-}
-
-void json_value(std::ostream& out, engine::RecordManager& rm, int type, std::string_view key) {
-  if (type == 'C') {
-    const double d = engine::decode_number(key);
-    if (!std::isfinite(d)) {
-      out << "null";
-      return;
-    }
-    char num[40];
-    std::snprintf(num, sizeof num, "%.15g", d);
-    out << num;
-  } else if (type == 'B') {
-    const int code = int_hi_at(key, 1);
-    const std::string iso = iso_date(code);
-    if (iso.empty()) out << "null";
-    else out << '"' << iso << '"';
-  } else {
-    json_string(out, trimmed(thoughts::decode_value(rm, type, key)));
-  }
-}
-
-const char* type_name(int type) {
-  switch (type) {
-    case 'B': return "date";
-    case 'C': return "number";
-    case 'D': return "text";
-    default: return "none";
-  }
-}
-
-void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
-                const Text& thought) {
-  const HandoverBlock& b = s.block;
-  const ThoughtRecord rec = ThoughtRecord::parse(thought);
-  out << "{\"record\": " << r << ", \"date\": ";
-  const std::string iso = iso_date(rec.date);
-  if (iso.empty()) out << "null";
-  else out << '"' << iso << '"';
-  out << ", \"title\": ";
-  json_string(out, thoughts::thought_title(b, rm, thought));
-  out << ", \"categorizations\": [";
-  bool first = true;
-  for (const CategorizationSlot& slot : rec.slots) {
-    if (slot.category == 0) break;
-    const Text& d = b.category_table[slot.category];
-    if (d.empty()) continue;
-    const int type = thoughts::def_type(d);
-    out << (first ? "" : ", ") << "{\"category\": ";
-    first = false;
-    json_string(out, trimmed(thoughts::def_name(d)));
-    out << ", \"type\": \"" << type_name(type) << "\"";
-    if (thoughts::value_width(type) > 0) {
-      out << ", \"value\": ";
-      json_value(out, rm, type, mid(slot.value, 1, thoughts::value_width(type)));
-    }
-    out << "}";
-  }
-  out << "], \"text\": [";
-  first = true;
-  for (const Text& line : text_lines(rm, thought)) {
-    out << (first ? "" : ", ");
-    first = false;
-    json_string(out, line);
-  }
-  out << "]}";
 }
 
 }  // namespace
@@ -191,7 +110,8 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
     const Text thought = rm.rec_image;
     if (q.json) {
       out << (found ? ",\n " : "\n ");
-      print_json(out, s, rm, r, thought);
+      out << utility::thought_json(
+          utility::thought_view(s.block, rm, r, thought, text_lines(rm, thought)));
     } else {
       const ThoughtRecord rec = ThoughtRecord::parse(thought);
       out << terminal_text(decode_date(rec.date)) << '\t'

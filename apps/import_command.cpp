@@ -20,7 +20,7 @@
 namespace zarn::app {
 
 const char kImportHelp[] =
-    "Usage: zarn import [--app NAME] [--strict] FILE|-\n"
+    "Usage: zarn import [--app NAME] [--format FORMAT] [--strict] FILE|-\n"
     "Imports an exchange file (- reads the standard input) as the import screen does: each\n"
     "\"NEW-THOUGHT:\" header line starts a thought with its date and categorizations, the\n"
     "lines after it are its text (\"\\^\" lines in run notation keep their display attributes),\n"
@@ -31,11 +31,20 @@ const char kImportHelp[] =
     "\n"
     "  --app NAME   the application as the application menu shows it (B:BOOKS or BOOKS);\n"
     "               default the current application. One that holds nothing yet is created\n"
+    "  --format FORMAT\n"
+    "               exchange (the default), or json, jsonl or csv as zarn export --format\n"
+    "               writes them (UTF-8): also an array of objects with a \"date\"\n"
+    "               (YYYY-MM-DD or null), \"categorizations\" ({category, type, value}) and a\n"
+    "               \"text\" (a string or a list of lines) that another tool wrote, or a CSV\n"
+    "               with a header row naming any of the columns date, categoryN, typeN,\n"
+    "               valueN, text and runs. A thought that cannot be read whole is refused:\n"
+    "               nothing of it is stored\n"
     "  --strict     stop at the first header in error; nothing of that thought is stored\n"
     "               (without it the thought is kept, dated today and without categorizations)\n"
     "  --help       show this help\n"
     "\n"
-    "Each header in error is reported on the error stream as FILE:LINE: MESSAGE.\n"
+    "Each header in error (or thought refused) is reported on the error stream as\n"
+    "FILE:LINE: MESSAGE.\n"
     "\n"
     "Exit status: 0 when imported, 1 when a header had an error, 2 when nothing could be\n"
     "imported or the arguments are bad (nothing is then written), 3 when the application\n"
@@ -47,8 +56,16 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   Arguments a("zarn import", args);
   bool strict = false, help = false;
   std::optional<std::string> app_name;
+  utility::ThoughtFormat format = utility::ThoughtFormat::Exchange;
   const std::vector<std::string> words =
       a.parse({{"--app", true, [&](const std::string& v) { app_name = v; }},
+               {"--format", true,
+                [&](const std::string& v) {
+                  const auto f = utility::thought_format_named(v);
+                  if (!f || *f == utility::ThoughtFormat::Markdown)
+                    a.fail("--format " + v + ": exchange, json, jsonl or csv");
+                  format = *f;
+                }},
                {"--strict", false, [&](const std::string&) { strict = true; }},
                {"--help", false, [&](const std::string&) { help = true; }}});
   if (help) {
@@ -75,12 +92,14 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   utility::load_application_state(scr);
 
   utility::ImportSetting setting;
+  setting.format = format;
   setting.host_file =
       from_stdin ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
   setting.on_error = [&](const utility::ImportNotice& n) {
     err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message)
-        << (strict ? " (stopped: nothing of this thought stored)\n"
-                   : " (the thought is kept, dated today and without categorizations)\n");
+        << (strict      ? " (stopped: nothing of this thought stored)\n"
+            : n.refused ? " (this thought is not stored)\n"
+                        : " (the thought is kept, dated today and without categorizations)\n");
     return !strict;
   };
   setting.on_warning = [&](const utility::ImportNotice& n) {

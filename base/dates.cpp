@@ -47,4 +47,10 @@ Text decode_date(int code) {
   return buf;
 }
 
+Text iso_date(int code) {
+  if (code == kNoDate) return {};
+  const Text t = decode_date(code);  // MM/DD/YYYY
+  return mid(t, 7, 4) + "-" + mid(t, 1, 2) + "-" + mid(t, 4, 2);
+}
+
 }  // namespace zarn

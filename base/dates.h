@@ -15,5 +15,7 @@ int encode_date(std::string_view text);
 Text decode_date(int code);
 // Date code of a calendar date.
 int date_code(int year, int month, int day);
+// The date of a date code in ISO form (YYYY-MM-DD); empty for no date.
+Text iso_date(int code);
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -86,6 +87,18 @@ struct ImportRun {
 void import_all(ImportRun& run) {
   if (utility::import_thoughts(*run.scr) != kThoughts)
     throw std::runtime_error("import: not every thought created");
+}
+
+// The thoughts imported, with the options that export their collection.
+std::unique_ptr<ImportRun> ready_to_export(const fs::path& dir, const std::string& file) {
+  auto run = std::make_unique<ImportRun>(dir, file);
+  import_all(*run);
+  utility::ImExportOptions o;
+  o[utility::kOptionExport] = 1;
+  o[utility::kOptionCollection] = 1;
+  run->bs->session.block.ie_options = o.bytes();
+  run->bs->session.block.ie_file_name = "OUT.TXT";
+  return run;
 }
 
 class SqliteImport {
@@ -176,20 +189,60 @@ void register_exchange_workloads(const fs::path& folder) {
   benchmark::RegisterBenchmark(kExportName,
                                [=](benchmark::State& state) {
                                  prepare();
-                                 ImportRun run(dir, *file);
-                                 import_all(run);
-                                 utility::ImExportOptions o;
-                                 o[utility::kOptionExport] = 1;
-                                 o[utility::kOptionCollection] = 1;
-                                 HandoverBlock& b = run.bs->session.block;
-                                 b.ie_options = o.bytes();
-                                 b.ie_file_name = "OUT.TXT";
+                                 const auto run = ready_to_export(dir, *file);
                                  for (auto _ : state)
-                                   if (utility::export_thoughts(*run.scr).exported != kThoughts)
+                                   if (utility::export_thoughts(*run->scr).exported != kThoughts)
                                      throw std::runtime_error("export: not every thought written");
                                })
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
+
+  // The same thoughts in each format other tools read: exported from one import, and each
+  // export imported into a new application.
+  struct Way {
+    const char* name;
+    utility::ThoughtFormat format;
+  };
+  for (const Way w : {Way{"json", utility::ThoughtFormat::Json},
+                      Way{"jsonl", utility::ThoughtFormat::Jsonl},
+                      Way{"csv", utility::ThoughtFormat::Csv},
+                      Way{"markdown", utility::ThoughtFormat::Markdown}}) {
+    auto exported = std::make_shared<std::string>();
+    const fs::path out = dir / (std::string("out.") + w.name);
+    benchmark::RegisterBenchmark((std::string("export/") + w.name + "-10000").c_str(),
+                                 [=](benchmark::State& state) {
+                                   prepare();
+                                   const auto run = ready_to_export(dir, *file);
+                                   utility::ExportSetting setting;
+                                   setting.format = w.format;
+                                   setting.host_file = out;
+                                   for (auto _ : state)
+                                     if (utility::export_thoughts(*run->scr, setting).exported !=
+                                         kThoughts)
+                                       throw std::runtime_error("export: not every thought written");
+                                   std::ifstream in(out, std::ios::binary);
+                                   exported->assign(std::istreambuf_iterator<char>(in), {});
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    if (w.format == utility::ThoughtFormat::Markdown) continue;
+    benchmark::RegisterBenchmark((std::string("engine/import-") + w.name + "-10000").c_str(),
+                                 [=](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     state.PauseTiming();
+                                     ImportRun run(dir, *file);
+                                     std::ofstream(dir / "IN.FMT", std::ios::binary) << *exported;
+                                     utility::ImportSetting setting;
+                                     setting.format = w.format;
+                                     setting.host_file = dir / "IN.FMT";
+                                     state.ResumeTiming();
+                                     if (utility::import_thoughts(*run.scr, setting).created != kThoughts)
+                                       throw std::runtime_error("import: not every thought created");
+                                   }
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+  }
 }
 
 }  // namespace zarn::bench

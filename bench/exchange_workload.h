@@ -3,7 +3,9 @@
 // (the collection, default options). SQLite stores the same thoughts and categorizations in the
 // same run, one transaction per thought, as the peer of the import.
 //
-// Benchmark names are "engine/import-10000", "sqlite/import-10000" and "export/10000".
+// Benchmark names are "engine/import-10000", "sqlite/import-10000" and "export/10000"; then for
+// each format other tools read "export/FORMAT-10000" and (json, jsonl, csv) the import of that
+// export, "engine/import-FORMAT-10000", which runs after it.
 #pragma once
 
 #include <filesystem>

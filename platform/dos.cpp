@@ -258,7 +258,7 @@ TextInput::~TextInput() {
 void TextInput::fill() {
   char buf[1 << 16];
   while (!next_) {
-    next_ = lines_.next();
+    next_ = lines_.next_ended();
     if (next_ || lines_.ended()) return;
     const std::size_t n = std::fread(buf, 1, sizeof buf, f_);
     if (n > 0) lines_.feed(std::string_view(buf, n));
@@ -277,9 +277,11 @@ bool TextInput::eof() {
   return !next_;
 }
 
-Text TextInput::read_line() {
+Text TextInput::read_line() { return read_ended_line().text; }
+
+EndedLine TextInput::read_ended_line() {
   fill();
-  Text line = next_ ? std::move(*next_) : Text();
+  EndedLine line = next_ ? std::move(*next_) : EndedLine{};
   next_.reset();
   return line;
 }

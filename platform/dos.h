@@ -142,13 +142,15 @@ class TextInput {
   bool eof();
   // The next line without its end; empty at the end of the file.
   Text read_line();
+  // The next line with the bytes that ended it; empty at the end of the file.
+  EndedLine read_ended_line();
 
  private:
   // Reads on until a line is waiting or the text has ended.
   void fill();
   std::FILE* f_ = nullptr;
   LineSplitter lines_;
-  std::optional<Text> next_;
+  std::optional<EndedLine> next_;
 };
 
 // A sequential text file opened for output: every line is written with CR LF.

@@ -95,41 +95,60 @@ std::string encode_line(std::string_view line, TextEncoding enc) {
 
 // ---- lines ----
 
-void LineSplitter::end_line() {
-  lines_.push_back(std::move(line_));
+void LineSplitter::end_line(std::string_view end) {
+  lines_.push_back({std::move(line_), Text(end)});
   line_.clear();
 }
 
+void LineSplitter::take(char ch) {
+  if (after_cr_) {
+    after_cr_ = false;
+    if (ch == '\n') {  // CR LF: the line ended at the CR
+      lines_.back().end += ch;
+      return;
+    }
+  }
+  switch (ch) {
+    case '\r':
+      end_line("\r");
+      after_cr_ = true;
+      break;
+    case '\n': end_line("\n"); break;
+    default: line_ += ch; break;
+  }
+}
+
 void LineSplitter::feed(std::string_view bytes) {
+  if (ended_) return;
   for (char ch : bytes) {
-    if (ended_) return;
-    if (after_cr_) {
-      after_cr_ = false;
-      if (ch == '\n') continue;  // CR LF: the line ended at the CR
+    if (ch == kEndOfText) {
+      ++end_marks_;
+      continue;
     }
-    switch (static_cast<unsigned char>(ch)) {
-      case '\r':
-        end_line();
-        after_cr_ = true;
-        break;
-      case '\n': end_line(); break;
-      case kEndOfText: finish(); return;
-      default: line_ += ch; break;
-    }
+    // Something follows the Ctrl-Z characters seen: they are text.
+    for (; end_marks_ > 0; --end_marks_) take(static_cast<char>(kEndOfText));
+    take(ch);
   }
 }
 
 void LineSplitter::finish() {
   if (ended_) return;
-  if (!line_.empty()) end_line();
+  if (!line_.empty()) end_line("");
   ended_ = true;
 }
 
-std::optional<Text> LineSplitter::next() {
-  if (lines_.empty()) return std::nullopt;
-  Text line = std::move(lines_.front());
+std::optional<EndedLine> LineSplitter::next_ended() {
+  // A line that ended at a CR is whole only once the next byte shows whether an LF belongs to it.
+  if (lines_.empty() || (lines_.size() == 1 && after_cr_ && !ended_)) return std::nullopt;
+  EndedLine line = std::move(lines_.front());
   lines_.pop_front();
   return line;
+}
+
+std::optional<Text> LineSplitter::next() {
+  std::optional<EndedLine> line = next_ended();
+  if (!line) return std::nullopt;
+  return std::move(line->text);
 }
 
 // ---- encodings ----

@@ -5,7 +5,9 @@
 //   writing  every line ends in CR LF; its characters are the codes themselves (as DOS wrote
 //            them), or in UTF-8 each code's glyph (a tab stays a tab, NUL becomes a blank), so
 //            that the file reads as it looked on the screen and loads back to the same codes.
-//   reading  CR LF, LF or a lone CR ends a line and Ctrl-Z ends the text. A file that is valid
+//   reading  CR LF, LF or a lone CR ends a line; Ctrl-Z ends the text only where it stands at the
+//            end of the file (DOS tools append it), so that a line holding the character 26 reads
+//            back whole. A file that is valid
 //            UTF-8 and holds multi-byte sequences is read as UTF-8, any other as code page 437.
 //            A character with no code page 437 form becomes "?", and the positions of those are
 //            kept so that the caller can tell the user how many there were. NUL becomes a blank,
@@ -37,8 +39,16 @@ inline constexpr std::size_t kScreenLine = 80;
 // The bytes of a line in a file of the encoding, without its line end.
 std::string encode_line(std::string_view line, TextEncoding enc);
 
+// A line of a text file and the bytes that ended it ("\r\n", "\n", "\r", or nothing for a last
+// line without an end).
+struct EndedLine {
+  Text text;
+  Text end;
+};
+
 // Splits the bytes of a text file into lines; the bytes may come in pieces of any size. A last
-// line without a line end is a line when it is not empty; nothing after a Ctrl-Z is text.
+// line without a line end is a line when it is not empty. Ctrl-Z characters with nothing after
+// them end the text; any other Ctrl-Z is a character of its line.
 class LineSplitter {
  public:
   void feed(std::string_view bytes);
@@ -46,14 +56,18 @@ class LineSplitter {
   void finish();
   // The next whole line without its end, or nothing when none is waiting.
   std::optional<Text> next();
-  // True once the text has ended (finish() called, or a Ctrl-Z seen).
+  // The same, with the bytes that ended it.
+  std::optional<EndedLine> next_ended();
+  // True once finish() has been called.
   bool ended() const { return ended_; }
 
  private:
-  void end_line();
+  void end_line(std::string_view end);
+  void take(char ch);
 
   Text line_;
-  std::deque<Text> lines_;
+  std::deque<EndedLine> lines_;
+  std::size_t end_marks_ = 0;  // Ctrl-Z characters seen and not yet known to be text
   bool after_cr_ = false;
   bool ended_ = false;
 };

@@ -1,8 +1,10 @@
 #include "utility/exchange_format.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "screen/coded_line.h"
+#include "screen/screen.h"
 
 namespace zarn::utility {
 
@@ -10,6 +12,12 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 constexpr int kMaxRun = 99;  // two digits of length
+constexpr int kRunHead = 5;  // the attribute's 3 characters and the length's 2
+// The mark of a plain line written in runs: an empty run of attribute 0.
+constexpr std::string_view kPlainMark = "  0 0";
+// A run-notation line is joined with the lines after it only this far: a stored line's runs
+// never take more.
+constexpr std::size_t kLongestJoinedLine = 1024;
 
 Text right_aligned(int v, std::size_t width) {
   Text t = std::to_string(v);
@@ -28,8 +36,7 @@ Text runs_of(int attr, std::string_view chars) {
   if (chars.empty()) out += right_aligned(attr, 3) + right_aligned(0, 2);
   for (std::size_t at = 0; at < chars.size(); at += kMaxRun) {
     const std::string_view part = chars.substr(at, kMaxRun);
-    out += right_aligned(attr, 3) + right_aligned(static_cast<int>(part.size()), 2) +
-           without_end_marks(part);
+    out += right_aligned(attr, 3) + right_aligned(static_cast<int>(part.size()), 2) + Text(part);
   }
   return out;
 }
@@ -37,6 +44,80 @@ Text runs_of(int attr, std::string_view chars) {
 Text without_trailing_blanks(std::string_view t) {
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   return Text(t);
+}
+
+bool holds_line_end(std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; }
+
+// A number of the notation as a whole number no further than `bound` from 0: the digits a file
+// holds may spell any value ("4e9"), which an int cannot take.
+int bounded_number(std::string_view digits, int bound) {
+  return static_cast<int>(
+      std::clamp(val(digits), -static_cast<double>(bound), static_cast<double>(bound)));
+}
+
+// The digits of a number as run notation writes them: blanks, then at least one digit.
+std::optional<int> written_number(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && t[i] == ' ') ++i;
+  if (i == t.size()) return std::nullopt;
+  int v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    v = v * 10 + (t[i] - '0');
+  }
+  return v;
+}
+
+// Where a run-notation line written by run_notation leaves off: 0 when its runs end exactly at
+// its end, the characters its last run still lacks when they go on past it, and nothing when it
+// is not written as run_notation writes.
+std::optional<std::size_t> run_shortfall(std::string_view line) {
+  std::size_t p = kRunMark.size();
+  while (p + kRunHead <= line.size()) {
+    const std::optional<int> attr = written_number(line.substr(p, 3));
+    const std::optional<int> n = written_number(line.substr(p + 3, 2));
+    if (!attr || !n) return std::nullopt;
+    p += kRunHead + static_cast<std::size_t>(*n);
+  }
+  if (p < line.size()) return std::nullopt;  // a piece too short to be a run
+  return p - line.size();
+}
+
+struct Segment {
+  int attr;
+  Text chars;
+};
+
+// Segments as lines of at most kLongestStoredLine bytes: coded lines, or plain lines of their
+// characters.
+std::vector<Text> packed(const std::vector<Segment>& segments, bool plain) {
+  const Text start = plain ? Text() : chr(0);
+  const std::size_t head = plain ? 0 : 2;  // a segment's attribute and length
+  std::vector<Text> lines;
+  Text line = start;
+  auto room = [&] { return kLongestStoredLine - std::min(kLongestStoredLine, line.size() + head); };
+  auto go_on = [&] {
+    lines.push_back(std::move(line));
+    line = start;
+  };
+  for (const Segment& seg : segments) {
+    std::string_view rest = seg.chars;
+    if (rest.empty() && !plain) {
+      if (line.size() + head > kLongestStoredLine) go_on();
+      line += chr(seg.attr) + chr(0);
+    }
+    while (!rest.empty()) {
+      if (room() == 0) go_on();
+      const std::size_t n = std::min(rest.size(), room());
+      if (!plain) line += chr(seg.attr) + chr(static_cast<int>(n));
+      line += Text(rest.substr(0, n));
+      rest.remove_prefix(n);
+    }
+  }
+  // A coded line without runs draws as the empty line, which is how the editor keeps it.
+  if (line.size() > start.size()) lines.push_back(std::move(line));
+  if (lines.empty()) lines.emplace_back();
+  return lines;
 }
 
 }  // namespace
@@ -60,8 +141,15 @@ Text upper_case(std::string_view t) {
   return r;
 }
 
-bool readable(const HeaderCategorization& c) {
+bool readable(const HeaderCategorization& c, platform::TextEncoding enc) {
+  if (enc == platform::TextEncoding::Cp437 && (holds_line_end(c.name) || holds_line_end(c.value)))
+    return false;
   return c.name.find_first_of(";,") == Text::npos && c.value.find(';') == Text::npos;
+}
+
+bool needs_runs(std::string_view plain, platform::TextEncoding enc) {
+  return is_header(plain) || is_run_line(plain) ||
+         (enc == platform::TextEncoding::Cp437 && holds_line_end(plain));
 }
 
 Text header_line(std::string_view date_text, const std::vector<HeaderCategorization>& cats) {
@@ -72,42 +160,58 @@ Text header_line(std::string_view date_text, const std::vector<HeaderCategorizat
   return h;
 }
 
-Text run_notation(std::string_view coded) {
+Text run_notation(std::string_view line) {
   Text out(kRunMark);
-  if (coded.empty()) return out;
-  // A plain line is one run of the normal attribute.
-  if (byte_at(coded, 1) != 0) return out + runs_of(3, coded);
-  const int size = static_cast<int>(coded.size());
-  for (int p = 2; p + 1 <= size; p += 2 + byte_at(coded, p + 1)) {
-    const int attr = byte_at(coded, p);
-    std::string_view chars = std::string_view(coded).substr(static_cast<std::size_t>(p + 1));
+  if (line.empty()) return out;
+  if (byte_at(line, 1) != 0) return out + Text(kPlainMark) + runs_of(screen::kNormalAttribute, line);
+  const int size = static_cast<int>(line.size());
+  for (int p = 2; p + 1 <= size; p += 2 + byte_at(line, p + 1)) {
+    const int attr = byte_at(line, p);
+    std::string_view chars = std::string_view(line).substr(static_cast<std::size_t>(p + 1));
     chars = chars.substr(
-        0, std::min<std::size_t>(chars.size(), static_cast<std::size_t>(byte_at(coded, p + 1))));
+        0, std::min<std::size_t>(chars.size(), static_cast<std::size_t>(byte_at(line, p + 1))));
     out += runs_of(attr, chars);
   }
   return out;
 }
 
-// A number of the notation as a whole number no further than `bound` from 0: the digits a file holds
-// may spell any value ("4e9"), which an int cannot take.
-int bounded_number(std::string_view digits, int bound) {
-  return static_cast<int>(
-      std::clamp(val(digits), -static_cast<double>(bound), static_cast<double>(bound)));
-}
-
-Text coded_from_runs(std::string_view line) {
-  Text coded = chr(0);
+std::vector<Text> lines_from_runs(std::string_view line) {
+  std::vector<Segment> segments;
+  bool continues = false;  // the last run was one of 99: a run of its attribute goes on with it
   const int size = static_cast<int>(line.size());
   for (int p = 3; p + 5 <= size;) {
     const int attr = bounded_number(mid(line, p, 3), 32767);
     const int n = std::max(0, bounded_number(mid(line, p + 3, 2), size));
     const Text chars = mid(line, p + 5, n);
-    if (coded.size() + 2 + chars.size() > kLongestStoredLine) break;
-    coded += chr(attr) + chr(static_cast<int>(chars.size())) + chars;
+    if (continues && segments.back().attr == attr) segments.back().chars += chars;
+    else segments.push_back({attr, chars});
+    continues = chars.size() == kMaxRun;
     p += 5 + n;
   }
-  // A coded line without runs draws as the empty line, which is how the editor keeps it.
-  return coded.size() == 1 ? Text() : coded;
+  const bool plain =
+      !segments.empty() && segments.front().attr == 0 && segments.front().chars.empty() &&
+      std::all_of(segments.begin() + 1, segments.end(),
+                  [](const Segment& s) { return s.attr == screen::kNormalAttribute; });
+  if (plain) segments.erase(segments.begin());
+  return packed(segments, plain);
+}
+
+std::size_t run_line_span(const std::vector<platform::EndedLine>& lines, std::size_t i,
+                          Text& joined) {
+  joined = lines[i].text;
+  std::optional<std::size_t> short_by = run_shortfall(joined);
+  if (!short_by || *short_by == 0) return 1;
+  Text line = joined;
+  for (std::size_t k = i + 1; k < lines.size() && line.size() < kLongestJoinedLine; ++k) {
+    line += lines[k - 1].end + lines[k].text;
+    short_by = run_shortfall(line);
+    if (!short_by) break;
+    if (*short_by == 0) {
+      joined = std::move(line);
+      return k - i + 1;
+    }
+  }
+  return 1;
 }
 
 Text coded_text(std::string_view coded) {

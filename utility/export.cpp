@@ -35,9 +35,6 @@ Text with_error(const Text& line, const Text& error) {
   return line + chr(screen::kNormalAttribute) + chr(static_cast<int>(error.size())) + error;
 }
 
-// A plain line that import would take for a header or for run notation.
-bool misread_by_import(std::string_view line) { return is_header(line) || is_run_line(line); }
-
 class Exporter {
  public:
   Exporter(screen::Screen& scr, const ExportSetting& setting)
@@ -53,6 +50,9 @@ class Exporter {
  private:
   // Exports the thought in the line store; false when the user terminated.
   bool thought(bool included);
+  // The lines of the thought in the line store that the options choose, "\INCLUDE" lines
+  // expanded (the thoughts they name read in turn); false when the user terminated.
+  bool choose_lines(bool included, std::vector<Text>& out);
   bool paused();
   // Opens where the lines go; false when it cannot be opened.
   bool open();
@@ -70,6 +70,8 @@ class Exporter {
   ImExportOptions opt_;
   const ExportSetting& setting_;
   std::unique_ptr<platform::TextOutput> file_;
+  std::optional<FormatWriter> writer_;          // a format other than the exchange format
+  std::unique_ptr<MarkdownFolder> folder_;      // Markdown files into a folder
   bool out_ = false;  // where the lines go is open
   IncludeStack stack_;
   ExportResult result_;
@@ -167,7 +169,7 @@ Text Exporter::header() {
     while (!c.name.empty() && c.name.back() == ' ') c.name.pop_back();
     while (!c.value.empty() && c.value.back() == ' ') c.value.pop_back();
     // Import would split such a categorization in the wrong place and lose the others with it.
-    if (!readable(c)) {
+    if (!readable(c, s_.settings.text_encoding)) {
       left_out = true;
       continue;
     }
@@ -192,23 +194,38 @@ bool Exporter::paused() {
 void Exporter::write(const Text& line) {
   Text text;
   const bool plain = !line.empty() && byte_at(line, 1) != 0;
-  if (plain && !(opt_.on(kOptionRuns) && misread_by_import(line))) text = line;
+  if (plain && !(opt_.on(kOptionRuns) && needs_runs(line, s_.settings.text_encoding))) text = line;
   else text = opt_.on(kOptionRuns) ? run_notation(line) : coded_text(line);
   write_out(text);
 }
 
 bool Exporter::open() {
-  if (setting_.stream) return out_ = true;
   try {
-    file_ = setting_.host_file ? std::make_unique<platform::TextOutput>(*setting_.host_file)
-                               : s_.dos().open_output(b_.ie_file_name);
+    if (setting_.folder) {
+      folder_ = std::make_unique<MarkdownFolder>(*setting_.folder);
+      return out_ = true;
+    }
+    if (!setting_.stream)
+      file_ = setting_.host_file ? std::make_unique<platform::TextOutput>(*setting_.host_file)
+                                 : s_.dos().open_output(b_.ie_file_name);
   } catch (const platform::DosError&) {
     return false;
   }
+  // The other formats are UTF-8 by their nature: their bytes go out as the writer makes them.
+  if (setting_.format != ThoughtFormat::Exchange)
+    writer_.emplace(setting_.format, [this](std::string_view bytes) {
+      if (file_) file_->write(bytes);
+      else *setting_.stream << bytes;
+    });
   return out_ = true;
 }
 
 void Exporter::close() {
+  if (folder_) {
+    folder_->finish();
+    return;
+  }
+  if (writer_) writer_->finish();
   if (file_) {
     file_->close();
     return;
@@ -224,13 +241,27 @@ void Exporter::write_out(const Text& text) {
 }
 
 bool Exporter::thought(bool included) {
+  std::vector<Text> lines;
+  if (!choose_lines(included, lines)) return false;
+  ++result_.exported;
+  if (setting_.format == ThoughtFormat::Exchange) {
+    if (opt_.on(kOptionHeader)) write_out(header());
+    for (const Text& line : lines) write(line);
+    return true;
+  }
+  const int r = int_at(b_.current_thought, engine::layout::kRecordNumberPos);
+  const ThoughtView view = thought_view(b_, rm_, r, b_.current_thought, std::move(lines));
+  if (folder_) folder_->thought(view);
+  else writer_->thought(view);
+  return true;
+}
+
+bool Exporter::choose_lines(bool included, std::vector<Text>& out) {
   progress();
   int last = std::min(b_.text_last, kLineLimit);
   while (last > 0 && b_.pool[last].empty()) --last;
   int first = 1;
   if (!included) {
-    if (opt_.on(kOptionHeader)) write_out(header());
-    ++result_.exported;
     first = std::max(1, opt_[kOptionFirstLine]);
     last = std::min(last, opt_.last_line);
   }
@@ -244,18 +275,18 @@ bool Exporter::thought(bool included) {
         if (found.thought) {
           stack_.push({current, i});
           read_thought(s_, rm_, found.thought);
-          const bool going = thought(true);
+          const bool going = choose_lines(true, out);
           stack_.pop();
           read_thought(s_, rm_, current);
           if (!going) return false;
           continue;
         }
-        write(with_error(line, found.error));
+        out.push_back(with_error(line, found.error));
         continue;
       }
       if (command.starts_with("\\\\") && !opt_.on(kOptionRemarks)) continue;
     }
-    write(line);
+    out.push_back(line);
   }
   return true;
 }

@@ -5,6 +5,8 @@
 // active list with its position are as they were; the database is not changed.
 //
 // The file is a host text file in the encoding of ZARN_TEXT_ENCODING (code page 437 by default).
+// From the command line the same thoughts can be written in the formats other tools read
+// (utility/thought_formats.h), always in UTF-8.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <optional>
 
 #include "screen/screen.h"
+#include "utility/thought_formats.h"
 
 namespace zarn::utility {
 
@@ -21,6 +24,10 @@ namespace zarn::utility {
 struct ExportSetting {
   std::optional<std::filesystem::path> host_file;
   std::ostream* stream = nullptr;
+  // The format; the exchange format's header and run options apply to it alone.
+  ThoughtFormat format = ThoughtFormat::Exchange;
+  // Markdown only: a file per thought into this folder (new or empty) instead.
+  std::optional<std::filesystem::path> folder;
 };
 
 struct ExportResult {

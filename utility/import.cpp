@@ -1,5 +1,7 @@
 #include "utility/import.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -49,6 +51,21 @@ class Importer {
   ImportResult run();
 
  private:
+  // The thoughts of a file in one of the formats other tools read; false when the import ends.
+  bool take_drafts();
+  // One thought read whole: stored, or refused with nothing stored. False when the import ends.
+  bool take_draft(const ThoughtDraft& d);
+  // A thought refused; false when the import ends.
+  bool refuse(int line, const Text& message);
+  // Adds stored lines to the pending thought, a thought of 500 lines going on as another.
+  bool add_rows(std::vector<Text> rows);
+  // The message of a header error (a refused date's from the error line).
+  Text error_message(const HeaderError& error);
+  // Files the categorization of a slot: the category found or created, the value encoded.
+  std::optional<HeaderError> file_categorization(int slot, const Text& name, int type,
+                                                 const Text& typed, int pos);
+  // The lines of an exchange file; false when it cannot be opened.
+  bool take_lines();
   // One line of the file; false when the import ends.
   bool take_line(Text line);
   // A header line; false when the import ends.
@@ -59,8 +76,8 @@ class Importer {
   bool continue_asked();
   // After a header error: the setting's choice, or the question.
   bool continue_after(const HeaderError& error);
-  // The file's lines as they are (without their ends); nothing when it cannot be opened.
-  std::optional<std::vector<Text>> read_file();
+  // The file's lines as they are, with their ends; nothing when it cannot be opened.
+  std::optional<std::vector<platform::EndedLine>> read_file();
   void add_line(Text line);
   // Stores the pending thought; false (nothing written) when the file has no room for it.
   bool store();
@@ -87,12 +104,12 @@ Text bare_record(int today) {
   return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0');
 }
 
-std::optional<std::vector<Text>> Importer::read_file() {
+std::optional<std::vector<platform::EndedLine>> Importer::read_file() {
   try {
     auto in = setting_.host_file ? std::make_unique<platform::TextInput>(*setting_.host_file)
                                  : s_.dos().open_input(b_.ie_file_name);
-    std::vector<Text> lines;
-    while (!in->eof()) lines.push_back(in->read_line());
+    std::vector<platform::EndedLine> lines;
+    while (!in->eof()) lines.push_back(in->read_ended_line());
     return lines;
   } catch (const DosError&) {
     return std::nullopt;
@@ -103,41 +120,137 @@ ImportResult Importer::run() {
   for (int i = 1; i <= std::min(b_.text_last, kLineLimit); ++i) b_.pool[i].clear();
   b_.text_last = 0;
   if (!rm_.check_date) rm_.check_date = screen::date_check(scr_);
-  // Read whole, so that the encoding is known before the first line is taken, from a file or a
-  // pipe alike.
-  const std::optional<std::vector<Text>> lines = read_file();
-  if (!lines) {
+  if (!(setting_.format == ThoughtFormat::Exchange ? take_lines() : take_drafts())) {
     scr_.bell();
     screen::print_at(scr_.display(), "***BAD FILE NAME***", 25, 1, screen::kNormalAttribute);
     return {kImportNotOpened, 0};
   }
-  platform::EncodingSniffer sniffer;
-  for (const Text& line : *lines) sniffer.feed(line);
-  bool going = true;
-  for (std::size_t i = 0; going && i < lines->size(); ++i) {
-    if (s_.esc_pending()) pause_ = true;
-    line_no_ = static_cast<int>(i) + 1;
-    going = take_line(platform::decode_line((*lines)[i], sniffer.encoding(), i == 0).text);
-  }
-  if (going && lines_ > 0) store();
   rm_.release();
   if (setting_.on_stored) setting_.on_stored(created_count_);
   return {created_count_, header_errors_, full_};
 }
 
+bool Importer::take_lines() {
+  // Read whole, so that the encoding is known before the first line is taken, from a file or a
+  // pipe alike.
+  const std::optional<std::vector<platform::EndedLine>> lines = read_file();
+  if (!lines) return false;
+  platform::EncodingSniffer sniffer;
+  for (const platform::EndedLine& line : *lines) sniffer.feed(line.text);
+  const platform::TextEncoding enc = sniffer.encoding();
+  bool going = true;
+  for (std::size_t i = 0; going && i < lines->size();) {
+    if (s_.esc_pending()) pause_ = true;
+    line_no_ = static_cast<int>(i) + 1;
+    // In code page 437 a run's text may hold the bytes that end lines.
+    Text joined;
+    const std::size_t span = enc == platform::TextEncoding::Cp437 && is_run_line((*lines)[i].text)
+                                 ? run_line_span(*lines, i, joined)
+                                 : 1;
+    const Text& bytes = span > 1 ? joined : (*lines)[i].text;
+    going = take_line(platform::decode_line(bytes, enc, i == 0).text);
+    i += span;
+  }
+  if (going && lines_ > 0) store();
+  return true;
+}
+
+bool Importer::take_drafts() {
+  std::string bytes;
+  {
+    std::ifstream in(setting_.host_file ? *setting_.host_file : s_.dos().resolve(b_.ie_file_name),
+                     std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+  }
+  for (const DraftItem& item : read_drafts(setting_.format, bytes))
+    if (!(item.draft ? take_draft(*item.draft) : refuse(item.line, item.message))) break;
+  return true;
+}
+
+bool Importer::take_draft(const ThoughtDraft& d) {
+  line_no_ = d.line;
+  started_ = true;
+  record_ = bare_record(b_.today);
+  count_at_start_ = b_.category_count;
+  std::optional<HeaderError> error;
+  if (d.date && !d.date->empty()) {
+    int rc = 0;
+    const Text checked = screen::date_entry(scr_, *d.date, Text(), rc);
+    if (rc != 0) error = HeaderError{};
+    else set_int(record_, kThoughtDatePos, encode_date(checked));
+  } else if (d.date) {
+    set_int(record_, kThoughtDatePos, kNoDate);
+  }
+  for (std::size_t k = 0; !error && k < d.categorizations.size(); ++k) {
+    const DraftCategorization& c = d.categorizations[k];
+    if (c.name.empty()) error = HeaderError{"CATEGORY NAME NOT FOUND", 0};
+    else if (!c.type_code) error = HeaderError{"INVALID CONTENT TYPE", 0};
+    else
+      error = file_categorization(static_cast<int>(k) + 1, pad(upper_case(mid(c.name, 1, 12)), 12),
+                                  c.type_code, mid(c.value, 1, kValueLength), 0);
+  }
+  if (error) {
+    forget_created();
+    return refuse(d.line, error_message(*error));
+  }
+  std::vector<Text> rows;
+  for (const Text& line : d.lines) {
+    if (!line.empty() && byte_at(line, 1) == 0) {
+      rows.push_back(line);
+      continue;
+    }
+    Text rest = line;
+    do {
+      const std::size_t n = platform::line_cut(rest);
+      rows.push_back(rest.substr(0, n));
+      rest.erase(0, n);
+    } while (!rest.empty());
+  }
+  if (!add_rows(std::move(rows))) return false;
+  // A thought read whole is stored even without text.
+  return store();
+}
+
+bool Importer::refuse(int line, const Text& message) {
+  ++header_errors_;
+  if (!setting_.on_error) return true;
+  return setting_.on_error({line, message, true});
+}
+
+Text Importer::error_message(const HeaderError& error) {
+  // A date refused by the date check has its message on the error line.
+  if (!error.text.empty()) return error.text;
+  Text message = trimmed(scr_.display().row_text(24));
+  if (message.starts_with(kErrorPrefix)) message.erase(0, kErrorPrefix.size());
+  return message;
+}
+
 bool Importer::take_line(Text line) {
   if (is_header(line)) return header(line);
-  do {
-    if (!started_ || lines_ == kLineLimit)
-      if (!header(Text(kHeaderMark))) return false;
+  // A run-notation line stands for one or more text lines. A plain line longer than a row is
+  // cut; its rest is taken as a line of its own, runs included.
+  std::vector<Text> rows;
+  for (;;) {
     if (is_run_line(line)) {
-      add_line(coded_from_runs(line));
-      return true;
+      for (Text& row : lines_from_runs(line)) rows.push_back(std::move(row));
+      break;
     }
     const std::size_t n = platform::line_cut(line);
-    add_line(line.substr(0, n));
+    rows.push_back(line.substr(0, n));
     line.erase(0, n);
-  } while (!line.empty());
+    if (line.empty()) break;
+  }
+  return add_rows(std::move(rows));
+}
+
+bool Importer::add_rows(std::vector<Text> rows) {
+  for (Text& row : rows) {
+    if (!started_ || lines_ == kLineLimit)
+      if (!header(Text(kHeaderMark))) return false;
+    add_line(std::move(row));
+  }
   return true;
 }
 
@@ -180,13 +293,7 @@ bool Importer::header(const Text& line) {
 bool Importer::continue_after(const HeaderError& error) {
   ++header_errors_;
   if (!setting_.on_error) return continue_asked();
-  // A date refused by the date check has its message on the error line.
-  Text message = error.text;
-  if (message.empty()) {
-    message = trimmed(scr_.display().row_text(24));
-    if (message.starts_with(kErrorPrefix)) message.erase(0, kErrorPrefix.size());
-  }
-  if (setting_.on_error({line_no_, message})) return true;
+  if (setting_.on_error({line_no_, error_message(error)})) return true;
   b_.current_thought.clear();
   return false;
 }
@@ -238,9 +345,22 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
   if (at_comma == p) return HeaderError{"CATEGORY NAME NOT FOUND", p};
   if (slot > kHeaderCategorizations) return HeaderError{"MORE THAN 5 CATEGORIZATIONS", p};
   const Text name = pad(upper_case(mid(line, p, at_comma - p)), 12);
-  int type = thoughts::type_code_of_letter(byte_at(line, at_comma + 1));
+  const int type = thoughts::type_code_of_letter(byte_at(line, at_comma + 1));
   if (!type) return HeaderError{"INVALID CONTENT TYPE", at_comma + 1};
+  const int from = at_comma + 3;
+  std::size_t end = line.find(';', static_cast<std::size_t>(from - 1));
+  if (end == Text::npos) end = line.size();
+  const Text typed = mid(mid(line, from, static_cast<int>(end) - from + 1), 1, kValueLength);
+  if (auto error = file_categorization(slot, name, type, typed, p)) {
+    if (error->text.empty()) error->pos = from;
+    return error;
+  }
+  p = static_cast<int>(end) + 2;
+  return std::nullopt;
+}
 
+std::optional<HeaderError> Importer::file_categorization(int slot, const Text& name, int type,
+                                                         const Text& typed, int pos) {
   int number = 0;
   for (int n = 1; n <= b_.category_count && !number; ++n)
     if (thoughts::table_holds(b_, n, name)) number = n;
@@ -254,7 +374,7 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
     }
   } else {
     number = thoughts::lowest_free_category(b_);
-    if (!number) return HeaderError{"MORE THAN 255 CATEGORIES NOT ALLOWED!", p};
+    if (!number) return HeaderError{"MORE THAN 255 CATEGORIES NOT ALLOWED!", pos};
     Text d = thoughts::new_definition(name, type);
     thoughts::set_def_number(d, number);
     b_.category_table[number] = d;
@@ -262,24 +382,19 @@ std::optional<HeaderError> Importer::categorization(const Text& line, int& p, in
     if (number > b_.category_count) b_.category_count = number;
   }
 
-  const int from = at_comma + 3;
-  std::size_t end = line.find(';', static_cast<std::size_t>(from - 1));
-  if (end == Text::npos) end = line.size();
-  const Text typed = mid(mid(line, from, static_cast<int>(end) - from + 1), 1, kValueLength);
   rm_.type_letter = static_cast<char>(type);
   rm_.display_text = typed;
   rm_.validate_flag = 1;
   rm_.date_reference.clear();
   rm_.encode_value();
   rm_.validate_flag = 0;
-  if (rm_.value_invalid) return HeaderError{{}, from};
+  if (rm_.value_invalid) return HeaderError{{}, pos};
   Text key = rm_.stored_value;
   if (type == 'D') key = upper_case(key);
 
   Text& d = b_.category_table[number];
   d = thoughts::def_head(d) + key;
   put(record_, engine::layout::slot_pos(slot), engine::layout::slot_bytes(number, key));
-  p = static_cast<int>(end) + 2;
   return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 // finds none ends the import, with the thoughts before it stored.
 //
 // The file is a host text file: code page 437 or UTF-8, CR LF or LF (platform/host_text.h).
+// From the command line it may also be JSON, JSON lines or CSV (utility/thought_formats.h): a
+// thought that cannot be read whole is refused, and nothing of it stored.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <optional>
 
 #include "screen/screen.h"
+#include "utility/thought_formats.h"
 
 namespace zarn::utility {
 
@@ -25,6 +28,9 @@ inline constexpr int kImportNotOpened = -1;
 struct ImportNotice {
   int line = 0;
   Text message;
+  // The thought is not stored at all (a format that carries thoughts whole refuses one it
+  // cannot read whole), rather than kept without its header.
+  bool refused = false;
 };
 
 // How an import meets its file and its errors. The defaults are the screen's: the exchange file
@@ -32,6 +38,8 @@ struct ImportNotice {
 struct ImportSetting {
   // A host file read instead ("/dev/stdin" reads the standard input: the file is read once).
   std::optional<std::filesystem::path> host_file;
+  // The file's format; the others than the exchange format are read from a host file only.
+  ThoughtFormat format = ThoughtFormat::Exchange;
   // Called for a header in error instead of the question: true goes on with the thought dated
   // today and without categorizations, false ends the import.
   std::function<bool(const ImportNotice&)> on_error;

@@ -482,6 +482,56 @@ TEST(ShellCommands, ExportThenImportIntoAnEmptyApplicationGivesTheSameThoughts) 
   EXPECT_TRUE(report.sound()) << report.summary();
 }
 
+TEST(ShellCommands, EachFormatExportedImportsIntoAnEmptyApplicationAsTheSameThoughts) {
+  Books books;
+  books.add_empty_notes();
+  const std::string all_before = books.zarn({"export", "--backslash-lines"}).out;
+  for (const char* format : {"json", "jsonl", "csv"}) {
+    const fs::path file = books.home() / (std::string("all.") + format);
+    const test::ProcessResult out =
+        books.zarn({"export", "--format", format, "--backslash-lines", "-o", file.string()});
+    ASSERT_EQ(out.status, 0) << format << out.err;
+    const test::ProcessResult in =
+        books.zarn({"import", "--app", "NOTES", "--format", format, file.string()});
+    ASSERT_EQ(in.status, 0) << format << in.err;
+    EXPECT_EQ(in.out, "4 thought(s) created in NOTES\n") << format;
+  }
+  // Three imports of the same four thoughts: each of them three times, in the exchange format
+  // exactly as the application they came from writes them.
+  const std::string notes = books.zarn({"export", "--app", "NOTES", "--backslash-lines"}).out;
+  EXPECT_EQ(notes.size(), 3 * all_before.size());
+  EXPECT_EQ(books.zarn({"find", "--app", "NOTES", "--json"}).status, 0);
+}
+
+TEST(ShellCommands, FormatArgumentsAreCheckedBeforeAnythingIsWritten) {
+  Books books;
+  fs::create_directories(books.home() / "full");
+  std::ofstream(books.home() / "full" / "mine.md") << "keep";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"export", "--format", "yaml"}, "--format yaml: exchange, json, jsonl, csv or markdown"},
+      {{"export", "--format", "json", "--no-headers"},
+       "--no-headers and --plain are options of the exchange format"},
+      {{"export", "--format", "markdown", "-o", (books.home() / "full").string()},
+       "the folder is not empty"},
+      {{"import", "--format", "markdown", "x"}, "--format markdown: exchange, json, jsonl or csv"},
+  };
+  for (const Case& c : cases) {
+    const test::ProcessResult r = books.zarn(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[2];
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(test::file_contents(books.home() / "full" / "mine.md"), "keep");
+  const fs::path md = books.home() / "md";
+  const test::ProcessResult r = books.zarn({"export", "--format", "markdown", "-o", md.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(md / "index.md"));
+  EXPECT_TRUE(fs::exists(md / "2020-03-01-AUTHOR-HERBERT.md"));
+}
+
 TEST(ShellCommands, AppsListsTheSlotsWithTheCurrentMarked) {
   Books books;
   const test::ProcessResult r = books.zarn({"apps"});

@@ -36,6 +36,13 @@ out=$(bash -c "source '$completion'; COMP_WORDS=(zarn re); COMP_CWORD=1; _zarn; 
 [ "$out" = "reorganize" ] || fail "completion of 're' gave: $out"
 out=$(bash -c "source '$completion'; COMP_WORDS=(zarn find --j); COMP_CWORD=2; _zarn; echo \${COMPREPLY[*]}")
 [ "$out" = "--json" ] || fail "completion of 'find --j' gave: $out"
+# A file name with blanks is one word; the formats are offered after --format.
+mkdir "$stage/names" && touch "$stage/names/my file" "$stage/names/my other"
+out=$(cd "$stage/names" && bash -c "source '$completion'; COMP_WORDS=(zarn import my); COMP_CWORD=2; _zarn; printf '[%s]' \"\${COMPREPLY[@]}\"")
+[ "$out" = "[my file][my other]" ] || fail "completion of 'import my' gave: $out"
+out=$(bash -c "source '$completion'; COMP_WORDS=(zarn export --format j); COMP_CWORD=3; _zarn; echo \${COMPREPLY[*]}")
+[ "$out" = "json jsonl" ] || fail "completion of 'export --format j' gave: $out"
+rm -r "$stage/names"
 
 make -s -C "$src" --no-print-directory uninstall DESTDIR="$stage" PREFIX=/usr >/dev/null
 left=$(find "$stage" -type f)

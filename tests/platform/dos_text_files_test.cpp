@@ -58,7 +58,8 @@ TEST_F(DosTextFiles, LinesGoOutWithCrLfAndComeBackFromAnyLineEnd) {
   }
   EXPECT_EQ(bytes_of("NOTES.TXT"), "one\r\n\r\nthree\r\n");
 
-  // A long file read in pieces, with a CR LF across the edge of a piece and a Ctrl-Z end.
+  // A long file read in pieces, with a CR LF across the edge of a piece and Ctrl-Z characters
+  // padding its end.
   std::string big;
   std::vector<Text> expected;
   for (int i = 0; big.size() < 200000; ++i) {
@@ -66,7 +67,7 @@ TEST_F(DosTextFiles, LinesGoOutWithCrLfAndComeBackFromAnyLineEnd) {
     big += l + (i % 2 ? "\n" : "\r\n");
     expected.push_back(l);
   }
-  write_bytes("BIG.TXT", big + "\x1a" + "junk after the end");
+  write_bytes("BIG.TXT", big + std::string(3, '\x1a'));
   auto in = dos.open_input("BIG.TXT");
   std::vector<Text> lines;
   while (!in->eof()) lines.push_back(in->read_line());

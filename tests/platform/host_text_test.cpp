@@ -21,7 +21,7 @@ std::vector<Text> split(std::string_view bytes, std::size_t piece) {
   return lines;
 }
 
-TEST(LineSplitter, EndsLinesAtCrLfLfOrCrAndTheTextAtCtrlZ) {
+TEST(LineSplitter, EndsLinesAtCrLfLfOrCrAndTheTextAtCtrlZAtTheEndOfTheFile) {
   struct Case {
     std::string bytes;
     std::vector<Text> lines;
@@ -33,8 +33,12 @@ TEST(LineSplitter, EndsLinesAtCrLfLfOrCrAndTheTextAtCtrlZ) {
       {"one\n\n", {"one", ""}},      // an empty line before the end
       {"one\rtwo\r\r\n", {"one", "two", ""}},
       {"one\r\n\x1a", {"one"}},
-      {"one\x1atwo\r\n", {"one"}},  // nothing after Ctrl-Z is text
+      {"one\x1a\x1a", {"one"}},
       {"\x1a", {}},
+      // A Ctrl-Z that something follows is a character of its line: the character 26.
+      {"one\x1atwo\r\nthree\r\n", {"one\x1atwo", "three"}},
+      {"\x1a\r\n\x1a\x1ax\n", {"\x1a", "\x1a\x1ax"}},
+      {"a\r\x1a\n", {"a", "\x1a"}},
       {std::string("a\0b\tc\n", 6), {std::string("a\0b\tc", 5)}},
   };
   for (const auto& c : cases) {
@@ -43,6 +47,17 @@ TEST(LineSplitter, EndsLinesAtCrLfLfOrCrAndTheTextAtCtrlZ) {
       EXPECT_EQ(split(c.bytes, piece), c.lines)
           << testing::PrintToString(c.bytes) << " in pieces of " << piece;
   }
+}
+
+TEST(LineSplitter, KeepsTheBytesThatEndedEachLine) {
+  LineSplitter s;
+  s.feed("a\r\nb\nc\r");
+  s.feed("\rd");
+  s.finish();
+  std::vector<std::pair<Text, Text>> got;
+  while (auto l = s.next_ended()) got.emplace_back(l->text, l->end);
+  EXPECT_EQ(got, (std::vector<std::pair<Text, Text>>{
+                     {"a", "\r\n"}, {"b", "\n"}, {"c", "\r"}, {"", "\r"}, {"d", ""}}));
 }
 
 TEST(HostText, EncodesLinesAsCodesOrAsTheUtf8OfTheirGlyphs) {

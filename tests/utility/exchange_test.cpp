@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "base/dates.h"
 #include "engine/checker.h"
@@ -10,11 +11,13 @@
 #include "main/categories.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/test_platform.h"
 #include "thoughts/thought_lists.h"
 #include "utility/exchange_format.h"
 #include "utility/export.h"
 #include "utility/im_export_options.h"
 #include "utility/import.h"
+#include "utility/thought_formats.h"
 
 namespace zarn::utility {
 namespace {
@@ -258,6 +261,59 @@ TEST_F(Exchange, EscPausesTheImportAtTheNextHeader) {
   EXPECT_EQ(es.row(25).substr(0, 41), "PAUSE: Enter [T]erminate or [C]ontinue...");
 }
 
+TEST_F(Exchange, ACtrlZInsideTheFileIsACharacterAndOnlyAtItsEndTheEndMark) {
+  write_file("IN.TXT", {"NEW-THOUGHT:", "arrow \x1a here and the rest", "\\^  3 3a\x1a" "b",
+                        "NEW-THOUGHT:", "second"});
+  {
+    std::ofstream f(es.path("IN.TXT"), std::ios::binary | std::ios::app);
+    f << "\x1a";
+  }
+  b.ie_file_name = "IN.TXT";
+  EXPECT_EQ(import_thoughts(scr), 2);
+  EXPECT_EQ(lines(listed()[1]),
+            (std::vector<Text>{"arrow \x1a here and the rest", Text{0, 3, 3} + "a\x1a" "b"}));
+  EXPECT_EQ(lines(listed()[0]), (std::vector<Text>{"second"}));
+}
+
+TEST_F(Exchange, ARunsTextInCodePage437CarriesTheBytesThatEndLines) {
+  // Written as export writes them: the runs' lengths tell which line ends are characters.
+  std::ofstream(es.path("IN.TXT"), std::ios::binary)
+      << "\\^  3 5a\r\nbc112 2\n\r\r\n"  // a CR LF and an LF CR inside runs
+      << "\\^  0 0  3 4x\ry\r\r\n"          // a plain line holding a CR, at its end too
+      << "\\^  3 5ab\r\nnext line\r\n";     // runs that do not line up: taken as they are
+  b.ie_file_name = "IN.TXT";
+  EXPECT_EQ(import_thoughts(scr), 1);
+  EXPECT_EQ(lines(listed()[0]),
+            (std::vector<Text>{Text{0, 3, 5} + "a\r\nbc" + Text{112, 2} + "\n\r", "x\ry\r",
+                               Text{0, 3, 2} + "ab", "next line"}));
+  sound();
+}
+
+TEST_F(Exchange, RunsLongerThanARecordGoOnInTheNextLineAndSplitRunsJoinAgain) {
+  const std::string a(99, 'A'), bb(99, 'B'), c(99, 'C');
+  import({"\\^  399" + a + "  499" + bb + "  599" + c,  // three runs of 99: more than a record
+          "\\^  799" + a + "  799" + bb + "  7 3abc"});  // one segment of 201 cut into runs
+  const std::vector<Text> got = lines(listed()[0]);
+  const std::size_t c_fits = 248 - 1 - 2 * (2 + 99) - 2;
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], (Text{0, 3, 99} + a + Text{4, 99} + bb +
+                     Text{5, static_cast<char>(c_fits)} + c.substr(0, c_fits)));
+  EXPECT_EQ(got[0].size(), 248u);
+  EXPECT_EQ(got[1], (Text{0, 5, static_cast<char>(99 - c_fits)} + c.substr(c_fits)));
+  EXPECT_EQ(got[2], (Text{0, 7, static_cast<char>(201)} + a + bb + "abc"));
+  sound();
+}
+
+TEST(ExchangeFormat, ALineWithAttributesThatFillsARecordComesBackFromItsRuns) {
+  const Text full = Text{0, 112, static_cast<char>(200)} + Text(200, 'x') +
+                    Text{3, static_cast<char>(43)} + Text(43, 'y');
+  ASSERT_EQ(full.size(), kLongestStoredLine);
+  EXPECT_EQ(lines_from_runs(run_notation(full)), std::vector<Text>{full});
+  // So does a plain line that must be written in runs, and the empty line.
+  for (const Text& plain : {Text("\\^ plain"), Text("NEW-THOUGHT: x"), Text()})
+    EXPECT_EQ(lines_from_runs(run_notation(plain)), std::vector<Text>{plain});
+}
+
 TEST_F(Exchange, AFileThatCannotBeOpenedIsABadFileName) {
   b.ie_file_name = "Q:NONE.TXT";
   EXPECT_EQ(import_thoughts(scr), kImportNotOpened);
@@ -290,7 +346,7 @@ TEST_F(Exchange, ExportWritesHeadersAndTheLinesTheOptionsAsk) {
       {"defaults",
        {},
        {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "\\^", "\\\\remark",
-        "\\PAGE", "\\^112 3r>v"}},
+        "\\PAGE", "\\^112 3r\x1a" "v"}},  // the end mark kept: import reads it back
       {"option 2 and 5 off",
        {{kOptionRemarks, 0}, {kOptionRuns, 0}},
        {"NEW-THOUGHT: DATED:03/15/1983;COLOR,A,RED;SIZE,N,12;", "first", "", "\\PAGE", "r>v"}},
@@ -410,16 +466,291 @@ TEST(ExchangeRoundTrip, ExportWithHeadersAndRunsThenImportGivesBackTextsDatesAnd
   ASSERT_EQ(back.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     std::vector<Text> got = to.lines(back[i]);
-    // Plain lines import would misread come back as one run of the normal attribute.
-    std::vector<Text> want = texts[i];
-    for (Text& l : want)
-      if (is_header(l) || is_run_line(l)) l = Text{0, 3, static_cast<char>(l.size())} + l;
-    EXPECT_EQ(got, want) << i;
+    EXPECT_EQ(got, texts[i]) << i;
     EXPECT_EQ(to.thought(back[i]).date, from.thought(made[i]).date) << i;
     EXPECT_EQ(to.categorizations(back[i]), from.categorizations(made[i])) << i;
   }
   from.sound();
   to.sound();
+}
+
+
+// ---- the formats other tools read ----
+
+// Two applications: thoughts made in one, exported to a host file and imported into the other.
+struct Formats : ::testing::Test {
+  struct Side : Exchange {
+    void TestBody() override {}
+  };
+  Side from, to;
+
+  // Exports the thoughts (the collection, every line) to OUT in the format; the file's bytes.
+  std::string export_as(const std::vector<int>& thoughts, ThoughtFormat format) {
+    from.options({});
+    thoughts::list_switch(from.es.session, "");
+    from.b.kept_list.clear();
+    for (int t : thoughts) from.b.kept_list += int_text(t);
+    ExportSetting setting;
+    setting.format = format;
+    setting.host_file = from.es.path("OUT");
+    EXPECT_EQ(export_thoughts(from.scr, setting).exported, static_cast<int>(thoughts.size()));
+    return from.es.file_bytes("OUT");
+  }
+  // Imports bytes in the format; the notices of thoughts refused or headers in error.
+  std::vector<ImportNotice> import_as(const std::string& bytes, ThoughtFormat format,
+                                      int* created = nullptr) {
+    std::ofstream(to.es.path("IN"), std::ios::binary) << bytes;
+    ImportSetting setting;
+    setting.format = format;
+    setting.host_file = to.es.path("IN");
+    std::vector<ImportNotice> notices;
+    setting.on_error = [&](const ImportNotice& n) {
+      notices.push_back(n);
+      return true;
+    };
+    const ImportResult r = import_thoughts(to.scr, setting);
+    if (created) *created = r.created;
+    return notices;
+  }
+  // The imported thoughts, first imported first.
+  std::vector<int> imported() {
+    std::vector<int> r = to.listed();
+    std::reverse(r.begin(), r.end());
+    return r;
+  }
+};
+
+TEST_F(Formats, EveryCharacterComesBackInEachEncodingAndFormatByteForByte) {
+  // Each code a text can hold, in coded lines of changing attributes and in plain lines.
+  std::vector<Text> texts;
+  for (int from_code = 1; from_code <= 255; from_code += 60) {
+    Text coded = chr(0);
+    for (int c = from_code; c < std::min(256, from_code + 60); c += 20) {
+      Text chars;
+      for (int k = c; k < std::min({256, c + 20, from_code + 60}); ++k) chars += chr(k);
+      coded += chr((c * 7) % 256) + chr(static_cast<int>(chars.size())) + chars;
+    }
+    texts.push_back(coded);
+    Text plain;
+    for (int k = from_code; k < std::min(256, from_code + 60); ++k) plain += chr(k);
+    texts.push_back(plain);
+  }
+  texts.push_back("");
+  texts.push_back(Text{0, 112, static_cast<char>(245)} + Text(245, '\x1a'));  // a whole record
+  int made = 0;
+  {
+    test::AppBuilder app(from.es.session);
+    made = app.add_thought(date_code(1983, 3, 15), texts,
+                           {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "-2.5"}, {"WHEN", 'B', "01/02/2003"}});
+    app.close();
+  }
+  struct Way {
+    const char* name;
+    ThoughtFormat format;
+    platform::TextEncoding encoding;
+  };
+  for (const Way w : {Way{"exchange cp437", ThoughtFormat::Exchange, platform::TextEncoding::Cp437},
+                      Way{"exchange utf-8", ThoughtFormat::Exchange, platform::TextEncoding::Utf8},
+                      Way{"json", ThoughtFormat::Json, platform::TextEncoding::Cp437},
+                      Way{"jsonl", ThoughtFormat::Jsonl, platform::TextEncoding::Cp437},
+                      Way{"csv", ThoughtFormat::Csv, platform::TextEncoding::Cp437}}) {
+    from.es.session.settings.text_encoding = w.encoding;
+    const std::vector<int> before = imported();
+    EXPECT_TRUE(import_as(export_as({made}, w.format), w.format).empty()) << w.name;
+    const std::vector<int> now = imported();
+    ASSERT_EQ(now.size(), before.size() + 1) << w.name;
+    const int r = now.back();
+    EXPECT_EQ(to.lines(r), texts) << w.name;
+    EXPECT_EQ(to.thought(r).date, date_code(1983, 3, 15)) << w.name;
+    EXPECT_EQ(to.categorizations(r), from.categorizations(made)) << w.name;
+    // The value keys themselves, byte for byte.
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(to.thought(r).slots[static_cast<std::size_t>(k)].value,
+                from.thought(made).slots[static_cast<std::size_t>(k)].value)
+          << w.name;
+  }
+  to.sound();
+}
+
+TEST_F(Formats, JsonHoldsTypedValuesTheTextAndItsRunsAsFindShowsThem) {
+  int t = 0, undated = 0;
+  {
+    test::AppBuilder app(from.es.session);
+    t = app.add_thought(date_code(1983, 3, 15), {"plain \x82", Text{0, 112, 4} + "bold" + Text{3, 2} + "ab"},
+                        {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "12"}, {"WHEN", 'B', "01/02/2003"},
+                         {"RATIO", 'C', "-2.5"}});
+    undated = app.add_thought(kNoDate, {"undated"});
+    app.close();
+  }
+  const nlohmann::json j = nlohmann::json::parse(export_as({t}, ThoughtFormat::Json));
+  ASSERT_EQ(j.size(), 1u);
+  EXPECT_EQ(j[0]["record"], t);
+  EXPECT_EQ(j[0]["date"], "1983-03-15");
+  EXPECT_EQ(j[0]["title"], "COLOR(RED)");
+  EXPECT_EQ(j[0]["categorizations"],
+            nlohmann::json::parse(R"([{"category": "COLOR", "type": "text", "value": "RED"},
+                                      {"category": "SIZE", "type": "number", "value": 12},
+                                      {"category": "WHEN", "type": "date", "value": "2003-01-02"},
+                                      {"category": "RATIO", "type": "number", "value": -2.5}])"));
+  EXPECT_EQ(j[0]["text"], nlohmann::json::parse(R"(["plain \u00e9", "boldab"])"));
+  EXPECT_EQ(j[0]["runs"], nlohmann::json::parse(
+                              R"([null, [{"attribute": 112, "length": 4}, {"attribute": 3, "length": 2}]])"));
+  // JSON lines: the same object, one a line; an undated thought has the date null.
+  const std::string lines = export_as({t, undated}, ThoughtFormat::Jsonl);
+  const std::size_t end = lines.find('\n');
+  EXPECT_EQ(nlohmann::json::parse(lines.substr(0, end)), j[0]);
+  EXPECT_TRUE(nlohmann::json::parse(lines.substr(end + 1))["date"].is_null());
+}
+
+TEST_F(Formats, AJsonArrayAnotherToolWroteIsImported) {
+  int created = 0;
+  EXPECT_TRUE(import_as(R"([{"date": "2003-01-02", "text": "line one\nline two",
+                             "categorizations": [{"category": "color", "value": "red"},
+                                                 {"category": "pages", "value": 412},
+                                                 {"category": "read", "type": "date", "value": "2021-01-15"}]},
+                            {"text": ["no date given: today"]}])",
+                        ThoughtFormat::Json, &created)
+                  .empty());
+  EXPECT_EQ(created, 2);
+  const std::vector<int> r = imported();
+  EXPECT_EQ(to.lines(r[0]), (std::vector<Text>{"line one", "line two"}));
+  EXPECT_EQ(to.thought(r[0]).date, date_code(2003, 1, 2));
+  EXPECT_EQ(to.categorizations(r[0]),
+            (std::vector<Text>{"COLOR=RED", "PAGES=412", "READ=01/15/2021"}));
+  EXPECT_EQ(thoughts::def_type(*to.definition("PAGES")), 'C');
+  EXPECT_EQ(to.thought(r[1]).date, kToday);
+  to.sound();
+}
+
+TEST_F(Formats, AThoughtThatCannotBeReadWholeIsRefusedWithItsLineAndNothingOfItStored) {
+  struct Case {
+    const char* what;
+    ThoughtFormat format;
+    std::string bytes;
+    std::vector<std::pair<int, std::string>> refused;  // line, message
+    int created;
+  };
+  const std::vector<Case> cases = {
+      {"json syntax", ThoughtFormat::Json, "[\n{\"text\": [\"a\"]},\n{\"text\": [\"b\"],}\n]",
+       {{3, "not JSON: syntax error while parsing object key - unexpected '}'; expected string literal"}},
+       0},
+      {"json fields", ThoughtFormat::Json,
+       "[{\"text\": [\"kept\"]},\n"
+       " {\"text\": [\"x\"], \"categorizations\": [{\"category\": \"NEWCAT\", \"value\": \"v\"},\n"
+       "    {\"category\": \"B\", \"type\": \"colour\", \"value\": \"v\"}]},\n"
+       " {\"text\": [\"abc\"], \"runs\": [[{\"attribute\": 3, \"length\": 2}]]},\n"
+       " {\"date\": \"2003-13-01\", \"text\": []},\n"
+       " {\"lines\": []}]",
+       {{2, "INVALID CONTENT TYPE"},
+        {4, "the runs of a line cover 2 characters, the line holds 3"},
+        {5, "INVALID MONTH"},
+        {6, "\"text\" is missing"}},
+       1},
+      {"jsonl", ThoughtFormat::Jsonl, "{\"text\": \"one\"}\n\n{\"text\": 5}\n{nope\n{\"text\": \"two\"}\n",
+       {{3, "\"text\" is not a string or a list of lines"},
+        {4, "not JSON: syntax error while parsing object key - invalid literal; last read: '{no'; "
+            "expected string literal"}},
+       2},
+      {"csv", ThoughtFormat::Csv,
+       "date,category1,type1,value1,text\r\n"
+       "2003-01-02,COLOR,text,RED,\"two\r\nlines\"\r\n"
+       "2003-01-02,COLOR,text\r\n"
+       ",SIZE,length,3,x\r\n"
+       ",,,,\"unclosed\r\n",
+       {{4, "3 fields, the header row has 5"}, {5, "INVALID CONTENT TYPE"}, {6, "a quoted field is not closed"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    const int categories = to.b.category_count;
+    int created = -1;
+    std::vector<std::pair<int, std::string>> got;
+    for (const ImportNotice& n : import_as(c.bytes, c.format, &created)) {
+      EXPECT_TRUE(n.refused) << c.what;
+      got.emplace_back(n.line, n.message);
+    }
+    EXPECT_EQ(got, c.refused) << c.what;
+    EXPECT_EQ(created, c.created) << c.what;
+    EXPECT_EQ(to.definition("NEWCAT"), nullptr) << c.what;  // the refused thought's new category
+    EXPECT_EQ(to.definition("SIZE"), nullptr) << c.what;
+    (void)categories;
+  }
+  to.sound();
+}
+
+TEST_F(Formats, CsvQuotesAsRfc4180AndMarkdownEscapesItsMarkup) {
+  int t = 0;
+  {
+    test::AppBuilder app(from.es.session);
+    t = app.add_thought(date_code(1983, 3, 15),
+                        {"a, \"quoted\" <b>", "# not a heading", Text{0, 120, 6} + "bright" + Text{3, 4} + " end",
+                         "", "1. not a list"},
+                        {{"A;B", 'D', "X: \"Y\""}});
+    app.close();
+  }
+  const std::string csv = export_as({t}, ThoughtFormat::Csv);
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+            "date,category1,type1,value1,category2,type2,value2,category3,type3,value3,category4,"
+            "type4,value4,category5,type5,value5,text,runs");
+  EXPECT_NE(csv.find("1983-03-15,A;B,text,\"X: \"\"Y\"\"\",,,,,,,,,,,,,\"a, \"\"quoted\"\" <b>\r\n# not a "
+                     "heading\r\nbright end\r\n\r\n1. not a list\",\"\r\n\r\n120:6 3:4\r\n\r\n\"\r\n"),
+            std::string::npos)
+      << csv;
+  const std::string md = export_as({t}, ThoughtFormat::Markdown);
+  EXPECT_EQ(md,
+            "## 1983-03-15 A;B(X: \"Y\")\n\n- A;B: X: \"Y\"\n\n"
+            "a, \"quoted\" \\<b\\>  \n\\# not a heading  \n**bright** end\n\n1\\. not a list\n");
+}
+
+TEST_F(Formats, MarkdownFilesHaveSafeUniqueNamesFrontMatterAndAnIndex) {
+  struct Case {
+    int date;
+    Text title;
+    std::string name;
+  };
+  MarkdownNames names;
+  const std::vector<Case> cases = {
+      {date_code(1983, 3, 15), "COLOR(RED)", "1983-03-15-COLOR-RED.md"},
+      {date_code(1983, 3, 15), "color(red)", "1983-03-15-color-red-2.md"},  // taken in another case
+      {kNoDate, "CON", "undated-CON.md"},
+      {kNoDate, "../../etc/passwd\x01\x1f:*?", "undated-etc-passwd.md"},
+      {kNoDate, "", "undated.md"},
+      {kNoDate, "", "undated-2.md"},
+      {kNoDate, "2", "undated-2-2.md"},  // a title that reads as a number taken already
+      {kNoDate, "", "undated-3.md"},
+      {kNoDate, Text(200, 'x'), "undated-" + std::string(63, 'x') + ".md"},
+  };
+  for (const Case& c : cases) {
+    ThoughtView v;
+    v.date = c.date;
+    v.title = c.title;
+    EXPECT_EQ(names.file_name(v), c.name) << c.title;
+  }
+
+  int t = 0, other = 0;
+  {
+    test::AppBuilder app(from.es.session);
+    t = app.add_thought(date_code(1983, 3, 15), {"text"},
+                        {{"COLOR", 'D', "RED"}, {"SIZE", 'C', "12"}, {"COLOR", 'D', "BLUE"},
+                         {"SAID \"HI\":", 'D', "A\nB"}});
+    other = app.add_thought(date_code(1983, 3, 15), {"other"}, {{"COLOR", 'D', "RED"}});
+    app.close();
+  }
+  from.options({});
+  thoughts::list_switch(from.es.session, "");
+  from.b.kept_list = int_text(t) + int_text(other);
+  const std::filesystem::path folder = from.es.path("notes");
+  ExportSetting setting;
+  setting.format = ThoughtFormat::Markdown;
+  setting.folder = folder;
+  EXPECT_EQ(export_thoughts(from.scr, setting).exported, 2);
+  EXPECT_EQ(test::file_contents(folder / "1983-03-15-COLOR-RED.md"),
+            "---\ndate: 1983-03-15\ntitle: \"COLOR(RED)\"\n\"COLOR\": [\"RED\", \"BLUE\"]\n"
+            "\"SIZE\": 12\n\"SAID \\\"HI\\\":\": \"A\u25d9B\"\n---\n\ntext\n");
+  EXPECT_EQ(test::file_contents(folder / "index.md"),
+            "# Thoughts\n\n- [1983-03-15 COLOR(RED)](1983-03-15-COLOR-RED.md)\n"
+            "- [1983-03-15 COLOR(RED)](1983-03-15-COLOR-RED-2.md)\n");
+  // A folder that holds files is not written into.
+  EXPECT_EQ(export_thoughts(from.scr, setting).code, 1);
 }
 
 }  // namespace
