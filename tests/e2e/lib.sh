@@ -35,6 +35,8 @@
 #                                        screen that follows the store
 #   zt_new_thought TEXT                  in the main menu: F1, TEXT typed, then zt_store_text
 #   zt_leave_categorizing                Esc on the categorizing screen; waits for the main menu
+#   zt_leave_unstored                    in the editor: Esc, N to the confirmation, then Shift-F9
+#                                        out of ZARN from the main menu; waits for "ZT-EXIT 0"
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
@@ -227,6 +229,15 @@ zt_new_thought() {
 zt_leave_categorizing() {
   zt_send Escape
   zt_wait_for "Press a function key"
+}
+
+zt_leave_unstored() {
+  zt_send Escape
+  zt_wait_for "Confirm (Y/N)...?"
+  zt_send N
+  zt_wait_for "Press a function key"
+  zt_send S-F9
+  zt_wait_for "ZT-EXIT 0"
 }
 
 zt_new_application() {

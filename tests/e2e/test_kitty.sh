@@ -46,18 +46,7 @@ xt_wait_log "ZX-EXIT 0"
 # ---- a run: the field in reverse video, the held-key help, colours typed in the editor ----
 xt_script run
 run_kitty run
-xt_wait_log "APPLICATIONS"
-xt_wait_cell_color 8 4 grey  # the name field being edited: black on light grey
-xt_wait_cell_color 12 40 black
-xdotool type --delay 30 BOOKS
-xdotool key Return Return Return Escape
-xt_wait_log "OK to Create (Y/N)..?"
-xdotool key Return
-xt_wait_log "MAIN MENU"
-xt_mark
-xdotool key F1
-xt_wait_log "NEW-THOUGHT"
-xt_mark
+xt_open_editor
 xdotool keydown ctrl
 xt_wait_log "reflow"  # the second Ctrl help line, shown while Ctrl is held
 xt_mark
@@ -68,17 +57,6 @@ xdotool keydown alt
 xt_wait_log "repeat"  # the Alt help line
 xdotool key t
 xdotool keyup alt
-xdotool type --delay 20 "          "
-xdotool key alt+t alt+n
-xdotool type --delay 20 "          "
-xt_wait_cell_color 3 5 red
-xt_wait_cell_color 3 15 blue
-xt_wait_cell_color 3 40 black
-xdotool key Escape
-xt_wait_log "Confirm (Y/N)...?"
-xdotool key n
-xt_wait_log "Press a function key"
-xdotool key shift+F9
-xt_wait_log "ZX-EXIT 0"
+xt_colours_and_leave
 echo "test_kitty: keys with the modifiers kitty reports, the help while Ctrl or Alt is held, and"
 echo "  the colours of a screenshot in kitty"

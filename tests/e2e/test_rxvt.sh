@@ -63,33 +63,11 @@ xt_wait_log "ZX-EXIT 0"
 # ---- a run: the field in reverse video, the Ctrl help on F2, colours typed in the editor ----
 xt_script run
 rxvt run
-xt_wait_log "APPLICATIONS"
-xt_wait_cell_color 8 4 grey  # the name field being edited: black on light grey
-xt_wait_cell_color 12 40 black
-xdotool type --delay 30 BOOKS
-xdotool key Return Return Return Escape
-xt_wait_log "OK to Create (Y/N)..?"
-xdotool key Return
-xt_wait_log "MAIN MENU"
-xt_mark
-xdotool key F1
-xt_wait_log "NEW-THOUGHT"
-xt_mark
+xt_open_editor
 xdotool key F2
 xt_wait_log "reflow"  # the second Ctrl help line
 xdotool key F2
 xdotool key alt+t
-xdotool type --delay 20 "          "
-xdotool key alt+t alt+n
-xdotool type --delay 20 "          "
-xt_wait_cell_color 3 5 red
-xt_wait_cell_color 3 15 blue
-xt_wait_cell_color 3 40 black
-xdotool key Escape
-xt_wait_log "Confirm (Y/N)...?"
-xdotool key n
-xt_wait_log "Press a function key"
-xdotool key shift+F9
-xt_wait_log "ZX-EXIT 0"
+xt_colours_and_leave
 echo "test_rxvt: keys (meta8 too, Alt-S without searchable-scrollback), F12 as Shift-F2, the help"
 echo "  on F2 and the colours of a screenshot in rxvt-unicode"

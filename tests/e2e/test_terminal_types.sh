@@ -22,12 +22,7 @@ run_under() {
   zt_send M-r
   zt_type "red"
   zt_wait_cell 3 1 "plain red"
-  zt_send Escape
-  zt_wait_for "Confirm (Y/N)...?"
-  zt_send N
-  zt_wait_for "Press a function key"
-  zt_send S-F9
-  zt_wait_for "ZT-EXIT 0"
+  zt_leave_unstored
   zt_tmux pipe-pane -t "$term"
   if grep -q '\$<' "$out"; then
     zt_fail "TERM=$term: $(grep -o '\$<[^>]*>' "$out" | wc -l) padding marks were sent"

@@ -17,6 +17,13 @@
 #   xt_shot FILE                         a screenshot of WINDOW (xwd)
 #   xt_cell_color FILE ROW COL           the colour rrggbb at the middle of that cell of the
 #                                        screenshot, the window taken as 80 x 25 cells
+#   xt_wait_cell_color ROW COL COLOUR    waits (5 s) until that cell of a fresh screenshot shows
+#                                        red, blue, grey or black
+#   xt_open_editor                       on a fresh home's application menu: the name field in
+#                                        reverse video, BOOKS created, F1: the editor on a new thought
+#   xt_colours_and_leave                 in the editor, with Alt-T on: ten blanks on red, Alt-T and
+#                                        Alt-N, ten on blue, both checked in a screenshot; then out
+#                                        without storing, and out of ZARN
 #   xt_fail MESSAGE                      prints the message and the log, exits 1
 set -euo pipefail
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -163,4 +170,34 @@ xt_wait_cell_color() {
     sleep 0.2
   done
   xt_fail "cell $row,$col shows #$rgb, not $want"
+}
+
+xt_open_editor() {
+  xt_wait_log "APPLICATIONS"
+  xt_wait_cell_color 8 4 grey  # the name field being edited: black on light grey
+  xt_wait_cell_color 12 40 black
+  xdotool type --delay 30 BOOKS
+  xdotool key Return Return Return Escape
+  xt_wait_log "OK to Create (Y/N)..?"
+  xdotool key Return
+  xt_wait_log "MAIN MENU"
+  xt_mark
+  xdotool key F1
+  xt_wait_log "NEW-THOUGHT"
+  xt_mark
+}
+
+xt_colours_and_leave() {
+  xdotool type --delay 20 "          "
+  xdotool key alt+t alt+n
+  xdotool type --delay 20 "          "
+  xt_wait_cell_color 3 5 red
+  xt_wait_cell_color 3 15 blue
+  xt_wait_cell_color 3 40 black
+  xdotool key Escape
+  xt_wait_log "Confirm (Y/N)...?"
+  xdotool key n
+  xt_wait_log "Press a function key"
+  xdotool key shift+F9
+  xt_wait_log "ZX-EXIT 0"
 }
