@@ -420,7 +420,9 @@ bool Importer::store() {
   const int r = rm_.rec_no;
   set_int(record_, kRecordNumberPos, r);
   b_.text_last = lines_;
-  rm_.write_text_record(kThoughtFile, record_ + int_text(0), true);
+  // Without lines write_text_lines writes nothing: the record's text area is then the empty one.
+  const Text start = record_ + int_text(0) + (lines_ ? Text() : engine::layout::pack_lines({}));
+  rm_.write_text_record(kThoughtFile, start, true);
 
   thoughts::list_switch(s_, "G");
   b_.collected = int_text(r) + b_.collected;

@@ -608,10 +608,11 @@ TEST_F(Formats, AJsonArrayAnotherToolWroteIsImported) {
                              "categorizations": [{"category": "color", "value": "red"},
                                                  {"category": "pages", "value": 412},
                                                  {"category": "read", "type": "date", "value": "2021-01-15"}]},
-                            {"text": ["no date given: today"]}])",
+                            {"text": ["no date given: today"]},
+                            {"date": "2003-01-03", "text": []}])",
                         ThoughtFormat::Json, &created)
                   .empty());
-  EXPECT_EQ(created, 2);
+  EXPECT_EQ(created, 3);
   const std::vector<int> r = imported();
   EXPECT_EQ(to.lines(r[0]), (std::vector<Text>{"line one", "line two"}));
   EXPECT_EQ(to.thought(r[0]).date, date_code(2003, 1, 2));
@@ -619,6 +620,7 @@ TEST_F(Formats, AJsonArrayAnotherToolWroteIsImported) {
             (std::vector<Text>{"COLOR=RED", "PAGES=412", "READ=01/15/2021"}));
   EXPECT_EQ(thoughts::def_type(*to.definition("PAGES")), 'C');
   EXPECT_EQ(to.thought(r[1]).date, kToday);
+  EXPECT_TRUE(to.lines(r[2]).empty());  // a thought without text is stored sound
   to.sound();
 }
 
