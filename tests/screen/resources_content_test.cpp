@@ -261,7 +261,8 @@ std::string characters(const std::vector<Text>& lines) {
     if (line.empty() || line[0] != 0) {
       out += line;
     } else {
-      for (std::size_t p = 1; p + 1 < line.size(); p += static_cast<unsigned char>(line[p + 1]) + 2u)
+      for (std::size_t p = 1; p + 1 < line.size();
+           p += static_cast<unsigned char>(line[p + 1]) + 2u)
         out += line.substr(p + 2, static_cast<unsigned char>(line[p + 1]));
     }
     out += '\n';
@@ -277,9 +278,9 @@ TEST(ResourcesContent, EscInAFieldSaysThatItFirstUndoesAChange) {
     return t.find("undo") != std::string::npos || t.find("old value back") != std::string::npos ||
            t.find("old one back") != std::string::npos;
   };
-  for (const char* topic : {"STATEofMIND", "CATopVAL", "DateRange", "MatchingText", "CATEGORY",
-                            "CONTENT", "APPLICATION", "INSERT", "DELETE", "SAVE", "FILENAME",
-                            "FIELD-KEYS"}) {
+  for (const char* topic :
+       {"STATEofMIND", "CATopVAL", "DateRange", "MatchingText", "CATEGORY", "CONTENT",
+        "APPLICATION", "INSERT", "DELETE", "SAVE", "FILENAME", "FIELD-KEYS"}) {
     const ResourceText* t = set.find(kHelpKind, topic);
     ASSERT_NE(t, nullptr) << topic;
     EXPECT_TRUE(says_undo(characters(t->text.lines))) << topic;
