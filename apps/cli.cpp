@@ -64,7 +64,7 @@ const char* kHelp =
     "                 usual (refused while another ZARN runs on ZARN_HOME or has the\n"
     "                 application open)\n"
     "  --keys         list the key stand-ins, then show the key reports the terminal sends,\n"
-    "                 one line per key (Ctrl-C ends)\n"
+    "                 one line per key with the bytes that came (Ctrl-C ends)\n"
     "  --check FILE   verify a data file (an application's .T22 file, ZARN-SCR.T22) or the\n"
     "                 dictionary ZRN20.DB; exit status 0 when sound (a data file that a\n"
     "                 ZARN has open is not read: exit status 2)\n"
