@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace zarn::app {
@@ -32,6 +33,13 @@ platform::SyncMode sync_setting() {
   if (v && *v && !platform::parse_sync_mode(v, mode))
     throw std::runtime_error(std::string("ZARN_SYNC must be off, normal or full, not ") + v);
   return mode;
+}
+
+bool latin1_alt_setting() {
+  const char* v = std::getenv("ZARN_LATIN1_ALT");
+  if (!v || !*v || std::string_view(v) == "off") return false;
+  if (std::string_view(v) == "on") return true;
+  throw std::runtime_error(std::string("ZARN_LATIN1_ALT must be on or off, not ") + v);
 }
 
 Environment read_environment() {
