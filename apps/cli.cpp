@@ -67,7 +67,7 @@ const char* kHelp =
     "                 usual (refused while another ZARN runs on ZARN_HOME or has the\n"
     "                 application open)\n"
     "  --keys         list the key stand-ins, then show the key reports the terminal sends,\n"
-    "                 one line per key (Ctrl-C ends)\n"
+    "                 one line per key with the bytes that came (Ctrl-C ends)\n"
     "  --check FILE   verify a data file (an application's .T22 file, ZARN-SCR.T22) or the\n"
     "                 dictionary ZRN20.DB; exit status 0 when sound (a data file that a\n"
     "                 ZARN has open is not read: exit status 2)\n"
@@ -107,6 +107,11 @@ const char* kHelp =
     "                           a power cut loses at most the step under way\n"
     "                   full    the file is synced after every step too: the same promise,\n"
     "                           and no journal is left to replay\n"
+    "  ZARN_LATIN1_ALT\n"
+    "                 on: read Latin-1 characters (á, ä, ±) as Alt keys, for a terminal that\n"
+    "                 sends Alt by setting bit 7 where ZARN cannot turn that off (xterm's\n"
+    "                 default behind tmux or screen); accented letters then cannot be typed.\n"
+    "                 off (the default): only those without a PC glyph are (³ of Alt-3)\n"
     "  NO_COLOR       show the screen without colours\n"
     "\n"
     "Exit status: 0 on success; 1 when a command finds nothing, a file has faults or the\n"
@@ -115,12 +120,15 @@ const char* kHelp =
     "zarn --check and zarn check give 2 for a file that cannot be read.\n"
     "\n"
     "Keys desktops take for themselves: Shift-F1 ... Shift-F10 work as Alt-F1 ... Alt-F10,\n"
-    "and F12 works as F10 (help); zarn --keys lists the editor's stand-ins too.\n";
+    "and F12 works as F10 (help), except in rxvt-unicode, which sends F11 and F12 as Shift-F1\n"
+    "and Shift-F2 and leaves F10 free; zarn --keys lists the stand-ins as they hold in the\n"
+    "terminal it runs in, and the editor's too.\n";
 
 int run_interactive(bool mono, bool reorganize) {
   const platform::TextEncoding text_encoding = text_encoding_setting();
   const platform::SyncMode sync = sync_setting();
   const platform::PdfSettings pdf = pdf_setting();
+  const bool latin1_alt = latin1_alt_setting();
   Environment env = read_environment();
   const std::string printer_target = printer_setting(env);
   check_home(env);
@@ -156,7 +164,7 @@ int run_interactive(bool mono, bool reorganize) {
   const std::unique_ptr<platform::Printer> printer =
       platform::printer_for(settings.printer_target, settings.pdf);
 
-  platform::TerminalSession ts;
+  platform::TerminalSession ts({.latin1_alt = latin1_alt});
   // A terminal without colours gets the monochrome screens, as a monochrome adapter would.
   if (ts.display().color_depth() == platform::ColorDepth::none) settings.mono = true;
   if (settings.mono) ts.display().set_display_mode("M");

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace zarn::app {
@@ -59,6 +60,13 @@ std::string printer_setting(const Environment& env) {
     throw std::runtime_error("ZARN_PRINTER=" + env.printer_target +
                              " names nothing to print to: write pdf:FILE or pdf:|COMMAND");
   return env.printer_target;
+}
+
+bool latin1_alt_setting() {
+  const char* v = std::getenv("ZARN_LATIN1_ALT");
+  if (!v || !*v || std::string_view(v) == "off") return false;
+  if (std::string_view(v) == "on") return true;
+  throw std::runtime_error(std::string("ZARN_LATIN1_ALT must be on or off, not ") + v);
 }
 
 Environment read_environment() {

@@ -31,6 +31,9 @@ std::filesystem::path default_home(const char* xdg_data_home, const char* home);
 platform::TextEncoding text_encoding_setting();
 // ZARN_SYNC (off, normal or full; normal when unset); a runtime_error names a bad value.
 platform::SyncMode sync_setting();
+// ZARN_LATIN1_ALT (on or off; off when unset): Latin-1 characters are read as Alt keys
+// (platform::KeySetting); a runtime_error names a bad value.
+bool latin1_alt_setting();
 
 // ZARN_PAPER (A4 or Letter, A4 when unset) and ZARN_PDF_PITCH (NAME=CPI ...) for the PDF
 // printer; a runtime_error names a bad value.

@@ -41,6 +41,7 @@ class TerminalSession {
  public:
   struct Options {
     bool key_alternatives = true;  // see key_alternative()
+    bool latin1_alt = false;       // see KeySetting
   };
   // Throws NotATerminal as check_terminal() does.
   explicit TerminalSession(Options options);

@@ -1,5 +1,7 @@
 #include "thoughts/category_definitions.h"
 
+#include <algorithm>
+
 #include "kernel/system_error.h"
 
 namespace zarn::thoughts {
@@ -92,14 +94,18 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   entry.clear();
   rm.delete_key();
   if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
-  for (int i = 1; i <= 5; ++i) {
-    if (engine::layout::criterion_category(b.state_conditions[i]) != n) continue;
-    for (int j = 1; j <= 5; ++j) b.state_conditions[j].clear();
+  auto names_it = [n](const NumberedArray<Text, 1, 5>& criteria) {
+    return std::any_of(criteria.begin(), criteria.end(),
+                       [n](const Text& c) { return engine::layout::criterion_category(c) == n; });
+  };
+  if (names_it(b.state_conditions)) {
+    for (Text& c : b.state_conditions) c.clear();
     // A scan position in the category's value index means nothing once the criteria are gone.
     b.select_index = 0;
     b.select_key.clear();
-    break;
   }
+  if (b.edited_conditions && names_it(b.edited_conditions->criteria))
+    for (Text& c : b.edited_conditions->criteria) c.clear();
 }
 
 }  // namespace zarn::thoughts

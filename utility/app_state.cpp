@@ -104,6 +104,7 @@ void load_application_state(screen::Screen& scr) {
   b.date_from = st.date_from;
   b.date_to = st.date_to;
   for (int i = 0; i < 3; ++i) b.match_texts[i + 1] = st.match_texts[i];
+  b.edited_conditions.reset();
   b.select_index = st.select_index;
   b.current_thought = st.current_thought == 0 ? Text() : int_text(st.current_thought);
   b.print_options = pad(st.print_options, engine::layout::kPrintOptionsLength, '\0');
@@ -144,12 +145,13 @@ void save_application_state(screen::Screen& scr) {
 
   thoughts::list_switch(s, "");
 
+  // The conditions as the form shows them: those edited and not yet searched, when there are.
+  const SearchConditions kept = b.edited_conditions.value_or(b.search_conditions());
   AppStatePart1 st;
-  for (int i = 0; i < 5; ++i)
-    st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[i + 1];
-  st.date_from = b.date_from;
-  st.date_to = b.date_to;
-  for (int i = 0; i < 3; ++i) st.match_texts[i] = b.match_texts[i + 1];
+  for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = kept.criteria[i + 1];
+  st.date_from = kept.date_from;
+  st.date_to = kept.date_to;
+  for (int i = 0; i < 3; ++i) st.match_texts[i] = kept.match_texts[i + 1];
   st.editor.left_margin = b.left_margin;
   st.editor.right_margin = b.right_margin;
   st.editor.alt_keys = pad(b.alt_keys, 12, '\0');

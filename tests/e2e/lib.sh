@@ -10,6 +10,7 @@
 #                                        "ZT-BEFORE" is printed before it and "ZT-EXIT <status>"
 #                                        after it; the pane then stays open with the terminal
 #                                        modes zarn left
+#   zt_start -w PROGRAM ...              runs "PROGRAM ARGS" instead (zarn under GNU screen, say)
 #   zt_start -s NAME ...                 the same in another tmux session NAME, which the helpers
 #                                        below then work on (the first is "zt"); each zarn keeps
 #                                        the ZARN_HOME of the test unless -e sets another
@@ -35,6 +36,8 @@
 #                                        screen that follows the store
 #   zt_new_thought TEXT                  in the main menu: F1, TEXT typed, then zt_store_text
 #   zt_leave_categorizing                Esc on the categorizing screen; waits for the main menu
+#   zt_leave_unstored                    in the editor: Esc, N to the confirmation, then Shift-F9
+#                                        out of ZARN from the main menu; waits for "ZT-EXIT 0"
 #   zt_print_as_set                      in the main menu: F8, the title and options as they
 #                                        are, Return to print and Return to the ready question;
 #                                        waits for the end of printing
@@ -103,10 +106,11 @@ zt_init() {
 }
 
 zt_start() {
-  local cols=80 rows=25 ext=on vars=()
+  local cols=80 rows=25 ext=on vars=() program=$ZT_BIN
   while [ $# -gt 0 ]; do
     case "$1" in
       -e) vars+=("$2"); shift 2 ;;
+      -w) program=$2; shift 2 ;;
       -s) ZT_PANE=$2; shift 2 ;;
       -x) cols=$2; shift 2 ;;
       -y) rows=$2; shift 2 ;;
@@ -128,7 +132,7 @@ CONF
     echo 'ulimit -c 0'  # a test that crashes zarn on purpose leaves no core file
     echo 'echo ZT-BEFORE'
     [ ${#vars[@]} -eq 0 ] || printf '%q ' env "${vars[@]}"
-    printf '%q ' "$ZT_BIN" "$@"
+    printf '%q ' "$program" "$@"
     echo
     echo 'echo "ZT-EXIT $?"'
     echo 'exec sleep 3600'
@@ -241,6 +245,15 @@ zt_print_as_set() {
 zt_leave_categorizing() {
   zt_send Escape
   zt_wait_for "Press a function key"
+}
+
+zt_leave_unstored() {
+  zt_send Escape
+  zt_wait_for "Confirm (Y/N)...?"
+  zt_send N
+  zt_wait_for "Press a function key"
+  zt_send S-F9
+  zt_wait_for "ZT-EXIT 0"
 }
 
 zt_new_application() {

@@ -648,11 +648,16 @@ TEST_F(Formats, AThoughtThatCannotBeReadWholeIsRefusedWithItsLineAndNothingOfItS
         {5, "INVALID MONTH"},
         {6, "\"text\" is missing"}},
        1},
-      {"jsonl", ThoughtFormat::Jsonl, "{\"text\": \"one\"}\n\n{\"text\": 5}\n{nope\n{\"text\": \"two\"}\n",
+      {"jsonl", ThoughtFormat::Jsonl,
+       "{\"text\": \"one\"}\n\n{\"text\": 5}\n{nope\n{\"text\": \"two\"}\n{\"text\": [], \"x\": 1e99999}\n",
        {{3, "\"text\" is not a string or a list of lines"},
         {4, "not JSON: syntax error while parsing object key - invalid literal; last read: '{no'; "
-            "expected string literal"}},
+            "expected string literal"},
+        {6, "not JSON: number overflow parsing '1e99999'"}},
        2},
+      {"json number out of range", ThoughtFormat::Json, "[{\"text\": [\"a\"]},\n {\"n\": -1e400}]",
+       {{2, "not JSON: number overflow parsing '-1e400'"}},
+       0},
       {"csv", ThoughtFormat::Csv,
        "date,category1,type1,value1,text\r\n"
        "2003-01-02,COLOR,text,RED,\"two\r\nlines\"\r\n"
