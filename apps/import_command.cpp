@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -63,6 +64,8 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
     check_exchange_file(a, file);
     if (::access(file.c_str(), R_OK) != 0)
       a.fail(file + ": cannot be read (" + std::strerror(errno) + ")");
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) a.fail(file + ": is a folder, not a file");
   }
   const std::string shown = from_stdin ? "(standard input)" : file;
 
@@ -77,15 +80,16 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   utility::ImportSetting setting;
   setting.host_file =
       from_stdin ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
+  auto notice = [&](const utility::ImportNotice& n, std::string_view then) {
+    err << command_line("import", shown + ":" + std::to_string(n.line) + ": " +
+                                      terminal_text(n.message) + std::string(then));
+  };
   setting.on_error = [&](const utility::ImportNotice& n) {
-    err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message)
-        << (strict ? " (stopped: nothing of this thought stored)\n"
-                   : " (the thought is kept, dated today and without categorizations)\n");
+    notice(n, strict ? " (stopped: nothing of this thought stored)"
+                     : " (the thought is kept, dated today and without categorizations)");
     return !strict;
   };
-  setting.on_warning = [&](const utility::ImportNotice& n) {
-    err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message) << "\n";
-  };
+  setting.on_warning = [&](const utility::ImportNotice& n) { notice(n, ""); };
   int stored = 0;
   setting.on_stored = [&](int created) { stored = created; };
   utility::ImportResult r;
@@ -106,7 +110,7 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
     throw CommandError(kExitCannot,
                        terminal_text(thoughts::full_application_message(app.app_name)) +
                            " (the import stopped before the next thought)");
-  if (r.created == 0) return kExitUsage;
+  if (r.created == 0) throw CommandError(kExitUsage, shown + ": nothing could be imported");
   return r.header_errors > 0 ? kExitNone : kExitOk;
 }
 
