@@ -94,6 +94,11 @@ zt_init() {
   command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
   ZT_BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   ZT_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zarn-e2e.XXXXXX")
+  # The settings of whoever runs the tests are not the test's: it sets the ones it means.
+  local v
+  for v in $(compgen -e); do
+    case "$v" in ZARN_*) unset "$v" ;; esac
+  done
   export ZARN_HOME="$ZT_TMP/home"
   mkdir -p "$ZARN_HOME"
   trap zt_cleanup EXIT
