@@ -161,6 +161,7 @@ int run_interactive(bool mono, bool reorganize) {
   }
   ts.end();
   if (!s.end_message.empty()) platform::print_error(s.end_message);
+  std::fputs(s.end_text.c_str(), stderr);
   if (s.end_signal) platform::terminal_guard::die_of(s.end_signal);
   if (!s.exec_after.empty()) {
     int rc = std::system(s.exec_after.c_str());

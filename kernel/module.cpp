@@ -53,6 +53,38 @@ std::string step_failure_message(const platform::StepNotStored& e) {
                             : ": the last step was not stored");
 }
 
+namespace {
+
+// A run asked to end from outside ends here, once, whatever keeping the user's work or closing the
+// files meets (a full disk, say): what failed is added to the end message, and nothing is tried
+// again.
+int end_on_request(Session& s, const platform::EndRequested& e, const EndRequestHandler& keep) {
+  s.end_signal = e.signal;
+  s.end_message = e.signal ? "ended by signal " + std::to_string(e.signal) : e.what();
+  auto failed = [&s](const std::string& what) {
+    s.drop_all_files();
+    s.end_message += "; " + what;
+  };
+  try {
+    if (keep) keep(s);
+  } catch (const std::exception& f) {
+    failed(f.what());
+  } catch (const Transfer& t) {
+    failed(t.final_message);
+  }
+  s.store_edit = nullptr;
+  try {
+    s.close_all_files();
+  } catch (const platform::StepNotStored& f) {
+    failed(step_failure_message(f));
+  } catch (const std::exception& f) {
+    failed(f.what());
+  }
+  return e.signal ? 128 + e.signal : 1;
+}
+
+}  // namespace
+
 int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
                 const EndRequestHandler& on_end_request) {
   ModuleKind next = first;
@@ -64,12 +96,7 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
         m->start();
       } catch (const platform::EndRequested& e) {
         // The module is still there: what it holds of the user's work can be kept.
-        s.end_signal = e.signal;
-        s.end_message = e.signal ? "ended by signal " + std::to_string(e.signal) : e.what();
-        if (on_end_request) on_end_request(s);
-        s.store_edit = nullptr;
-        s.close_all_files();
-        return e.signal ? 128 + e.signal : 1;
+        return end_on_request(s, e, on_end_request);
       }
       return 0;  // a module that returns ends the run
     } catch (const Transfer& t) {

@@ -64,8 +64,9 @@ inline constexpr char kTextKept[] =
 
 using ModuleFactory = std::function<std::unique_ptr<Module>(Session&, ModuleKind)>;
 
-// What a run does when it is asked to end from outside (SIGTERM, SIGHUP, the terminal gone) while
-// a module waits for a key: keeps what the user would lose. Runs while that module still exists.
+// What a run does when it is asked to end from outside (SIGTERM, SIGHUP, SIGINT, the terminal
+// gone) while a module waits for a key: keeps what the user would lose, and says in end_message
+// what it could not keep. Runs while that module still exists.
 using EndRequestHandler = std::function<void(Session&)>;
 
 // The driver loop: starts `first` and follows every transfer until the run ends. Returns the

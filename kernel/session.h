@@ -67,7 +67,10 @@ class Session {
   // Set when the run ends: a message for the restored terminal, and a command to run after it.
   std::string end_message;
   std::string exec_after;
-  // The signal that asked the run to end (SIGTERM, SIGHUP), 0 when none did; the process then
+  // Lines the restored terminal's standard error gets after end_message (UTF-8, each ending in a
+  // new line): the text being edited when an end from outside could not keep it in a file.
+  std::string end_text;
+  // The signal that asked the run to end (SIGTERM, SIGHUP, SIGINT), 0 when none did; the process then
   // ends of it once the terminal is restored.
   int end_signal = 0;
   // While a text is being edited: stores what the screen holds of it (the cursor row's changes)
