@@ -122,6 +122,8 @@ int run_interactive(bool mono, bool reorganize) {
   prepare_home(env);
   RunLock lock(env.home);
   platform::Dos dos(env.home, env.drives);
+  // What an interrupted reorganization left goes, now that no other run of this home can use it.
+  reorg::tidy_leftovers(dos);
   // A damaged dictionary is reported before the screen is taken over, and left as it is.
   const std::string dict = engine::dictionary_name("ZRN");
   if (dos.exists(dict)) {

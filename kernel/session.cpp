@@ -74,6 +74,10 @@ void Session::release_file(int f) {
   file_names[static_cast<std::size_t>(f)].clear();
 }
 
+void Session::close_released_file(std::string_view dos_name) {
+  released_.erase(dos().resolve(dos_name).string());
+}
+
 void Session::close_file(int f) {
   if (f < 1 || f > 4) return;
   if (auto& file = files[static_cast<std::size_t>(f)]) file->commit();

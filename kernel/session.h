@@ -112,6 +112,8 @@ class Session {
   // Closes the file on a number as far as the engine is concerned (its step committed), keeping
   // the host file open for open_data_file.
   void release_file(int file_number);
+  // Closes the host file released under a DOS name, if it is kept, with its journal.
+  void close_released_file(std::string_view dos_name);
 
   void close_file(int file_number);
   // Closes every file and lets go of the application's lock.
