@@ -96,11 +96,16 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   try {
     r = utility::import_thoughts(scr, setting);
   } catch (const platform::StepNotStored& e) {
-    // The batch under way is dropped whole; the batches before it are in the file.
+    // The batch under way is dropped whole, or, when it reached the journal whole, completed at
+    // the next opening; the batches before it are in the file.
     s.drop_all_files();
-    throw CommandError(kExitCannot,
-                       step_failure_message(e) + " (" + std::to_string(stored) +
-                           " thought(s) stored before it; the application state is as it was)");
+    const std::string batch = e.kept_in_journal
+                                  ? " (the thoughts of this batch are stored when " +
+                                        terminal_text(app.app_name) + " is opened again, "
+                                  : " (";
+    throw CommandError(kExitCannot, step_failure_message(e) + batch + std::to_string(stored) +
+                                        " thought(s) stored before it; the application state "
+                                        "is as it was)");
   }
   if (r.created == utility::kImportNotOpened)
     throw CommandError(kExitCannot, shown + ": cannot be read");

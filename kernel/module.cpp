@@ -49,7 +49,7 @@ void end_run(int status, std::string message) {
 
 std::string step_failure_message(const platform::StepNotStored& e) {
   return e.words + " writing " + e.file.filename().string() +
-         (e.kept_in_journal ? ": the last step is completed when it is opened again"
+         (e.kept_in_journal ? ": the last step is kept in its journal"
                             : ": the last step was not stored");
 }
 
@@ -121,8 +121,10 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
       }
     } catch (const platform::StepNotStored& e) {
       // The files go back to what is on disk and the application is opened again from them, so
-      // that nothing in memory disagrees with the files; the text of a new thought is kept.
-      s.kept_text = std::move(s.step_text);
+      // that nothing in memory disagrees with the files. The text of a new thought is kept, unless
+      // the step reached its journal whole: the opening completes it, and the text is stored.
+      s.kept_text = e.kept_in_journal ? std::vector<Text>{} : std::move(s.step_text);
+      s.step_text.clear();
       s.drop_all_files();
       s.notice_error = step_failure_message(e);
       s.notice_detail = s.kept_text.empty() ? "" : kTextKept;

@@ -57,7 +57,9 @@ inline constexpr char kZarngNotInstalled[] =
 [[noreturn]] void end_run(int status = 0, std::string message = {});
 
 // The error line for a step that could not be stored ("DISK FULL writing BOOKS.T22: the last
-// step was not stored"), and the line below it when the text of a new thought was kept.
+// step was not stored", or, when the step reached its journal whole and the next opening
+// completes it, "... the last step is kept in its journal"), and the line below it when the text
+// of a new thought was kept.
 std::string step_failure_message(const platform::StepNotStored& e);
 inline constexpr char kTextKept[] =
     "Its text is kept: F1 (New Thought) brings it back into the editor.";

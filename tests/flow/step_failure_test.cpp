@@ -71,6 +71,27 @@ TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
   }
 }
 
+// The step reached the journal whole, then the file's write failed: the step is completed when the
+// file is opened again, which the launcher does at once. The new thought is stored: its text is
+// not kept as well, so that storing it again would not make it twice.
+TEST_F(StepFailure, ADiskErrorAfterTheJournalStoresTheThoughtOnceAndKeepsNoText) {
+  platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 1, EIO, "BOOKS.T22"));
+  new_thought("IN THE JOURNAL");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(
+      24, "ERROR >>> DISK ERROR writing BOOKS.T22: the last step is kept in its journal"))
+      << t.row(24);
+  EXPECT_FALSE(row_has(25, kTextKept)) << t.row(25);
+  platform::file_layer::disarm();
+  EXPECT_TRUE(t.session.kept_text.empty());
+  EXPECT_EQ(check().thoughts, 2);
+  EXPECT_TRUE(check().sound()) << check().summary();
+  // F1 starts a new text.
+  keys().key(platform::scan::kF1);
+  run_from(ModuleKind::M);
+  EXPECT_FALSE(row_has(3, "IN THE JOURNAL")) << t.row(3);
+}
+
 TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesAsStored) {
   // The new thought's step is stored (the journal's first write); categorizing's is not.
   platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 2, ENOSPC, "BOOKS.T22J"));
