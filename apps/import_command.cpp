@@ -110,6 +110,8 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   if (r.created == utility::kImportNotOpened)
     throw CommandError(kExitCannot, shown + ": cannot be read");
   utility::save_application_state(scr);
+  // Made lasting before the count is told: a file that cannot be is a failure of the command.
+  s.close_all_files();
   out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
   if (r.full)
     throw CommandError(kExitCannot,

@@ -58,7 +58,15 @@ ShellSession::ShellSession(const Environment& env, Settings settings)
   engine::open_dictionary(session_);
 }
 
-ShellSession::~ShellSession() { session_.close_all_files(); }
+ShellSession::~ShellSession() {
+  // A command that wrote closes its files itself, so that a failure is told; here a command ends
+  // that failed before it could.
+  try {
+    session_.close_all_files();
+  } catch (...) {
+    session_.drop_all_files();
+  }
+}
 
 std::unique_ptr<Session> ShellSession::side_session() {
   auto side = std::make_unique<Session>(session_.pf, session_.settings);

@@ -55,6 +55,22 @@ std::string step_failure_message(const platform::StepNotStored& e) {
 
 namespace {
 
+// Closes every file at the end of the run. A file that cannot be made lasting, or whose journal
+// cannot be removed, is said, and the run's status is then 1 (the journal completes the file at
+// its next opening).
+int close_at_end(Session& s, int status) {
+  try {
+    s.close_all_files();
+    return status;
+  } catch (const platform::StepNotStored& e) {
+    s.end_message = step_failure_message(e);
+  } catch (const platform::DosError& e) {
+    s.end_message = e.what();
+  }
+  s.drop_all_files();
+  return status == 0 ? 1 : status;
+}
+
 // A run asked to end from outside ends here, once, whatever keeping the user's work or closing the
 // files meets (a full disk, say): what failed is added to the end message, and nothing is tried
 // again.
@@ -104,20 +120,23 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
         case Transfer::Kind::HandOver: next = t.next; continue;
         case Transfer::Kind::Start:
           if (t.program == "ZARN.EXE") {
+            if (const int status = close_at_end(s, 0); status != 0) return status;
             s.reset();
             next = ModuleKind::Launcher;
             continue;
           }
           // Any other program (ZARNG): the run ends here; the caller runs the configured command
           // once the terminal is restored.
-          s.close_all_files();
           if (s.settings.zarng_command.empty()) s.end_message = kZarngNotInstalled;
           else s.exec_after = s.settings.zarng_command;
+          if (const int status = close_at_end(s, 0); status != 0) {
+            s.exec_after.clear();
+            return status;
+          }
           return 0;
         case Transfer::Kind::End:
-          s.close_all_files();
           if (!t.final_message.empty()) s.end_message = t.final_message;
-          return t.exit_status;
+          return close_at_end(s, t.exit_status);
       }
     } catch (const platform::StepNotStored& e) {
       // The files go back to what is on disk and the application is opened again from them, so

@@ -1,5 +1,9 @@
 #include "kernel/session.h"
 
+#include <optional>
+
+#include "platform/dos.h"
+
 namespace zarn {
 
 Session::Session(platform::Platform p, Settings s) : pf(p), settings(std::move(s)) {
@@ -92,7 +96,21 @@ void Session::close_all_files() {
     drop_all_files();
     throw;
   }
+  // Each file made lasting and its journal removed; a failure is told once every file is closed.
+  std::optional<platform::DosError> failure;
+  auto close = [&](std::unique_ptr<platform::RandomFile>& f) {
+    if (!f) return;
+    try {
+      f->close_journal();
+    } catch (const platform::DosError& e) {
+      if (!failure) failure = e;
+    }
+    f.reset();
+  };
+  for (auto& [path, f] : released_) close(f);
+  for (auto& f : files) close(f);
   drop_all_files();
+  if (failure) throw *failure;
 }
 
 void Session::drop_all_files() {

@@ -116,7 +116,9 @@ class Session {
   void close_released_file(std::string_view dos_name);
 
   void close_file(int file_number);
-  // Closes every file and lets go of the application's lock.
+  // Closes every file and lets go of the application's lock. Throws platform::StepNotStored when
+  // the step under way cannot be committed, and platform::DosError when a file cannot be made
+  // lasting or its journal removed (the journal then completes it at the next opening).
   void close_all_files();
   // After a failure: every file closed with what it holds not stored.
   void drop_all_files();

@@ -92,6 +92,37 @@ TEST_F(StepFailure, ADiskErrorAfterTheJournalStoresTheThoughtOnceAndKeepsNoText)
   EXPECT_FALSE(row_has(3, "IN THE JOURNAL")) << t.row(3);
 }
 
+// Leaving ZARN syncs each file and removes its journal; when that fails, the run says so and ends
+// with status 1 (it ended with 0 and no word). The journal kept completes the file next time.
+TEST_F(StepFailure, AFailedSyncOrJournalRemovalWhileLeavingIsToldAndTheStatusIsNotZero) {
+  struct Case {
+    FaultPlan fault;
+    const char* told;
+  };
+  const Case cases[] = {
+      {FaultPlan::fail_at(Op::Sync, 1, EIO, "BOOKS.T22"), "cannot sync "},
+      {FaultPlan::fail_at(Op::Remove, 1, EACCES, "BOOKS.T22J"), "cannot remove "},
+  };
+  int stored = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    new_thought("STORED BEFORE LEAVING");
+    run_from(ModuleKind::M);
+    ++stored;
+    platform::file_layer::arm(c.fault);
+    keys().key(platform::scan::kAltF1 + 8);  // Alt-F9: close and leave
+    EXPECT_EQ(run_from(ModuleKind::M), 1);
+    const std::string& said = t.session.end_message;
+    EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    EXPECT_NE(said.find("is kept and completes it when it is opened again"), std::string::npos)
+        << said;
+    platform::file_layer::disarm();
+    run();  // the next start: the journal is replayed
+    EXPECT_EQ(check().thoughts, stored);
+    EXPECT_TRUE(check().sound()) << check().summary();
+  }
+}
+
 TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesAsStored) {
   // The new thought's step is stored (the journal's first write); categorizing's is not.
   platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 2, ENOSPC, "BOOKS.T22J"));
