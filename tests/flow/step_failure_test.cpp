@@ -151,7 +151,7 @@ TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingIts
   };
   set_high_water(31000);
   run();  // a new start
-  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 883 more thoughts): reorganize it"))
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 852 more thoughts): reorganize it"))
       << t.row(24);
 
   set_high_water(32740);
@@ -167,6 +167,29 @@ TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingIts
   keys().key(platform::scan::kF1);
   run_from(ModuleKind::M);
   EXPECT_TRUE(row_has(3, "ONE TOO MANY")) << t.row(3);
+}
+
+// The warning counts the thoughts left as the refusal does: while it says there is room for one,
+// a one-line thought is stored; once it would be refused, the menu says the application is full
+// (it said "room for about 32" and refused the next one-line thought).
+TEST_F(StepFailure, TheWarningAndTheRefusalCountTheSameWay) {
+  auto set_high_water = [&](int hwm) {
+    test::fill_with_deleted_thoughts(t.pf.dos.resolve("BOOKS.T22"), hwm);
+  };
+  set_high_water(32767 - 65);  // 65 records left: a thought record and the room for its keys
+  run();
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 1 more thoughts): reorganize it"))
+      << t.row(24);
+  new_thought("THE LAST ONE");
+  run_from(ModuleKind::M);
+  EXPECT_EQ(check().thoughts, 2);
+  run();  // fewer than 65 records are left now
+  EXPECT_TRUE(row_has(24, "BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
+  new_thought("ONE TOO MANY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
 }
 
 // An exchange file of n thoughts, "IMPORTED 1" to "IMPORTED n", in the folder of drive C.
