@@ -46,8 +46,11 @@ const char kExportHelp[] =
     "holding \";\") is left out of its header, and the error stream says so.\n"
     "\n"
     "Exit status: 0 when thoughts were exported, 1 when there was none (or no current\n"
-    "thought), 2 for bad arguments (nothing is written), 3 when the application cannot be\n"
-    "read, the file cannot be written (or another ZARN runs on ZARN_HOME).\n";
+    "thought, or the application holds nothing yet), 2 for bad arguments (nothing is\n"
+    "written), 3 when the application cannot be read, the file cannot be written (or another\n"
+    "ZARN runs on ZARN_HOME). On a damaged data file the thoughts that can be read are\n"
+    "exported, the others left out and counted, and the status is 3 with the file and zarn\n"
+    "check named.\n";
 
 namespace {
 

@@ -46,8 +46,10 @@ const char kFindHelp[] =
     "                 or null), title, categorizations with typed values and text lines\n"
     "  --help         show this help\n"
     "\n"
-    "Exit status: 0 when thoughts were found, 1 when none, 2 for bad arguments, 3 when the\n"
-    "application cannot be read (or another ZARN runs on ZARN_HOME).\n";
+    "Exit status: 0 when thoughts were found, 1 when none (an application that holds nothing\n"
+    "yet too), 2 for bad arguments, 3 when the application cannot be read (or another ZARN\n"
+    "runs on ZARN_HOME). On a damaged data file the thoughts that can be read are listed, the\n"
+    "others left out and counted, and the status is 3 with the file and zarn check named.\n";
 
 namespace {
 

@@ -39,10 +39,10 @@ const char kImportHelp[] =
     "Each header in error is reported on the error stream as FILE:LINE: MESSAGE.\n"
     "\n"
     "Exit status: 0 when imported, 1 when a header had an error, 2 when nothing could be\n"
-    "imported or the arguments are bad (nothing is then written), 3 when the application\n"
-    "cannot be opened (or another ZARN runs on ZARN_HOME), or when the disk or the\n"
-    "application's file filled up: thoughts are stored in batches of 100, and those of the\n"
-    "batches before stay stored.\n";
+    "imported, the file cannot be read or the arguments are bad (nothing is then written), 3\n"
+    "when the application cannot be opened (or another ZARN runs on ZARN_HOME), or when the\n"
+    "disk or the application's file filled up: thoughts are stored in batches of 100, and\n"
+    "those of the batches before stay stored.\n";
 
 int run_import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Arguments a("zarn import", args);
