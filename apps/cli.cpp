@@ -14,6 +14,7 @@
 
 #include "apps/apps_command.h"
 #include "apps/check_command.h"
+#include "apps/command_status.h"
 #include "apps/environment.h"
 #include "apps/export_command.h"
 #include "apps/find_command.h"
@@ -138,6 +139,8 @@ int run_interactive(bool mono, bool reorganize) {
   prepare_home(env);
   RunLock lock(env.home);
   platform::Dos dos(env.home, env.drives);
+  // What an interrupted reorganization left goes, now that no other run of this home can use it.
+  reorg::tidy_leftovers(dos);
   // A damaged dictionary is reported before the screen is taken over, and left as it is.
   const std::string dict = engine::dictionary_name("ZRN");
   if (dos.exists(dict)) {
@@ -178,6 +181,7 @@ int run_interactive(bool mono, bool reorganize) {
   }
   ts.end();
   if (!s.end_message.empty()) platform::print_error(s.end_message);
+  std::fputs(s.end_text.c_str(), stderr);
   if (s.end_signal) platform::terminal_guard::die_of(s.end_signal);
   if (!s.exec_after.empty()) {
     int rc = std::system(s.exec_after.c_str());
@@ -194,70 +198,54 @@ const char kCheckHelp[] =
     "Exit status: 0 when the file is sound, 1 when it has faults, 2 when it cannot be read\n"
     "or the arguments are bad.\n";
 
-int run_check_subcommand(const std::vector<std::string>& args) {
+int run_check_subcommand(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err) {
   if (args.size() == 1 && args[0] == "--help") {
-    std::fputs(kCheckHelp, stdout);
+    out << kCheckHelp;
     return kExitOk;
   }
   if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
     throw CommandError(kExitUsage, "check needs one file name (try zarn check --help)");
-  return run_check_command(args[0]);
+  return run_check_command(args[0], out, err);
 }
 
 // The subcommands, by name. Each parses its own arguments, says its own --help and gives its own
 // exit status.
 struct Subcommand {
   const char* name;
-  std::function<int(const std::vector<std::string>&)> run;
+  std::function<int(const std::vector<std::string>&, std::istream&, std::ostream&, std::ostream&)>
+      run;
 };
 
 const std::vector<Subcommand>& subcommands() {
+  using Args = const std::vector<std::string>&;
   static const std::vector<Subcommand> table = {
-      {"apps", [](const std::vector<std::string>& a) { return run_apps_command(a, std::cout); }},
-      {"find", [](const std::vector<std::string>& a) { return run_find_command(a, std::cout); }},
-      {"import",
-       [](const std::vector<std::string>& a) {
-         return run_import_command(a, std::cout, std::cerr);
-       }},
-      {"export",
-       [](const std::vector<std::string>& a) {
-         return run_export_command(a, std::cout, std::cerr);
-       }},
-      {"print", [](const std::vector<std::string>& a) { return run_print_command(a, std::cout); }},
-      {"reorganize",
-       [](const std::vector<std::string>& a) {
-         return run_reorganize_command(a, std::cin, std::cout);
-       }},
-      {"check", run_check_subcommand},
+      {"apps", [](Args a, std::istream&, std::ostream& out,
+                  std::ostream&) { return run_apps_command(a, out); }},
+      {"find", [](Args a, std::istream&, std::ostream& out,
+                  std::ostream&) { return run_find_command(a, out); }},
+      {"import", [](Args a, std::istream&, std::ostream& out,
+                    std::ostream& err) { return run_import_command(a, out, err); }},
+      {"export", [](Args a, std::istream&, std::ostream& out,
+                    std::ostream& err) { return run_export_command(a, out, err); }},
+      {"print", [](Args a, std::istream&, std::ostream& out,
+                   std::ostream&) { return run_print_command(a, out); }},
+      {"reorganize", [](Args a, std::istream& in, std::ostream& out,
+                        std::ostream&) { return run_reorganize_command(a, in, out); }},
+      {"check", [](Args a, std::istream&, std::ostream& out,
+                   std::ostream& err) { return run_check_subcommand(a, out, err); }},
   };
   return table;
 }
 
-int run_subcommand(const Subcommand& c, const std::vector<std::string>& args) {
-  try {
-    const int status = c.run(args);
-    std::cout.flush();
-    return status;
-  } catch (const CommandError& e) {
-    std::cout.flush();
-    platform::print_error(std::string(c.name) + ": " + e.what());
-    return e.status;
-  } catch (const std::exception& e) {
-    std::cout.flush();
-    platform::print_error(std::string(c.name) + ": " + e.what());
-    return kExitCannot;
-  }
-}
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_arguments(int argc, char** argv) {
   // Test faults (ZARN_TEST_FAULTS) hold for the screens and the shell commands alike.
   platform::file_layer::arm_from_environment();
   if (argc > 1) {
-    for (const Subcommand& c : subcommands())
-      if (c.name == std::string_view(argv[1]))
-        return run_subcommand(c, std::vector<std::string>(argv + 2, argv + argc));
+    if (auto status = run_shell_command(argv[1], std::vector<std::string>(argv + 2, argv + argc),
+                                        std::cin, std::cout, std::cerr))
+      return *status;
   }
   bool mono = false, reorganize = false;
   for (int i = 1; i < argc; ++i) {
@@ -302,9 +290,32 @@ int main(int argc, char** argv) {
   }
   try {
     return run_interactive(mono, reorganize);
-  } catch (const std::exception& e) {
-    platform::print_error(e.what());
+  } catch (...) {
+    // A screen run that cannot start, or fails past its driver loop, says why as a command would;
+    // its status is 1.
+    platform::print_error(command_end(std::current_exception()).message);
     return 1;
+  }
+}
+
+}  // namespace
+
+std::optional<int> run_shell_command(std::string_view name, const std::vector<std::string>& args,
+                                     std::istream& in, std::ostream& out, std::ostream& err) {
+  for (const Subcommand& c : subcommands())
+    if (c.name == name)
+      return run_command(c.name, [&] { return c.run(args, in, out, err); }, out, err);
+  return std::nullopt;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return run_arguments(argc, argv);
+  } catch (...) {
+    // Nothing leaves as an abort: whatever escaped is said, as a command's failure would be.
+    const CommandEnd end = command_end(std::current_exception());
+    platform::print_error(end.message);
+    return end.status;
   }
 }
 

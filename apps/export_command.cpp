@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "apps/arguments.h"
+#include "apps/left_out.h"
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
 #include "apps/utility_command_session.h"
@@ -63,20 +64,27 @@ const char kExportHelp[] =
     "holding \";\") is left out of its header, and the error stream says so.\n"
     "\n"
     "Exit status: 0 when thoughts were exported, 1 when there was none (or no current\n"
-    "thought), 2 for bad arguments (nothing is written), 3 when the application cannot be\n"
-    "read, the file cannot be written (or another ZARN runs on ZARN_HOME).\n";
+    "thought, or the application holds nothing yet), 2 for bad arguments (nothing is\n"
+    "written), 3 when the application cannot be read, the file cannot be written (or another\n"
+    "ZARN runs on ZARN_HOME). On a damaged data file the thoughts that can be read are\n"
+    "exported, the others left out and counted, and the status is 3 with the file and zarn\n"
+    "check named.\n";
 
 namespace {
 
 using namespace utility;
 
+constexpr char kNothingToExport[] = "nothing to export";
+constexpr int kMostLines = 999;  // the last line the export's line range takes
+
 // "A-B" of --lines.
 void take_lines(const Arguments& a, const std::string& v, ImExportOptions& o) {
   const std::size_t dash = v.find('-');
+  // A number of any length: past four digits every bound is exceeded anyway.
   auto number = [](const std::string& t) -> std::optional<int> {
-    if (t.empty() || t.size() > 3 || t.find_first_not_of("0123456789") != std::string::npos)
-      return std::nullopt;
-    return std::stoi(t);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const std::size_t digits = t.size() - std::min(t.size(), t.find_first_not_of('0'));
+    return digits > 4 ? 99999 : std::stoi(t);
   };
   const std::optional<int> first =
       dash == std::string::npos ? std::nullopt : number(v.substr(0, dash));
@@ -86,6 +94,7 @@ void take_lines(const Arguments& a, const std::string& v, ImExportOptions& o) {
   if (*first > 255) a.fail("--lines " + v + ": MUST BE LESS THAN 255");
   const int from = std::max(1, *first);
   if (*last < from) a.fail("--lines " + v + ": CANNOT BE LESS THAN LINE " + std::to_string(from));
+  if (*last > kMostLines) a.fail("--lines " + v + ": the last line is at most 999");
   o[kOptionFirstLine] = from;
   o.last_line = *last;
 }
@@ -157,7 +166,7 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   engine::RecordManager& rm = u.rm;
   screen::Screen& scr = u.scr;
   const ChosenApp& app = u.app;
-  open_for_reading(s, rm, app);
+  if (!open_for_reading(s, rm, app)) throw CommandError(kExitNone, kNothingToExport);
   // The collection and the current thought are the application's saved state; one that has
   // none yet is left without it rather than written.
   rm.select_file(engine::layout::kAppStateFile);
@@ -171,6 +180,9 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   if (folder) setting.folder = *file;
   else if (file) setting.host_file = *file;
   else setting.stream = &out;
+  // A thought that cannot be read is passed over, counted, and told of at the end.
+  LeftOut left_out;
+  setting.on_passed_over = [&](int r, thoughts::PassedOver why) { left_out.passed_over(r, why); };
   const ExportResult r = export_thoughts(scr, setting);
   if (r.code == 1)
     throw CommandError(kExitCannot,
@@ -178,15 +190,14 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   if (r.code == 8)
     throw CommandError(kExitNone, "there is no current thought in " + terminal_text(app.app_name));
   if (r.unreadable > 0)
-    err << "zarn export: " << r.unreadable
-        << " thought(s) written without a categorization holding \";\" or \",\" (import could not "
-           "read it back)\n";
-  if (r.exported == 0) {
-    err << "zarn export: nothing to export\n";
-    return kExitNone;
-  }
-  if (file)
+    err << command_line("export", std::to_string(r.unreadable) +
+                                      " thought(s) written without a categorization holding \";\" "
+                                      "or \",\" (import could not read it back)");
+  left_out.categorizations(r.without_category);
+  if (file && r.exported > 0)
     out << r.exported << " thought(s) exported to " << *file << (folder ? "/" : "") << "\n";
+  left_out.end_if_any(s, app.app_name);
+  if (r.exported == 0) throw CommandError(kExitNone, kNothingToExport);
   return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "apps/arguments.h"
+#include "apps/left_out.h"
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
 #include "apps/utility_command_session.h"
@@ -72,7 +73,7 @@ int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   Session& s = u.s;
   HandoverBlock& b = s.block;
   engine::RecordManager& rm = u.rm;
-  open_for_reading(s, rm, u.app);
+  if (!open_for_reading(s, rm, u.app)) throw CommandError(kExitNone, "nothing to print");
   // The print options, title, collection and current thought are the application's saved
   // state; one that has none yet prints with the defaults.
   rm.select_file(engine::layout::kAppStateFile);
@@ -91,7 +92,12 @@ int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
                       ? Text()
                       : int_text(int_at(b.current_thought, engine::layout::kRecordNumberPos));
   const auto env = utility::read_environment(s, utility::current_environment_record(s));
-  const utility::PrintResult r = utility::print_job(u.scr, rm, o, 1, env, {.questions = false});
+  // A thought that cannot be read is passed over, counted, and told of at the end.
+  LeftOut left_out;
+  const utility::PrintResult r = utility::print_job(
+      u.scr, rm, o, 1, env,
+      {.questions = false,
+       .on_passed_over = [&](int r, thoughts::PassedOver why) { left_out.passed_over(r, why); }});
 
   if (r.printer_failed) {
     const std::string why = printer->problem();
@@ -101,9 +107,11 @@ int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   }
   if (what == 'A' && b.collected.empty())
     throw CommandError(kExitNone, "there is no current thought in " + terminal_text(u.app.app_name));
+  if (r.thoughts > 0)
+    out << r.thoughts << " thought(s) printed, sent to "
+        << platform::escape_controls(printer->destination()) << "\n";
+  left_out.end_if_any(s, u.app.app_name);
   if (r.thoughts == 0) throw CommandError(kExitNone, "nothing to print");
-  out << r.thoughts << " thought(s) printed, sent to "
-      << platform::escape_controls(printer->destination()) << "\n";
   return kExitOk;
 }
 

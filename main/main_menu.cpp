@@ -10,6 +10,7 @@
 #include "main/review.h"
 #include "main/selection.h"
 #include "main/thought_list_screen.h"
+#include "thoughts/thought_room.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/forms.h"
@@ -81,17 +82,20 @@ void show_whole_menu(Zarnm& m) {
 // Below this many records left the whole menu warns that the application is filling up.
 constexpr int kRecordsLeftWarning = 3000;
 
-// On the whole menu: the application's file nears the records it can hold.
+// On the whole menu: the application's file nears the records it can hold. The thoughts left are
+// counted as the store of a new thought counts its room.
 void warn_when_nearly_full(Zarnm& m) {
   const auto saved = m.rm.call_state();
   m.rm.select_file(engine::layout::kThoughtFile);
   const int left = m.rm.records_left();
+  const int thoughts = thoughts::thoughts_left(m.rm);
   m.rm.release();
   m.rm.restore_call_state(saved);
   if (left >= kRecordsLeftWarning) return;
   m.scr.locate(24, 1);
-  m.scr.print(m.block().app_name + " is nearly full (room for about" + number_text(left / 2) +
-              "more thoughts): reorganize it");
+  m.scr.print(thoughts == 0 ? thoughts::full_application_message(m.block().app_name)
+                            : m.block().app_name + " is nearly full (room for about" +
+                                  number_text(thoughts) + "more thoughts): reorganize it");
   m.message_standing = true;
 }
 

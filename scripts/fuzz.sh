@@ -24,7 +24,7 @@ done
 max_len_of() {
   [ -n "${FUZZ_MAX_LEN:-}" ] && { echo "$FUZZ_MAX_LEN"; return; }
   case $1 in
-    data_file) echo 8192 ;;
+    data_file | shell_reads) echo 8192 ;;
     *) echo 0 ;;
   esac
 }

@@ -42,6 +42,14 @@ Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_vie
   return encode_value(rm, type_code, shown_slot_value(rm, type_code, slot_value));
 }
 
+int categorizations_without_category(const HandoverBlock& b, std::string_view thought) {
+  int n = 0;
+  for (const engine::layout::CategorizationSlot& slot :
+       engine::layout::ThoughtRecord::parse(thought).slots)
+    if (slot.category != 0 && b.category_table[slot.category].empty()) ++n;
+  return n;
+}
+
 bool table_holds(const HandoverBlock& b, int n, std::string_view name) {
   if (n < 1 || n > kMaxCategories) return false;
   const Text& t = b.category_table[n];

@@ -5,6 +5,7 @@
 #include "base/dates.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
+#include "kernel/system_error.h"
 #include "screen/coded_line.h"
 #include "thoughts/criteria.h"
 #include "thoughts/thought_lists.h"
@@ -70,6 +71,34 @@ bool holds_a_match_text(engine::RecordManager& rm, const HandoverBlock& b,
   return found;
 }
 
+// The thought record an index entry of the scanned index names. Nothing when the setting passes
+// over an entry whose thought cannot be read or that is not its thought's (it is told of it);
+// without that setting the read fails as the record manager fails, through the system-error
+// report.
+std::optional<Text> candidate(engine::RecordManager& rm, int index, std::string_view entry,
+                              const MatchSetting& setting) {
+  const int r = int_at(entry, static_cast<int>(entry.size()) - 1);
+  auto read = [&] {
+    rm.select_file(kThoughtFile);
+    rm.read_record(r);
+  };
+  if (!setting.on_passed_over) {
+    read();
+    return rm.rec_image;
+  }
+  if (trap_system_error(read)) {
+    setting.on_passed_over(r, PassedOver::Unreadable);
+    return std::nullopt;
+  }
+  // A thought's date never changes, so its date-index entry carries it.
+  if (index == engine::layout::kDateIndex &&
+      int_hi_at(entry, 1) != int_at(rm.rec_image, engine::layout::kThoughtDatePos)) {
+    setting.on_passed_over(r, PassedOver::NotItsThought);
+    return std::nullopt;
+  }
+  return rm.rec_image;
+}
+
 bool any_match_text(const HandoverBlock& b) {
   for (int i = 1; i <= 3; ++i)
     if (!b.match_texts[i].empty()) return true;
@@ -94,7 +123,7 @@ Verdict examine(engine::RecordManager& rm, const HandoverBlock& b,
 // The selection scan, from where it stopped (or from the start of a new one), until one more
 // thought qualifies. select_key always holds the last entry examined, so a scan stopped by Esc
 // takes up the entry it stood on, and no entry is ever skipped.
-int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
+int scan(Session& s, engine::RecordManager& rm, const MatchSetting& setting) {
   HandoverBlock& b = s.block;
   Text& list = b.collected;
   const ScanPlan plan = plan_scan(b);
@@ -112,8 +141,8 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     if (plan.index != b.select_index || !b.select_key.starts_with(plan.prefix)) return kMatchNone;
     entry = find_from(b.select_key);
     // The entry last examined may be gone since (its thought deleted): then the one after it has
-    // not been examined yet.
-    if (entry && *entry == b.select_key) entry = next_after(*entry);
+    // not been examined yet. A damaged index may hold it twice: the scan goes on past both.
+    while (entry && *entry == b.select_key) entry = next_after(*entry);
   } else {
     b.select_index = plan.index;
     b.select_keylen = plan.kept_length;
@@ -133,11 +162,13 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     if (s.esc_pending()) return setting.job ? kMatchAborted : kMatchNone;
 
     const int r = int_at(*entry, static_cast<int>(entry->size()) - 1);
-    rm.select_file(kThoughtFile);
-    rm.read_record(r);
-    const Text thought = rm.rec_image;
+    const std::optional<Text> thought = candidate(rm, plan.index, *entry, setting);
     b.select_key = *entry;
-    const Verdict v = examine(rm, b, criteria, thought);
+    if (!thought) {
+      entry = next_after(*entry);
+      continue;
+    }
+    const Verdict v = examine(rm, b, criteria, *thought);
     if (v == Verdict::Accepted && !(may_be_listed(plan.index) && listed(list, r))) {
       list += int_text(r);
       b.collected_pos = static_cast<int>(list.size()) - 1;
@@ -151,7 +182,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
 
 }  // namespace
 
-int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting) {
+int next_match(Session& s, engine::RecordManager& rm, const MatchSetting& setting) {
   HandoverBlock& b = s.block;
   if (step_list(b)) return result(rm, kMatchFound);
   // Only the IDEAprobe selection grows by searching; a collection never does.

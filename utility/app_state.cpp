@@ -44,17 +44,18 @@ void load_im_export(HandoverBlock& b, const Text& tail) {
 // conditions, both dates "no date", three empty matching texts and 47 zero bytes.
 Text new_state_text() { return Text(5, '\0') + int_text(62) + int_text(62) + Text(50, '\0'); }
 
-// Why record r of the open main data file is not a thought record; empty when it is.
+// What record r of the open main data file is, for the state that names it.
 engine::ThoughtCheck thought_check(engine::RecordManager& rm) {
+  using engine::NamedRecord;
   const int high_water = int_at(rm.read_raw(1), engine::layout::kHighWaterPos);
-  return [&rm, high_water](int r) -> std::string {
-    if (r < 2 || r > high_water) return "which is outside the file";
+  return [&rm, high_water](int r) -> NamedRecord {
+    if (r < 2 || r > high_water) return {NamedRecord::Kind::Other, "which is outside the file"};
     const Text rec = rm.read_raw(r);
     const int object = byte_at(rec, engine::layout::kObjectPos);
     if (object == engine::layout::kThoughtFile) return {};
     if (object == engine::layout::kAbandonedMark && byte_at(rec, engine::layout::kMarkPos) == 0)
-      return "which is a deleted thought";
-    return "which is no thought";
+      return {NamedRecord::Kind::DeletedThought, {}};
+    return {NamedRecord::Kind::Other, "which is no thought"};
   };
 }
 

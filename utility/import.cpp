@@ -407,7 +407,7 @@ void Importer::forget_created() {
 bool Importer::store() {
   b_.text_first = 1;
   b_.text_last = lines_;
-  if (!thoughts::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
+  if (!thoughts::room_for_thought(rm_, record_ + int_text(0), thoughts::kNewThoughtRecords)) {
     forget_created();
     for (int i = 1; i <= lines_; ++i) b_.pool[i].clear();
     lines_ = 0;

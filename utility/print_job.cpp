@@ -71,7 +71,7 @@ class Job {
     for (int copy = 1; copy <= copies_; ++copy) {
       result_.thoughts = 0;
       fmt_.start(page_model_of(o_));
-      int found = first_job_thought(s_, rm_, scr_);
+      int found = first_job_thought(s_, rm_, scr_, setting_.on_passed_over);
       if (found == thoughts::kMatchAborted) return end(kJobDone);
       if (found < 0) {
         scr_.bell();
@@ -83,7 +83,7 @@ class Job {
         if (!first && !between_thoughts()) return stopped();
         if (!print_thought()) return stopped();
         ++result_.thoughts;
-        found = o_.which == 'A' ? thoughts::kMatchNone : next_job_thought(s_, rm_);
+        found = o_.which == 'A' ? thoughts::kMatchNone : next_job_thought(s_, rm_, setting_.on_passed_over);
       }
       if (found == thoughts::kMatchAborted) {
         scr_.clear_message_rows();

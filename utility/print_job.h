@@ -11,6 +11,7 @@
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "screen/screen.h"
+#include "thoughts/next_match.h"
 
 namespace zarn::utility {
 
@@ -20,9 +21,11 @@ inline constexpr int kJobFailed = 8;  // no current thought, the printer failed,
 inline constexpr const char* kPrinterNotAvailable = "PRINTER NOT AVAILABLE";
 
 // How a job runs. Without questions (zarn print) nobody is asked to ready the printer or a sheet:
-// the job prints through.
+// the job prints through. A shell command's job passes over the thoughts it cannot read, telling
+// on_passed_over; without it such a thought ends the module through the system-error report.
 struct PrintSetting {
   bool questions = true;
+  thoughts::OnPassedOver on_passed_over;
 };
 
 struct PrintResult {

@@ -24,8 +24,6 @@
 #include "tests/support/test_platform.h"
 #include "tests/support/zarn_process.h"
 
-extern char** environ;
-
 namespace zarn {
 namespace {
 
@@ -268,9 +266,7 @@ struct Child {
   Child(const Books& books, const std::vector<std::string>& args) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) vars.push_back(*e);
-    vars.push_back("ZARN_HOME=" + books.home().string());
+    std::vector<std::string> vars = test::child_environment({{"ZARN_HOME", books.home().string()}});
     std::vector<char*> envp;
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);

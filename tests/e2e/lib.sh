@@ -3,9 +3,11 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   zt_init "$1"                         the zarn binary; sets ZT_BIN, ZARN_HOME, the exit trap
-#   zt_start [-x COLS] [-y ROWS] [-k on|off] [-e NAME=VALUE]... -- ARGS...
+#   zt_start [-x COLS] [-y ROWS] [-k on|off] [-f BLOCKS] [-e NAME=VALUE]... -- ARGS...
 #                                        runs "zarn ARGS" in a pane of COLS x ROWS (80 x 25), with
-#                                        tmux's extended-keys set to on or off (on) and the
+#                                        tmux's extended-keys set to on or off (on), no file
+#                                        growing past BLOCKS blocks of 512 bytes (a full disk;
+#                                        none when not given) and the
 #                                        variables given with -e set for zarn alone; a line
 #                                        "ZT-BEFORE" is printed before it and "ZT-EXIT <status>"
 #                                        after it; the pane then stays open with the terminal
@@ -100,16 +102,22 @@ zt_init() {
   command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
   ZT_BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   ZT_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zarn-e2e.XXXXXX")
+  # The settings of whoever runs the tests are not the test's: it sets the ones it means.
+  local v
+  for v in $(compgen -e); do
+    case "$v" in ZARN_*) unset "$v" ;; esac
+  done
   export ZARN_HOME="$ZT_TMP/home"
   mkdir -p "$ZARN_HOME"
   trap zt_cleanup EXIT
 }
 
 zt_start() {
-  local cols=80 rows=25 ext=on vars=() program=$ZT_BIN
+  local cols=80 rows=25 ext=on vars=() blocks="" program=$ZT_BIN
   while [ $# -gt 0 ]; do
     case "$1" in
       -e) vars+=("$2"); shift 2 ;;
+      -f) blocks=$2; shift 2 ;;
       -w) program=$2; shift 2 ;;
       -s) ZT_PANE=$2; shift 2 ;;
       -x) cols=$2; shift 2 ;;
@@ -131,8 +139,11 @@ CONF
     echo '#!/bin/sh'
     echo 'ulimit -c 0'  # a test that crashes zarn on purpose leaves no core file
     echo 'echo ZT-BEFORE'
+    # A write past the limit fails as on a full disk (the signal it would send is ignored).
+    [ -z "$blocks" ] || printf '(trap "" XFSZ; ulimit -f %q; ' "$blocks"
     [ ${#vars[@]} -eq 0 ] || printf '%q ' env "${vars[@]}"
     printf '%q ' "$program" "$@"
+    [ -z "$blocks" ] || printf ')'
     echo
     echo 'echo "ZT-EXIT $?"'
     echo 'exec sleep 3600'
