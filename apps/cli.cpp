@@ -238,7 +238,6 @@ const std::vector<Subcommand>& subcommands() {
   return table;
 }
 
-
 int run_arguments(int argc, char** argv) {
   // Test faults (ZARN_TEST_FAULTS) hold for the screens and the shell commands alike.
   platform::file_layer::arm_from_environment();
@@ -304,7 +303,8 @@ std::optional<int> run_shell_command(std::string_view name, const std::vector<st
                                      std::istream& in, std::ostream& out, std::ostream& err) {
   for (const Subcommand& c : subcommands())
     if (c.name == name)
-      return run_command(c.name, [&] { return c.run(args, in, out, err); }, out, err);
+      return run_command(
+          c.name, [&] { return c.run(args, in, out, err); }, out, err);
   return std::nullopt;
 }
 

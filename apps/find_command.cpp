@@ -81,7 +81,8 @@ FindArguments parse_find(Arguments& a, std::ostream& out) {
 std::vector<Text> text_lines(Session& s, engine::RecordManager& rm, int r) {
   utility::read_thought(s, rm, r);
   std::vector<Text> lines;
-  for (int i = 1; i <= std::min(s.block.text_last, kLineLimit); ++i) lines.push_back(s.block.pool[i]);
+  for (int i = 1; i <= std::min(s.block.text_last, kLineLimit); ++i)
+    lines.push_back(s.block.pool[i]);
   return lines;
 }
 

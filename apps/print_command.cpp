@@ -96,8 +96,9 @@ int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   LeftOut left_out;
   const utility::PrintResult r = utility::print_job(
       u.scr, rm, o, 1, env,
-      {.questions = false,
-       .on_passed_over = [&](int r, thoughts::PassedOver why) { left_out.passed_over(r, why); }});
+      {.questions = false, .on_passed_over = [&](int rec, thoughts::PassedOver why) {
+         left_out.passed_over(rec, why);
+       }});
 
   if (r.printer_failed) {
     const std::string why = printer->problem();
@@ -106,7 +107,8 @@ int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
                                         printer->destination() + ")");
   }
   if (what == 'A' && b.collected.empty())
-    throw CommandError(kExitNone, "there is no current thought in " + terminal_text(u.app.app_name));
+    throw CommandError(kExitNone,
+                       "there is no current thought in " + terminal_text(u.app.app_name));
   if (r.thoughts > 0)
     out << r.thoughts << " thought(s) printed, sent to "
         << platform::escape_controls(printer->destination()) << "\n";

@@ -69,7 +69,7 @@ struct PrintRun {
   void print(platform::Printer& printer) {
     bs->printer.through = &printer;
     const utility::PrintResult r =
-        utility::print_job(*scr, *rm, options, 1, env, {.questions = false});
+        utility::print_job(*scr, *rm, options, 1, env, {.questions = false, .on_passed_over = {}});
     bs->printer.output.clear();
     if (r.printer_failed || r.thoughts != kThoughts)
       throw std::runtime_error("print: not every thought printed");

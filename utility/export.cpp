@@ -70,9 +70,9 @@ class Exporter {
   ImExportOptions opt_;
   const ExportSetting& setting_;
   std::unique_ptr<platform::TextOutput> file_;
-  std::optional<FormatWriter> writer_;          // a format other than the exchange format
-  std::unique_ptr<MarkdownFolder> folder_;      // Markdown files into a folder
-  bool out_ = false;  // where the lines go is open
+  std::optional<FormatWriter> writer_;      // a format other than the exchange format
+  std::unique_ptr<MarkdownFolder> folder_;  // Markdown files into a folder
+  bool out_ = false;                        // where the lines go is open
   IncludeStack stack_;
   ExportResult result_;
 };

@@ -2,8 +2,8 @@
 // file cut, odd bytes where thought records, text records, index nodes, the header and the saved
 // state keep their structure) handed to what a user runs on a damaged disk: zarn find (in JSON,
 // with each kind of criterion), find --text, export (every thought, the collection, the current
-// thought, a query) and apps as the real process, and printing through the print job on the test
-// platform in a child of its own. Every run must end by itself within 10 s, never by a signal,
+// thought, a query; in each format) apps and print as the real process, and printing through the
+// print job on the test platform in a child of its own. Every run must end by itself within 10 s, never by a signal,
 // with bounded output, and with a message on the error stream whenever its status is not 0.
 //
 //   zarn_damage_harness ZARN [MUTANTS [SEED]]    (ZARN_MUTANTS overrides MUTANTS; default 300)
@@ -65,10 +65,10 @@ void make_application(const fs::path& home) {
     auto text = [](int t, int lines) {
       std::vector<Text> v;
       for (int l = 1; l <= lines; ++l) {
-        Text line = pad("Thought " + std::to_string(t) + ", line " + std::to_string(l) + ":", 70,
-                        '.');
-        if (l % 4 == 2) line = Text(1, '\0') + chr(0x70) + chr(9) + "reversed " + chr(3) + chr(6) +
-                               "normal";
+        Text line =
+            pad("Thought " + std::to_string(t) + ", line " + std::to_string(l) + ":", 70, '.');
+        if (l % 4 == 2)
+          line = Text(1, '\0') + chr(0x70) + chr(9) + "reversed " + chr(3) + chr(6) + "normal";
         if (l % 9 == 5) line = "\\\\ a remark";
         if (l == 3 && t % 5 == 0) line = "\\INCLUDE BOOKS(1)";
         v.push_back(line);
@@ -81,8 +81,8 @@ void make_application(const fs::path& home) {
                                                 {"PAGES", 'C', std::to_string(100 + i)}};
       if (i % 3 == 0)
         cats.push_back({"READ", 'B', decode_date(date_code(1989, 1 + i % 12, 1 + i % 28))});
-      all.push_back(app.add_thought(date_code(1990, 1 + i % 12, 1 + i % 28), text(i, 1 + i % 14),
-                                    cats));
+      all.push_back(
+          app.add_thought(date_code(1990, 1 + i % 12, 1 + i % 28), text(i, 1 + i % 14), cats));
     }
     for (int i = 0; i < 60; i += 6) app.rewrite_text(all[static_cast<std::size_t>(i)], text(i, 3));
     for (int i = 0; i < 60; ++i) {
@@ -131,9 +131,9 @@ struct Kinds {
   }
 };
 
-const char* const kKindNames[] = {"bits flipped", "a record zeroed", "the file cut",
-                                  "a thought record", "a text record", "an index node",
-                                  "the header", "the saved state"};
+const char* const kKindNames[] = {"bits flipped",     "a record zeroed", "the file cut",
+                                  "a thought record", "a text record",   "an index node",
+                                  "the header",       "the saved state"};
 constexpr int kMutationKinds = 8;
 
 struct Mutator {
@@ -154,9 +154,10 @@ struct Mutator {
   // n odd bytes at positions of record r taken from `positions` (1-based), or anywhere.
   void spoil(std::string& f, int r, int n, const std::vector<int>& positions = {}) {
     for (int i = 0; i < n; ++i) {
-      const int p = positions.empty() ? 1 + below(kRecord - 1)
-                                      : positions[static_cast<std::size_t>(below(
-                                            static_cast<int>(positions.size())))];
+      const int p =
+          positions.empty()
+              ? 1 + below(kRecord - 1)
+              : positions[static_cast<std::size_t>(below(static_cast<int>(positions.size())))];
       const std::size_t at = static_cast<std::size_t>((r - 1) * kRecord + p - 1);
       if (at < f.size()) f[at] = odd_byte();
     }
@@ -193,8 +194,8 @@ struct Mutator {
       case 5:  // level, next leaf, end position, and the keys and children of its entries
         spoil(f, pick(kinds.nodes), n,
               {1, layout::kNodeLevelPos, layout::kNodeLinkPos, layout::kNodeLinkPos + 1,
-               layout::kNodeEndPos, layout::kNodeEntriesPos, layout::kNodeEntriesPos + 1 + below(60),
-               layout::kNodeEntriesPos + 4 + below(20)});
+               layout::kNodeEndPos, layout::kNodeEntriesPos,
+               layout::kNodeEntriesPos + 1 + below(60), layout::kNodeEntriesPos + 4 + below(20)});
         break;
       case 6: spoil(f, 1, n); break;
       default: spoil(f, pick(kinds.state), n); break;
@@ -227,11 +228,19 @@ const std::vector<std::vector<std::string>> kQueries = {
     {"--where", "AUTHOR", "--from", "1990-03-01"},
 };
 const std::vector<std::vector<std::string>> kExports = {
-    {}, {"--collection"}, {"--current", "--include"}, {"--where", "PAGES > 120", "--plain"}};
+    {},
+    {"--collection"},
+    {"--current", "--include"},
+    {"--where", "PAGES > 120", "--plain"},
+    {"--format", "json"},
+    {"--format", "csv", "--where", "AUTHOR = AUTHOR 2"},
+    {"--format", "markdown", "--collection"}};
+const std::vector<std::vector<std::string>> kPrints = {
+    {}, {"--collection"}, {"--where", "PAGES < 130"}};
 
 // One run of the real process, judged.
-void judge_run(Tally& t, const fs::path& home, std::vector<std::string> args,
-                 std::size_t bound, int mutant, const char* kind) {
+void judge_run(Tally& t, const fs::path& home, std::vector<std::string> args, std::size_t bound,
+               int mutant, const char* kind) {
   const test::ProcessResult r = test::run_zarn_process(
       args, {{"ZARN_HOME", home.string()}}, {}, {.seconds = kSeconds, .output_bytes = bound});
   ++t.runs;
@@ -241,7 +250,8 @@ void judge_run(Tally& t, const fs::path& home, std::vector<std::string> args,
   else if (r.cut) ++t.unbounded, why = "wrote more than " + std::to_string(bound) + " bytes";
   else if (r.signal) ++t.aborted, why = "ended by signal " + std::to_string(r.signal);
   else if (r.status < 0 || r.status > 3) ++t.odd_status, why = "status " + std::to_string(r.status);
-  else if (r.status != 0 && r.err.empty()) ++t.silent, why = "status " + std::to_string(r.status) + " without a message";
+  else if (r.status != 0 && r.err.empty())
+    ++t.silent, why = "status " + std::to_string(r.status) + " without a message";
   if (why.empty()) return;
   std::string shown;
   for (const auto& a : args) shown += " " + a;
@@ -321,13 +331,16 @@ int run(const fs::path& zarn, int mutants, unsigned seed) {
     Tally sound;
     judge_run(sound, pristine_home, {"find", "--json"}, bound, -1, "none");
     judge_run(sound, pristine_home, {"export", "--collection"}, bound, -1, "none");
+    judge_run(sound, pristine_home, {"export", "--backslash-lines", "--format", "json"}, bound, -1,
+              "none");
+    judge_run(sound, pristine_home, {"print"}, bound, -1, "none");
     run_print(sound, pristine_home, bound, -1, "none", true);
     if (sound.broken() || sound.statuses[0] != sound.runs) {
       std::fprintf(stderr, "damage harness: the sound application does not pass\n");
       return 2;
     }
   }
-  Tally finds, exports, apps, prints;
+  Tally finds, exports, apps, print_commands, prints;
   std::map<std::string, int> by_kind;
   for (int m = 0; m < mutants; ++m) {
     const int kind = m % kMutationKinds;
@@ -345,6 +358,12 @@ int run(const fs::path& zarn, int mutants, unsigned seed) {
     exp.insert(exp.end(), e.begin(), e.end());
     judge_run(exports, home, exp, bound, m, kKindNames[kind]);
     if (m % 4 == 0) judge_run(apps, home, {"apps"}, bound, m, kKindNames[kind]);
+    if (m % 2 == 0) {
+      std::vector<std::string> print = {"print"};
+      const auto& p = kPrints[static_cast<std::size_t>(m / 2) % kPrints.size()];
+      print.insert(print.end(), p.begin(), p.end());
+      judge_run(print_commands, home, print, bound, m, kKindNames[kind]);
+    }
     run_print(prints, home, bound, m, kKindNames[kind]);
   }
   std::printf("damage harness: %d mutants (seed %u):", mutants, seed);
@@ -353,8 +372,10 @@ int run(const fs::path& zarn, int mutants, unsigned seed) {
   finds.print("find");
   exports.print("export");
   apps.print("apps");
-  prints.print("print");
-  const int broken = finds.broken() + exports.broken() + apps.broken() + prints.broken();
+  print_commands.print("print");
+  prints.print("job");
+  const int broken =
+      finds.broken() + exports.broken() + apps.broken() + print_commands.broken() + prints.broken();
   std::printf("damage harness: %d runs broke a rule\n", broken);
   return broken == 0 ? 0 : 1;
 }

@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   env.effects = Text{27, 1, 2, 27, 3, 4} + Text(18, '\1');
   if (flags & 4)
     env.commands[0] = {pad("CONDENSED", kCommandNameLength, '\0'),
-                       pad(Text{15}, kCommandSequenceLength, '\0'), static_cast<int>(input[1] & 0xFF)};
+                       pad(Text{15}, kCommandSequenceLength, '\0'),
+                       static_cast<int>(input[1] & 0xFF)};
   if (flags & 8) s.block.print_title = "Fuzzed pages";
 
   engine::RecordManager rm(s, module_setting(ModuleKind::O).records);
@@ -105,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rm.read_record(r);
     s.block.current_thought = rm.rec_image;
     s.block.collected = int_text(r);
-    const utility::PrintResult result =
-        utility::print_job(scr, rm, options, flags & 16 ? 2 : 1, env, {.questions = false});
+    const utility::PrintResult result = utility::print_job(
+        scr, rm, options, flags & 16 ? 2 : 1, env, {.questions = false, .on_passed_over = {}});
     if (result.printer_failed) std::abort();  // these printers never fail
   });
   s.close_all_files();
