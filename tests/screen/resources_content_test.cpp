@@ -279,16 +279,20 @@ TEST(ResourcesContent, EscInAFieldSaysThatItFirstUndoesAChange) {
            t.find("old one back") != std::string::npos;
   };
   for (const char* topic :
-       {"STATEofMIND", "CATopVAL", "DateRange", "MatchingText", "CATEGORY", "CONTENT",
-        "APPLICATION", "INSERT", "DELETE", "SAVE", "FILENAME", "FIELD-KEYS"}) {
+       {"STATEofMIND", "CATopVAL",     "DateRange", "MatchingText", "CATEGORY",    "CONTENT",
+        "APPLICATION", "INSERT",       "DELETE",    "SAVE",         "FILENAME",    "FIELD-KEYS",
+        "P.TITLE",     "P.OPTIONS",    "P.COMMAND", "IE.OPTIONS",   "ENVIRONMENT", "TOPofFORM",
+        "DESCRIPTION", "E.ATTRIBUTES", "COMMANDS",  "CMD-SEQUENCE", "CHAR-SET"}) {
     const ResourceText* t = set.find(kHelpKind, topic);
     ASSERT_NE(t, nullptr) << topic;
     EXPECT_TRUE(says_undo(characters(t->text.lines))) << topic;
   }
   EXPECT_TRUE(says_undo(characters({set.messages[line::kStateOfMindFormLast].line})));
-  const ResourceText* menu = set.find(kFormKind, "APPLICATION");
-  ASSERT_NE(menu, nullptr);
-  EXPECT_TRUE(says_undo(characters(menu->text.lines)));
+  for (const char* form : {"APPLICATION", "ENVIRONMENT2"}) {
+    const ResourceText* f = set.find(kFormKind, form);
+    ASSERT_NE(f, nullptr) << form;
+    EXPECT_TRUE(says_undo(characters(f->text.lines))) << form;
+  }
 }
 
 // The editor's first help page, which says that typing overwrites and Backspace erases nothing,
