@@ -18,8 +18,9 @@ ZARN_BIN ?= build/zarn
 
 .PHONY: all deps deps-fuzz deps-format format build run test test-unit test-asan test-e2e bench fuzz clean install install-files uninstall
 
-# make fuzz: seconds each fuzz target runs (all of them side by side).
+# make fuzz: seconds each fuzz target runs (all of them side by side); FUZZ_TARGETS names a few.
 FUZZ_SECONDS ?= 60
+export FUZZ_TARGETS
 
 all: build
 
@@ -48,6 +49,7 @@ test-unit: build
 
 test-asan: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
 test-e2e: build
@@ -80,7 +82,7 @@ uninstall:
 fuzz: deps-fuzz
 	@$(CMAKE) -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZARN_FUZZ=ON -DZARN_TESTS=OFF >/dev/null
-	@$(CMAKE) --build build-fuzz -j $(JOBS)
+	@$(CMAKE) --build build-fuzz -j $(JOBS) $(if $(FUZZ_TARGETS),$(foreach t,$(FUZZ_TARGETS),--target fuzz_$(t)))
 	./scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 # Lays out every C++ file of the tree by .clang-format.

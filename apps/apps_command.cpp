@@ -7,6 +7,7 @@
 #include "apps/shell_session.h"
 #include "engine/dictionary.h"
 #include "engine/index_calls.h"
+#include "kernel/system_error.h"
 #include "platform/dos.h"
 #include "utility/open_application.h"
 
@@ -28,19 +29,25 @@ namespace {
 
 using namespace engine::layout;
 
-// The thoughts of the application: the entries of its date index; nothing when the file cannot
-// be read.
-std::optional<int> thought_count(Session& s, const ChosenApp& app) {
+// The thoughts of the application: the entries of its date index. Nothing when the file cannot be
+// read: not opened, or damaged so that its date index cannot be walked. It is read in a session of
+// its own, so that a damaged file leaves nothing behind for the next application.
+std::optional<int> thought_count(ShellSession& shell, const ChosenApp& app) {
+  const std::unique_ptr<Session> side = shell.side_session();
+  Session& s = *side;
   engine::RecordManager rm(s, module_setting(ModuleKind::Launcher).records);
+  int n = 0;
   try {
-    open_for_reading(s, rm, app);
-  } catch (const CommandError& e) {
-    if (e.fresh) return 0;
+    const auto failed = trap_system_error([&] {
+      if (!open_for_reading(s, rm, app)) return;
+      n = static_cast<int>(engine::index_entries(rm, kDateIndex).size());
+      rm.file_id = kMainDataFile;
+      rm.release();
+    });
+    if (failed) return std::nullopt;
+  } catch (const CommandError&) {
     return std::nullopt;
   }
-  const int n = static_cast<int>(engine::index_entries(rm, kDateIndex).size());
-  rm.file_id = kMainDataFile;
-  rm.release();
   return n;
 }
 
@@ -71,7 +78,7 @@ int run_apps_command(const std::vector<std::string>& args, std::ostream& out) {
     } catch (const platform::DosError& e) {
       file = std::string("(") + e.what() + ")";
     }
-    const std::optional<int> count = thought_count(s, app);
+    const std::optional<int> count = thought_count(shell, app);
     out << mark << '\t' << number << '\t' << terminal_text(app.app_name) << '\t'
         << terminal_text(file) << '\t' << (count ? std::to_string(*count) : "-") << '\t'
         << terminal_text(trimmed(slot.description)) << '\n';

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace zarn::app {
@@ -32,6 +33,40 @@ platform::SyncMode sync_setting() {
   if (v && *v && !platform::parse_sync_mode(v, mode))
     throw std::runtime_error(std::string("ZARN_SYNC must be off, normal or full, not ") + v);
   return mode;
+}
+
+platform::PdfSettings pdf_setting() {
+  platform::PdfSettings pdf;
+  if (const char* v = std::getenv("ZARN_PAPER"); v && *v) {
+    auto paper = platform::paper_named(v);
+    if (!paper) throw std::runtime_error(std::string("ZARN_PAPER must be A4 or Letter, not ") + v);
+    pdf.paper = *paper;
+  }
+  if (const char* v = std::getenv("ZARN_PDF_PITCH"); v && *v) {
+    auto pitches = platform::pitches_named(v);
+    if (!pitches)
+      throw std::runtime_error(
+          std::string("ZARN_PDF_PITCH must be printer commands and their characters per inch, as "
+                      "in CONDENSED=17 NORMAL=10 (1 to 40), not ") +
+          v);
+    pdf.pitches = *pitches;
+  }
+  return pdf;
+}
+
+std::string printer_setting(const Environment& env) {
+  if (env.printer_target.empty()) return (env.home / "LPT1.PRN").string();
+  if (env.printer_target == "pdf:" || env.printer_target == "pdf:|")
+    throw std::runtime_error("ZARN_PRINTER=" + env.printer_target +
+                             " names nothing to print to: write pdf:FILE or pdf:|COMMAND");
+  return env.printer_target;
+}
+
+bool latin1_alt_setting() {
+  const char* v = std::getenv("ZARN_LATIN1_ALT");
+  if (!v || !*v || std::string_view(v) == "off") return false;
+  if (std::string_view(v) == "on") return true;
+  throw std::runtime_error(std::string("ZARN_LATIN1_ALT must be on or off, not ") + v);
 }
 
 Environment read_environment() {

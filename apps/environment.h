@@ -9,6 +9,7 @@
 
 #include "platform/host_text.h"
 #include "platform/journal.h"
+#include "platform/pdf_printer.h"
 
 namespace zarn::app {
 
@@ -30,6 +31,16 @@ std::filesystem::path default_home(const char* xdg_data_home, const char* home);
 platform::TextEncoding text_encoding_setting();
 // ZARN_SYNC (off, normal or full; normal when unset); a runtime_error names a bad value.
 platform::SyncMode sync_setting();
+// ZARN_LATIN1_ALT (on or off; off when unset): Latin-1 characters are read as Alt keys
+// (platform::KeySetting); a runtime_error names a bad value.
+bool latin1_alt_setting();
+
+// ZARN_PAPER (A4 or Letter, A4 when unset) and ZARN_PDF_PITCH (NAME=CPI ...) for the PDF
+// printer; a runtime_error names a bad value.
+platform::PdfSettings pdf_setting();
+// Where printing goes: ZARN_PRINTER, or LPT1.PRN in the home folder; a runtime_error for a "pdf:"
+// that names nothing.
+std::string printer_setting(const Environment& env);
 
 // Refuses a ZARN_HOME that cannot become ZARN's folder (a file is in the way), creating nothing.
 void check_home(const Environment& env);

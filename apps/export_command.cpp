@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "apps/arguments.h"
+#include "apps/left_out.h"
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
 #include "apps/utility_command_session.h"
@@ -63,20 +64,27 @@ const char kExportHelp[] =
     "holding \";\") is left out of its header, and the error stream says so.\n"
     "\n"
     "Exit status: 0 when thoughts were exported, 1 when there was none (or no current\n"
-    "thought), 2 for bad arguments (nothing is written), 3 when the application cannot be\n"
-    "read, the file cannot be written (or another ZARN runs on ZARN_HOME).\n";
+    "thought, or the application holds nothing yet), 2 for bad arguments (nothing is\n"
+    "written), 3 when the application cannot be read, the file cannot be written (or another\n"
+    "ZARN runs on ZARN_HOME). On a damaged data file the thoughts that can be read are\n"
+    "exported, the others left out and counted, and the status is 3 with the file and zarn\n"
+    "check named.\n";
 
 namespace {
 
 using namespace utility;
 
+constexpr char kNothingToExport[] = "nothing to export";
+constexpr int kMostLines = 999;  // the last line the export's line range takes
+
 // "A-B" of --lines.
 void take_lines(const Arguments& a, const std::string& v, ImExportOptions& o) {
   const std::size_t dash = v.find('-');
+  // A number of any length: past four digits every bound is exceeded anyway.
   auto number = [](const std::string& t) -> std::optional<int> {
-    if (t.empty() || t.size() > 3 || t.find_first_not_of("0123456789") != std::string::npos)
-      return std::nullopt;
-    return std::stoi(t);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const std::size_t digits = t.size() - std::min(t.size(), t.find_first_not_of('0'));
+    return digits > 4 ? 99999 : std::stoi(t);
   };
   const std::optional<int> first =
       dash == std::string::npos ? std::nullopt : number(v.substr(0, dash));
@@ -86,6 +94,7 @@ void take_lines(const Arguments& a, const std::string& v, ImExportOptions& o) {
   if (*first > 255) a.fail("--lines " + v + ": MUST BE LESS THAN 255");
   const int from = std::max(1, *first);
   if (*last < from) a.fail("--lines " + v + ": CANNOT BE LESS THAN LINE " + std::to_string(from));
+  if (*last > kMostLines) a.fail("--lines " + v + ": the last line is at most 999");
   o[kOptionFirstLine] = from;
   o.last_line = *last;
 }
@@ -106,29 +115,20 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   std::optional<std::string> app_name, file;
   utility::ThoughtFormat format = utility::ThoughtFormat::Exchange;
   bool exchange_only = false;  // an option of the exchange format alone was given
-  Query query;
+  Choice choice;
   ImExportOptions o;
   o[kOptionExport] = 1;
   o[kOptionRemarks] = 0;
-  int what = 0;
-  auto choose = [&](int letter) {
-    return [&, letter](const std::string&) {
-      if (what && what != letter) a.fail("--collection and --current exclude each other");
-      what = letter;
-    };
-  };
   auto output = [&](const std::string& v) {
     if (v.empty()) a.fail("-o needs a file name");
     check_exchange_file(a, v);
     file = v;
   };
-  std::vector<Arguments::Option> options = query_options(a, query);
+  std::vector<Arguments::Option> options = choice_options(a, choice);
   options.insert(
       options.end(),
       {
           {"--app", true, [&](const std::string& v) { app_name = v; }},
-          {"--collection", false, choose('C')},
-          {"--current", false, choose('A')},
           {"--format", true,
            [&](const std::string& v) {
              const auto f = thought_format_named(v);
@@ -152,16 +152,13 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
           {"--output", true, output},
       });
   if (a.parse_options(std::move(options), kExportHelp, out)) return kExitOk;
-  check_query(a, query);
-  if (what && query.any())
-    a.fail(std::string(what == 'C' ? "--collection" : "--current") +
-           " and a query exclude each other");
+  check_choice(a, choice);
+  const int what = choice.what;
   if (file == "-") file.reset();
   if (exchange_only && format != ThoughtFormat::Exchange)
     a.fail("--no-headers and --plain are options of the exchange format");
   const bool folder = file && format == ThoughtFormat::Markdown;
   if (folder) check_new_folder(a, *file);
-  if (!what) what = 'S';
   o[what == 'A' ? kOptionCurrent : what == 'C' ? kOptionCollection : kOptionSelection] = 1;
 
   UtilityCommandSession u(app_name);
@@ -169,13 +166,13 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   engine::RecordManager& rm = u.rm;
   screen::Screen& scr = u.scr;
   const ChosenApp& app = u.app;
-  open_for_reading(s, rm, app);
+  if (!open_for_reading(s, rm, app)) throw CommandError(kExitNone, kNothingToExport);
   // The collection and the current thought are the application's saved state; one that has
   // none yet is left without it rather than written.
   rm.select_file(engine::layout::kAppStateFile);
   rm.read_first_record();
   if (rm.rec_no > 0) load_application_state(scr);
-  if (what == 'S') begin_query(s, rm, a, query);
+  if (what == 'S') begin_query(s, rm, a, choice.query);
 
   s.block.ie_options = o.bytes();
   ExportSetting setting;
@@ -184,6 +181,9 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   if (folder) setting.folder = *file;
   else if (file) setting.host_file = *file;
   else setting.stream = &out;
+  // A thought that cannot be read is passed over, counted, and told of at the end.
+  LeftOut left_out;
+  setting.on_passed_over = [&](int r, thoughts::PassedOver why) { left_out.passed_over(r, why); };
   const ExportResult r = export_thoughts(scr, setting);
   if (r.code == 1)
     throw CommandError(kExitCannot,
@@ -191,15 +191,14 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   if (r.code == 8)
     throw CommandError(kExitNone, "there is no current thought in " + terminal_text(app.app_name));
   if (r.unreadable > 0)
-    err << "zarn export: " << r.unreadable
-        << " thought(s) written without a categorization holding \";\" or \",\" (import could not "
-           "read it back)\n";
-  if (r.exported == 0) {
-    err << "zarn export: nothing to export\n";
-    return kExitNone;
-  }
-  if (file)
+    err << command_line("export", std::to_string(r.unreadable) +
+                                      " thought(s) written without a categorization holding \";\" "
+                                      "or \",\" (import could not read it back)");
+  left_out.categorizations(r.without_category);
+  if (file && r.exported > 0)
     out << r.exported << " thought(s) exported to " << *file << (folder ? "/" : "") << "\n";
+  left_out.end_if_any(s, app.app_name);
+  if (r.exported == 0) throw CommandError(kExitNone, kNothingToExport);
   return kExitOk;
 }
 

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 
 #include "apps/arguments.h"
+#include "apps/left_out.h"
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
 #include "base/dates.h"
 #include "engine/value_coding.h"
+#include "kernel/system_error.h"
 #include "main/categories.h"
 #include "main/selection.h"
 #include "screen/coded_line.h"
@@ -18,6 +21,7 @@
 #include "thoughts/thought_lists.h"
 #include "thoughts/thought_text.h"
 #include "thoughts/thought_title.h"
+#include "utility/job_thoughts.h"
 #include "utility/thought_formats.h"
 
 namespace zarn::app {
@@ -45,8 +49,10 @@ const char kFindHelp[] =
     "                 categorizations with typed values, text lines and their runs\n"
     "  --help         show this help\n"
     "\n"
-    "Exit status: 0 when thoughts were found, 1 when none, 2 for bad arguments, 3 when the\n"
-    "application cannot be read (or another ZARN runs on ZARN_HOME).\n";
+    "Exit status: 0 when thoughts were found, 1 when none (an application that holds nothing\n"
+    "yet too), 2 for bad arguments, 3 when the application cannot be read (or another ZARN\n"
+    "runs on ZARN_HOME). On a damaged data file the thoughts that can be read are listed, the\n"
+    "others left out and counted, and the status is 3 with the file and zarn check named.\n";
 
 namespace {
 
@@ -71,12 +77,13 @@ FindArguments parse_find(Arguments& a, std::ostream& out) {
 
 // ---- output ----
 
-std::vector<Text> text_lines(engine::RecordManager& rm, const Text& thought) {
+// The text lines of thought r (coded, attributes kept) as export reads them: a chain that breaks
+// off ends the read through the system-error report (the thought cannot be read).
+std::vector<Text> text_lines(Session& s, engine::RecordManager& rm, int r) {
+  utility::read_thought(s, rm, r);
   std::vector<Text> lines;
-  thoughts::for_each_line(rm, thought, [&](std::string_view line) {
-    lines.emplace_back(line);
-    return true;
-  });
+  for (int i = 1; i <= std::min(s.block.text_last, kLineLimit); ++i)
+    lines.push_back(s.block.pool[i]);
   return lines;
 }
 
@@ -89,6 +96,21 @@ Text first_line(engine::RecordManager& rm, const Text& thought) {
   return first;
 }
 
+// The thought as zarn export --format json writes it.
+void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
+                const Text& thought) {
+  out << utility::thought_json(
+      utility::thought_view(s.block, rm, r, thought, text_lines(s, rm, r)));
+}
+
+// The line of a thought: its date, title and first line.
+void print_line(std::ostream& out, Session& s, engine::RecordManager& rm, const Text& thought) {
+  const ThoughtRecord rec = ThoughtRecord::parse(thought);
+  out << terminal_text(decode_date(rec.date)) << '\t'
+      << terminal_text(thoughts::thought_title(s.block, rm, thought)) << '\t'
+      << terminal_text(first_line(rm, thought)) << '\n';
+}
+
 }  // namespace
 
 int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
@@ -99,31 +121,42 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
   Session& s = shell.session();
   engine::RecordManager rm(s, module_setting(ModuleKind::Launcher).records);
   const ChosenApp app = choose_app(s, q.app);
-  open_for_reading(s, rm, app);
+  if (!open_for_reading(s, rm, app)) throw CommandError(kExitNone, "nothing found");
   begin_query(s, rm, a, q.query);
   thoughts::list_switch(s, "I");
+  // A thought that cannot be read is passed over, counted, and told of at the end; the others are
+  // listed.
+  LeftOut left_out;
+  thoughts::MatchSetting setting;
+  setting.on_passed_over = [&](int r, thoughts::PassedOver why) { left_out.passed_over(r, why); };
   int found = 0;
   if (q.json) out << "[";
-  while (thoughts::next_match(s, rm) == thoughts::kMatchFound) {
+  while (thoughts::next_match(s, rm, setting) == thoughts::kMatchFound) {
     const int r = int_at(s.block.collected, s.block.collected_pos);
-    rm.select_file(kThoughtFile);
-    rm.read_record(r);
-    const Text thought = rm.rec_image;
-    if (q.json) {
-      out << (found ? ",\n " : "\n ");
-      out << utility::thought_json(
-          utility::thought_view(s.block, rm, r, thought, text_lines(rm, thought)));
-    } else {
-      const ThoughtRecord rec = ThoughtRecord::parse(thought);
-      out << terminal_text(decode_date(rec.date)) << '\t'
-          << terminal_text(thoughts::thought_title(s.block, rm, thought)) << '\t'
-          << terminal_text(first_line(rm, thought)) << '\n';
+    // Shown whole or not at all.
+    std::ostringstream shown;
+    Text thought;
+    const auto failed = trap_system_error([&] {
+      rm.select_file(kThoughtFile);
+      rm.read_record(r);
+      thought = rm.rec_image;
+      if (q.json) print_json(shown, s, rm, r, thought);
+      else print_line(shown, s, rm, thought);
+    });
+    if (failed) {
+      left_out.passed_over(r, thoughts::PassedOver::Unreadable);
+      continue;
     }
+    left_out.categorizations(thoughts::categorizations_without_category(s.block, thought));
+    if (q.json) out << (found ? ",\n " : "\n ");
+    out << shown.str();
     ++found;
   }
   if (q.json) out << (found ? "\n]\n" : "]\n");
   rm.release();
-  return found ? kExitOk : kExitNone;
+  left_out.end_if_any(s, app.app_name);
+  if (!found) throw CommandError(kExitNone, "nothing found");
+  return kExitOk;
 }
 
 }  // namespace zarn::app

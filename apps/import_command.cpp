@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -47,10 +48,10 @@ const char kImportHelp[] =
     "FILE:LINE: MESSAGE.\n"
     "\n"
     "Exit status: 0 when imported, 1 when a header had an error, 2 when nothing could be\n"
-    "imported or the arguments are bad (nothing is then written), 3 when the application\n"
-    "cannot be opened (or another ZARN runs on ZARN_HOME), or when the disk or the\n"
-    "application's file filled up: thoughts are stored in batches of 100, and those of the\n"
-    "batches before stay stored.\n";
+    "imported, the file cannot be read or the arguments are bad (nothing is then written), 3\n"
+    "when the application cannot be opened (or another ZARN runs on ZARN_HOME), or when the\n"
+    "disk or the application's file filled up: thoughts are stored in batches of 100, and\n"
+    "those of the batches before stay stored.\n";
 
 int run_import_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Arguments a("zarn import", args);
@@ -80,6 +81,8 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
     check_exchange_file(a, file);
     if (::access(file.c_str(), R_OK) != 0)
       a.fail(file + ": cannot be read (" + std::strerror(errno) + ")");
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) a.fail(file + ": is a folder, not a file");
   }
   const std::string shown = from_stdin ? "(standard input)" : file;
 
@@ -95,37 +98,45 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   setting.format = format;
   setting.host_file =
       from_stdin ? std::filesystem::path("/dev/stdin") : std::filesystem::path(file);
+  auto notice = [&](const utility::ImportNotice& n, std::string_view then) {
+    err << command_line("import", shown + ":" + std::to_string(n.line) + ": " +
+                                      terminal_text(n.message) + std::string(then));
+  };
   setting.on_error = [&](const utility::ImportNotice& n) {
-    err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message)
-        << (strict      ? " (stopped: nothing of this thought stored)\n"
-            : n.refused ? " (this thought is not stored)\n"
-                        : " (the thought is kept, dated today and without categorizations)\n");
+    notice(n, strict      ? " (stopped: nothing of this thought stored)"
+              : n.refused ? " (this thought is not stored)"
+                          : " (the thought is kept, dated today and without categorizations)");
     return !strict;
   };
-  setting.on_warning = [&](const utility::ImportNotice& n) {
-    err << "zarn import: " << shown << ":" << n.line << ": " << terminal_text(n.message) << "\n";
-  };
+  setting.on_warning = [&](const utility::ImportNotice& n) { notice(n, ""); };
   int stored = 0;
   setting.on_stored = [&](int created) { stored = created; };
   utility::ImportResult r;
   try {
     r = utility::import_thoughts(scr, setting);
   } catch (const platform::StepNotStored& e) {
-    // The batch under way is dropped whole; the batches before it are in the file.
+    // The batch under way is dropped whole, or, when it reached the journal whole, completed at
+    // the next opening; the batches before it are in the file.
     s.drop_all_files();
-    throw CommandError(kExitCannot,
-                       step_failure_message(e) + " (" + std::to_string(stored) +
-                           " thought(s) stored before it; the application state is as it was)");
+    const std::string batch = e.kept_in_journal
+                                  ? " (the thoughts of this batch are stored when " +
+                                        terminal_text(app.app_name) + " is opened again, "
+                                  : " (";
+    throw CommandError(kExitCannot, step_failure_message(e) + batch + std::to_string(stored) +
+                                        " thought(s) stored before it; the application state "
+                                        "is as it was)");
   }
   if (r.created == utility::kImportNotOpened)
     throw CommandError(kExitCannot, shown + ": cannot be read");
   utility::save_application_state(scr);
+  // Made lasting before the count is told: a file that cannot be is a failure of the command.
+  s.close_all_files();
   out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
   if (r.full)
     throw CommandError(kExitCannot,
                        terminal_text(thoughts::full_application_message(s.block, rm)) +
                            " (the import stopped before the next thought)");
-  if (r.created == 0) return kExitUsage;
+  if (r.created == 0) throw CommandError(kExitUsage, shown + ": nothing could be imported");
   return r.header_errors > 0 ? kExitNone : kExitOk;
 }
 

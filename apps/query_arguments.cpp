@@ -122,4 +122,25 @@ void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, cons
   main::begin_search(s);
 }
 
+std::vector<Arguments::Option> choice_options(Arguments& a, Choice& c) {
+  auto choose = [&a, &c](int letter) {
+    return [&a, &c, letter](const std::string&) {
+      if (c.what && c.what != letter) a.fail("--collection and --current exclude each other");
+      c.what = letter;
+    };
+  };
+  std::vector<Arguments::Option> options = query_options(a, c.query);
+  options.push_back({"--collection", false, choose('C')});
+  options.push_back({"--current", false, choose('A')});
+  return options;
+}
+
+void check_choice(const Arguments& a, Choice& c) {
+  check_query(a, c.query);
+  if (c.what && c.query.any())
+    a.fail(std::string(c.what == 'C' ? "--collection" : "--current") +
+           " and a query exclude each other");
+  if (!c.what) c.what = 'S';
+}
+
 }  // namespace zarn::app

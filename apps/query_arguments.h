@@ -33,6 +33,19 @@ std::vector<Arguments::Option> query_options(Arguments& a, Query& q);
 // The checks across options, once they are all taken.
 void check_query(const Arguments& a, const Query& q);
 
+// Which thoughts a command works on (zarn export, zarn print): --collection, --current or a query,
+// every thought when none is given.
+struct Choice {
+  int what = 0;  // 'C' the collection, 'A' the current thought, 'S' the query's (check_choice)
+  Query query;
+};
+
+// The options --collection and --current and those of the query.
+std::vector<Arguments::Option> choice_options(Arguments& a, Choice& c);
+
+// The checks across them, once they are all taken; c.what is then 'S' unless a list was named.
+void check_choice(const Arguments& a, Choice& c);
+
 // The query into the block as the form leaves its conditions, and a new search begun on them; a
 // category or value the application does not know is a usage error naming the argument.
 void begin_query(Session& s, engine::RecordManager& rm, const Arguments& a, const Query& q);

@@ -63,6 +63,7 @@ int run_reorganize_command(const std::vector<std::string>& args, std::istream& a
     return kExitOk;
   ShellSession shell(read_environment());
   Session& s = shell.session();
+  reorg::tidy_leftovers(shell.dos());
   const ChosenApp app = choose_app(s, app_name);
   reorg::Target t = reorg::find_target([&](int n) { return engine::read_dictionary(s, n); },
                                        s.dos(), app.slot_record);

@@ -40,10 +40,11 @@ Text upper(std::string_view t) {
 
 }  // namespace
 
-ShellSession::ShellSession(const Environment& env, Settings settings)
+ShellSession::ShellSession(const Environment& env, Settings settings, platform::Printer* printer)
     : lock_(take_lock(env)),
       dos_(env.home, env.drives),
-      session_(platform::Platform{display_, keys_, dos_, sound_, clock_, memory_, printer_},
+      session_(platform::Platform{display_, keys_, dos_, sound_, clock_, memory_,
+                                  printer ? *printer : idle_printer_},
                std::move(settings)) {
   const std::string dict = engine::dictionary_name("ZRN");
   if (!dos_.exists(dict))
@@ -58,7 +59,22 @@ ShellSession::ShellSession(const Environment& env, Settings settings)
   engine::open_dictionary(session_);
 }
 
-ShellSession::~ShellSession() { session_.close_all_files(); }
+ShellSession::~ShellSession() {
+  // A command that wrote closes its files itself, so that a failure is told; here a command ends
+  // that failed before it could.
+  try {
+    session_.close_all_files();
+  } catch (...) {
+    session_.drop_all_files();
+  }
+}
+
+std::unique_ptr<Session> ShellSession::side_session() {
+  auto side = std::make_unique<Session>(session_.pf, session_.settings);
+  fill_run_fields(*side);
+  engine::open_dictionary(*side);
+  return side;
+}
 
 ChosenApp choose_app(Session& s, const std::optional<std::string>& name) {
   ChosenApp chosen;
@@ -107,11 +123,11 @@ ChosenApp choose_app(Session& s, const std::optional<std::string>& name) {
 
 namespace {
 
-void open_app(Session& s, engine::RecordManager& rm, const ChosenApp& app, bool create) {
+bool open_app(Session& s, engine::RecordManager& rm, const ChosenApp& app, bool create) {
   reorg::Target t = reorg::find_target([&](int n) { return engine::read_dictionary(s, n); },
                                        s.dos(), app.slot_record);
-  if (!t.refusal.empty() && !(create && t.fresh))
-    throw CommandError(kExitCannot, t.refusal, t.fresh);
+  if (!t.refusal.empty() && t.fresh && !create) return false;
+  if (!t.refusal.empty() && !t.fresh) throw CommandError(kExitCannot, t.refusal);
   const Text name = t.refusal.empty() ? t.app_name : app.app_name;
   {
     std::unique_ptr<platform::RandomFile> f;
@@ -135,12 +151,13 @@ void open_app(Session& s, engine::RecordManager& rm, const ChosenApp& app, bool 
   rm.file_id = kMainDataFile;
   rm.open_file();
   utility::load_category_table(s, rm);
+  return true;
 }
 
 }  // namespace
 
-void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app) {
-  open_app(s, rm, app, false);
+bool open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app) {
+  return open_app(s, rm, app, false);
 }
 
 void open_for_writing(Session& s, engine::RecordManager& rm, const ChosenApp& app) {

@@ -7,10 +7,12 @@
 // applications' data files are only read unless a command is there to change them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "apps/command_status.h"
 #include "apps/environment.h"
 #include "apps/run_lock.h"
 #include "engine/layouts.h"
@@ -22,29 +24,20 @@
 
 namespace zarn::app {
 
-// Exit statuses of the commands.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitNone = 1;    // nothing found, faults found, or the user declined
-inline constexpr int kExitUsage = 2;   // bad arguments; nothing was done
-inline constexpr int kExitCannot = 3;  // the work could not be done (lock, files, drives)
-
-// A command that cannot go on: the message for the error stream and the exit status.
-struct CommandError : std::runtime_error {
-  CommandError(int status_, const std::string& message, bool fresh_ = false)
-      : std::runtime_error(message), status(status_), fresh(fresh_) {}
-  int status;
-  bool fresh;  // an application that holds nothing yet
-};
-
 class ShellSession {
  public:
   // Takes the run lock and opens the dictionary as the launcher does; CommandError when ZARN is
-  // not set up in the home folder, the dictionary is damaged or another run holds the lock.
-  explicit ShellSession(const Environment& env, Settings settings = {});
+  // not set up in the home folder, the dictionary is damaged or another run holds the lock. A
+  // command that prints gives its printer; the others print nowhere.
+  explicit ShellSession(const Environment& env, Settings settings = {},
+                        platform::Printer* printer = nullptr);
   ~ShellSession();
 
   Session& session() { return session_; }
   platform::Dos& dos() { return dos_; }
+  // A session of its own under the same lock, its dictionary open, for work whose failure must
+  // leave this session's files and caches alone (the apps list reads each application in one).
+  std::unique_ptr<Session> side_session();
 
  private:
   RunLock lock_;
@@ -53,7 +46,7 @@ class ShellSession {
   platform::RecordingSound sound_;
   platform::SystemClock clock_;
   platform::Memory memory_;
-  platform::RecordingPrinter printer_;
+  platform::RecordingPrinter idle_printer_;
   platform::Dos dos_;
   Session session_;
 };
@@ -71,9 +64,10 @@ struct ChosenApp {
 ChosenApp choose_app(Session& s, const std::optional<std::string>& name);
 
 // Opens the chosen application's data file for reading (no mount prompt, nothing created) and
-// loads its category table; b.app_name names it. CommandError (kExitCannot) when the file is not
-// there, holds nothing yet, is not one of ours or is damaged.
-void open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app);
+// loads its category table; b.app_name names it. False, with nothing opened, when the application
+// holds nothing yet (its data file not there, or never written): a command then finds nothing.
+// CommandError (kExitCannot) when the file cannot be opened, is not one of ours or is damaged.
+bool open_for_reading(Session& s, engine::RecordManager& rm, const ChosenApp& app);
 
 // The same for a command that writes: an application that holds nothing yet (its data file not
 // there, or never written) is created, as the application menu creates it when the user agrees.

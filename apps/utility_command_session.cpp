@@ -13,8 +13,9 @@ Settings utility_settings() {
 
 }  // namespace
 
-UtilityCommandSession::UtilityCommandSession(const std::optional<std::string>& app_name)
-    : shell(read_environment(), utility_settings()),
+UtilityCommandSession::UtilityCommandSession(const std::optional<std::string>& app_name,
+                                             platform::Printer* printer)
+    : shell(read_environment(), utility_settings(), printer),
       s(shell.session()),
       // The shell commands do the utility module's work, with its variants.
       rm(s, module_setting(ModuleKind::O).records),

@@ -13,7 +13,8 @@
 namespace zarn::app {
 
 struct UtilityCommandSession {
-  explicit UtilityCommandSession(const std::optional<std::string>& app_name);
+  explicit UtilityCommandSession(const std::optional<std::string>& app_name,
+                                 platform::Printer* printer = nullptr);
 
   ShellSession shell;
   Session& s;

@@ -3,7 +3,8 @@
 // "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for the
 // engine without the "S" option; "find-cli" for the whole zarn find process against the sqlite3
 // command), "reorganize 30000: T ms" for the reorganizer, "import 10000: T ms" and "export
-// 10000: T ms" for the exchange file, and the table of the scale workloads (bench/scale_workload.h).
+// 10000: T ms" for the exchange file, "print 1000 to PDF: T ms" (and to bytes) for printing, and
+// the table of the scale workloads (bench/scale_workload.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "bench/exchange_workload.h"
 #include "bench/find_cli_workload.h"
 #include "bench/index_store.h"
+#include "bench/print_workload.h"
 #include "bench/process_run.h"
 #include "bench/reorganize_workload.h"
 #include "bench/scale_workload.h"
@@ -51,6 +53,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("import 10000: %.0f ms\n", r->second * 1000);
     if (auto r = seconds_.find(zarn::bench::kExportName); r != seconds_.end())
       std::printf("export 10000: %.0f ms\n", r->second * 1000);
+    if (auto r = seconds_.find(zarn::bench::kPrintPdfName); r != seconds_.end())
+      std::printf("print 1000 to PDF: %.0f ms\n", r->second * 1000);
+    if (auto r = seconds_.find(zarn::bench::kPrintBytesName); r != seconds_.end())
+      std::printf("print 1000 to bytes: %.0f ms\n", r->second * 1000);
     for (const char* timed : {"engine/first-page/", "engine/delete/"})
       for (const auto& [name, seconds] : seconds_) {
         if (name.rfind(timed, 0) != 0) continue;
@@ -99,6 +105,7 @@ int main(int argc, char** argv) {
   zarn::bench::register_reorganize_workload(folder.path());
   zarn::bench::register_exchange_workloads(folder.path());
   zarn::bench::register_find_cli_workload(folder.path());
+  zarn::bench::register_print_workload(folder.path());
   zarn::bench::register_scale_workloads(folder.path());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

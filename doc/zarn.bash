@@ -19,7 +19,7 @@ _zarn() {
     COMPREPLY+=($(compgen -f -- "$cur"))
   }
   COMPREPLY=()
-  local commands="apps find import export reorganize check"
+  local commands="apps find import export print reorganize check"
   local options="--mono --reorganize --keys --check --help --version --show-form --show-help --show-codes"
   if [[ $cword -eq 1 ]]; then
     COMPREPLY=($(compgen -W "$commands $options" -- "$cur"))
@@ -49,6 +49,7 @@ _zarn() {
       COMPREPLY=($(compgen -W "--app --format --strict --help" -- "$cur"))
       _zarn_files ;;
     export) COMPREPLY=($(compgen -W "--app --format --collection --current --where --from --to --text --no-headers --backslash-lines --include --lines --plain -o --output --help" -- "$cur")) ;;
+    print) COMPREPLY=($(compgen -W "--app --collection --current --where --from --to --text -o --output --help" -- "$cur")) ;;
     reorganize) COMPREPLY=($(compgen -W "--app --yes --help" -- "$cur")) ;;
     check) _zarn_files ;;
     *) COMPREPLY=($(compgen -W "$options" -- "$cur")) ;;

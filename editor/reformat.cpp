@@ -62,7 +62,11 @@ class Reformat {
     const std::optional<int> join = join_column();
     if (!join || pass_ == Pass::Done) return false;
     const int next = ed_.row + 1;
-    if (pass_ == Pass::Pulling && blank_cell(ed_.char_at(next, pull_start_))) {
+    // A row with text left of the pull column starts a paragraph of its own (a label hanging
+    // left of the margin, say): pulling from it would split a word there, or delete the text left
+    // behind with the row.
+    if ((pass_ == Pass::Pulling && blank_cell(ed_.char_at(next, pull_start_))) ||
+        text_left_of_pull(next)) {
       ed_.b.editor_state = 1;
       ed_.store_row();
       return false;
@@ -111,6 +115,12 @@ class Reformat {
     }
   }
 
+  bool text_left_of_pull(int r) const {
+    for (int c = 1; c < pull_start_; ++c)
+      if (!blank_cell(ed_.char_at(r, c))) return true;
+    return false;
+  }
+
   // The next row was pulled up whole (or was empty): it goes from the text.
   void delete_next_row() {
     const int line = ed_.cursor_line() + 1;
@@ -127,12 +137,14 @@ class Reformat {
     ed_.store_row();
     if (!ed_.line_down()) return false;
     const int r = ed_.row;
-    // The rest starts at column 1, or at the left margin when column 1 is blank; never over text
-    // left of the pull column (that was not pulled), and never so far right that text falls off.
+    // The rest starts at column 1, or at the left margin when column 1 is blank, and never so far
+    // right that text falls off. What lies from the pull column to the rest was pulled up (or is
+    // blank) and goes; nothing stands left of the pull column (such a row is not pulled from).
     int start = std::max(blank_cell(ed_.char_at(r, 1)) ? lm_ : 1, pull_start_);
     start = std::min(start, kCols + 1 - (last_text(ed_, r, p) - p + 1));
     std::vector<std::pair<int, int>> cells;
     for (int c = p; c <= kCols; ++c) cells.emplace_back(ed_.char_at(r, c), ed_.attr_at(r, c));
+    for (int c = pull_start_; c < start; ++c) ed_.set_cell(r, c, 0, kNormal);
     for (int c = start, i = 0; c <= kCols; ++c, ++i) {
       const bool moved = i < static_cast<int>(cells.size());
       ed_.set_cell(r, c, moved ? cells[static_cast<std::size_t>(i)].first : 0,

@@ -139,10 +139,10 @@ std::vector<StateRepair> repair_app_state(layout::AppStatePart1& a, Text& collec
   }
 
   if (a.current_thought != 0) {
-    if (std::string why = why_not_thought(a.current_thought); !why.empty()) {
-      repaired("the current thought", "is record " + num(a.current_thought) + ", " + why);
-      a.current_thought = 0;
-    }
+    const NamedRecord n = why_not_thought(a.current_thought);
+    if (n.kind == NamedRecord::Kind::Other)
+      repaired("the current thought", "is record " + num(a.current_thought) + ", " + n.why);
+    if (n.kind != NamedRecord::Kind::Thought) a.current_thought = 0;
   }
 
   a.print_options = pad(a.print_options, layout::kPrintOptionsLength, '\0');
@@ -162,9 +162,10 @@ std::vector<StateRepair> repair_app_state(layout::AppStatePart1& a, Text& collec
   Text kept;
   for (int p = 1; p + 1 <= static_cast<int>(collection.size()); p += 2) {
     const int t = int_at(collection, p);
-    std::string why = t == 0 ? std::string() : why_not_thought(t);
-    if (why.empty()) kept += mid(collection, p, 2);
-    else repaired("the collection", "lists record " + num(t) + ", " + why);
+    const NamedRecord n = t == 0 ? NamedRecord{} : why_not_thought(t);
+    if (n.kind == NamedRecord::Kind::Thought) kept += mid(collection, p, 2);
+    else if (n.kind == NamedRecord::Kind::DeletedThought) kept += int_text(0);  // a tombstone
+    else repaired("the collection", "lists record " + num(t) + ", " + n.why);
   }
   collection = kept;
   return out;

@@ -17,6 +17,11 @@
 //                    below the first, page length 1-99, margins 0-99, line spacing 0-9
 //   collection       at most 100 entries of 2 bytes, each 0 (a deleted thought) or a thought
 //                    record of the file
+//
+// The state is saved when the user leaves an application, and a thought may be deleted after it
+// was saved: a run killed after the delete leaves a state that names it. That is no fault: the
+// current thought is then none and the collection keeps a tombstone in its place, as the delete
+// itself would have left them.
 #pragma once
 
 #include <functional>
@@ -40,10 +45,14 @@ struct StateRepair {
   std::string sentence() const { return field + " " + detail; }
 };
 
-// Why record r cannot be a thought record of the file, as a clause ("which is a deleted
-// thought"); empty when it is one. Record numbers the state names go through it: the current
-// thought and each entry of the collection.
-using ThoughtCheck = std::function<std::string(int r)>;
+// What a record the state names is (the current thought, each entry of the collection): a
+// thought, a thought deleted since the state was saved, or something else, with why as a clause
+// ("which is outside the file").
+struct NamedRecord {
+  enum class Kind { Thought, DeletedThought, Other } kind = Kind::Thought;
+  std::string why;  // for Other
+};
+using ThoughtCheck = std::function<NamedRecord(int r)>;
 
 // Repairs part 1's fields and the collection in place; returns what it replaced, in field order.
 std::vector<StateRepair> repair_app_state(layout::AppStatePart1& part1, Text& collection,

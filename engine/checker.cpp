@@ -708,9 +708,10 @@ class Checker {
     auto b = AppStatePart2::parse(rec(p2));
     if (!b.fault.empty()) fault("application state: part 2 (record " + num(p2) + "): " + b.fault);
     // Every value that opening the application would replace by its default.
-    for (const auto& r : repair_app_state(a, b.collection, [&](int t) -> std::string {
+    for (const auto& r : repair_app_state(a, b.collection, [&](int t) -> NamedRecord {
            if (live_thought(t)) return {};
-           return "which is " + (abandoned(t) ? std::string("a deleted thought") : what_is(t));
+           if (abandoned(t)) return {NamedRecord::Kind::DeletedThought, {}};
+           return {NamedRecord::Kind::Other, "which is " + what_is(t)};
          }))
       fault("application state: " + r.sentence());
   }

@@ -23,7 +23,7 @@ using layout::kFirstEnvironmentRecord;
 void write_plain_printer(platform::RandomFile& f) {
   layout::PrinterEnvironment e = layout::PrinterEnvironment::zero();
   e.name = "PLAIN";
-  e.description = "PLAIN PRINTER: TEXT AS IT IS, FORM FEED AT PAGE END";
+  e.description = "PLAIN PRINTER: TEXT AS IS, FORM FEED AT PAGE END";
   e.top_of_form = 'Y';
   const auto records = e.records();
   for (int i = 0; i < layout::kEnvironmentRecords; ++i)

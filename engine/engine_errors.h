@@ -36,5 +36,6 @@ inline constexpr int kBadDescription = 7830;     // a description the engine can
 inline constexpr int kLeafLoop = 9310;           // the leaf chain loops or leaves key order
 inline constexpr int kNodeEnd = 9320;            // a node's end or saved position is out of range
 inline constexpr int kNodeLevel = 9330;  // a node's level does not fit its place in the tree
+inline constexpr int kNodeOrder = 9340;  // a node holds a key below the one before it
 
 }  // namespace zarn::engine::err

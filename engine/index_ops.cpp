@@ -97,6 +97,15 @@ void RecordManager::check_node(const Text& node, int level, const Geometry& g) {
     fail(err::kNodeEnd);
 }
 
+void RecordManager::check_node_read(const Text& node, int level, const Geometry& g) {
+  check_node(node, level, g);
+  const int e = g.length(level), end = end_of(node);
+  const auto n = static_cast<std::size_t>(g.key);
+  for (int p = layout::kNodeEntriesPos + e; p < end; p += e)
+    if (compare_bytes(node.data() + (p - 1 - e), node.data() + (p - 1), n) > 0)
+      fail(err::kNodeOrder);
+}
+
 void RecordManager::read_node(int r, int level, const Geometry& g) {
   int f = slot();
   if (r < 2 || !impl_->io.in_file(f, r)) fail(err::kRecordRange);
@@ -105,7 +114,7 @@ void RecordManager::read_node(int r, int level, const Geometry& g) {
   Text& c = node_cache(level);
   c = buf;
   set_int(c, layout::kRecordNumberPos, r);
-  check_node(c, level, g);
+  check_node_read(c, level, g);
 }
 
 void RecordManager::write_node(Text& node) {
@@ -202,7 +211,7 @@ void RecordManager::search(Text& key, int mode, Cross cross) {
     if (height < 1 || height > g.levels) fail(err::kNodeLevel);
     Text& c = node_cache(height);
     c = rec_image;
-    check_node(c, height, g);
+    check_node_read(c, height, g);
     set_byte(desc(), pos::kHeight, height);
     break;
   }

@@ -348,6 +348,8 @@ void RecordManager::write_record() {
 
 Text RecordManager::read_raw(int r) { return impl_->io.read(slot(), r); }
 
+bool RecordManager::in_file(int r) { return r >= 1 && impl_->io.in_file(slot(), r); }
+
 void RecordManager::write_raw(int r, std::string_view data) {
   int f = write_slot();
   if (!impl_->io.in_file(f, r)) fail(err::kRecordRange);

@@ -113,6 +113,9 @@ class RecordManager {
   // text's header).
   Text read_raw(int r);
   void write_raw(int r, std::string_view data);
+  // True when record r lies inside the file on current_slot (a record past its end is refused by
+  // every transfer).
+  bool in_file(int r);
 
   // The selection and the results a caller works with: the current object, its data file and the
   // file number that is open for it, and what the last call left. Forms and help read the
@@ -186,6 +189,10 @@ class RecordManager {
   void cross_leaf(const Geometry& g, int& steps, Text& last_key);
   void read_node(int r, int level, const Geometry& g);
   void check_node(const Text& node, int level, const Geometry& g);
+  // check_node for a node just read from the file, and no key below the one before it: every walk
+  // then meets keys in order, so that a scan resumed at a key never comes back to one before it.
+  // (Two equal keys, which only a damaged index holds, are left to the reorganizer to count.)
+  void check_node_read(const Text& node, int level, const Geometry& g);
   void write_node(Text& node);
   void save_position(int level, int p);
   bool decide(const Text& key, int mode, const Geometry& g);

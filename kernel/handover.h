@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/bytes.h"
 #include "base/numbered_array.h"
@@ -25,6 +26,15 @@ inline constexpr std::array<int, 11> kInitialPoolBounds = {512, 676, 676, 676, 7
 
 // The highest line of the line store, which fills pool(1) upwards.
 inline constexpr int kLineLimit = 500;
+
+// The conditions of an IDEAprobe selection as the block keeps them: the criteria, the match
+// texts and the date range.
+struct SearchConditions {
+  NumberedArray<Text, 1, 5> criteria;
+  NumberedArray<Text, 1, 3> match_texts;
+  int date_from = 62, date_to = 62;
+  friend bool operator==(const SearchConditions&, const SearchConditions&) = default;
+};
 
 struct HandoverBlock {
   Text system_prefix;                                    // "ZRN"; empty = the launcher has not run
@@ -73,8 +83,21 @@ struct HandoverBlock {
   Text ie_options;                         // import/export options, 13 bytes
   Text ie_file_name;                       // sequential file of the last import/export
   NumberedArray<Text, 0, 4> field_buffer;  // record buffer of each file number
+  // Conditions edited on the STATEofMIND form and left without a search (Up on criterion 1):
+  // the form shows them again and the application state keeps them, while the fields above keep
+  // the conditions that made the IDEAprobe selection, which is shown and extended with those.
+  std::optional<SearchConditions> edited_conditions;
 
   int descriptor_base() const { return pool_bounds[kDescriptorBase]; }
+  SearchConditions search_conditions() const {
+    return {state_conditions, match_texts, date_from, date_to};
+  }
+  void set_search_conditions(const SearchConditions& c) {
+    state_conditions = c.criteria;
+    match_texts = c.match_texts;
+    date_from = c.date_from;
+    date_to = c.date_to;
+  }
 };
 
 }  // namespace zarn

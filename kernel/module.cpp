@@ -49,9 +49,57 @@ void end_run(int status, std::string message) {
 
 std::string step_failure_message(const platform::StepNotStored& e) {
   return e.words + " writing " + e.file.filename().string() +
-         (e.kept_in_journal ? ": the last step is completed when it is opened again"
+         (e.kept_in_journal ? ": the last step is kept in its journal"
                             : ": the last step was not stored");
 }
+
+namespace {
+
+// Closes every file at the end of the run. A file that cannot be made lasting, or whose journal
+// cannot be removed, is said, and the run's status is then 1 (the journal completes the file at
+// its next opening).
+int close_at_end(Session& s, int status) {
+  try {
+    s.close_all_files();
+    return status;
+  } catch (const platform::StepNotStored& e) {
+    s.end_message = step_failure_message(e);
+  } catch (const platform::DosError& e) {
+    s.end_message = e.what();
+  }
+  s.drop_all_files();
+  return status == 0 ? 1 : status;
+}
+
+// A run asked to end from outside ends here, once, whatever keeping the user's work or closing the
+// files meets (a full disk, say): what failed is added to the end message, and nothing is tried
+// again.
+int end_on_request(Session& s, const platform::EndRequested& e, const EndRequestHandler& keep) {
+  s.end_signal = e.signal;
+  s.end_message = e.signal ? "ended by signal " + std::to_string(e.signal) : e.what();
+  auto failed = [&s](const std::string& what) {
+    s.drop_all_files();
+    s.end_message += "; " + what;
+  };
+  try {
+    if (keep) keep(s);
+  } catch (const std::exception& f) {
+    failed(f.what());
+  } catch (const Transfer& t) {
+    failed(t.final_message);
+  }
+  s.store_edit = nullptr;
+  try {
+    s.close_all_files();
+  } catch (const platform::StepNotStored& f) {
+    failed(step_failure_message(f));
+  } catch (const std::exception& f) {
+    failed(f.what());
+  }
+  return e.signal ? 128 + e.signal : 1;
+}
+
+}  // namespace
 
 int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
                 const EndRequestHandler& on_end_request) {
@@ -64,12 +112,7 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
         m->start();
       } catch (const platform::EndRequested& e) {
         // The module is still there: what it holds of the user's work can be kept.
-        s.end_signal = e.signal;
-        s.end_message = e.signal ? "ended by signal " + std::to_string(e.signal) : e.what();
-        if (on_end_request) on_end_request(s);
-        s.store_edit = nullptr;
-        s.close_all_files();
-        return e.signal ? 128 + e.signal : 1;
+        return end_on_request(s, e, on_end_request);
       }
       return 0;  // a module that returns ends the run
     } catch (const Transfer& t) {
@@ -77,25 +120,30 @@ int run_modules(Session& s, ModuleKind first, const ModuleFactory& make,
         case Transfer::Kind::HandOver: next = t.next; continue;
         case Transfer::Kind::Start:
           if (t.program == "ZARN.EXE") {
+            if (const int status = close_at_end(s, 0); status != 0) return status;
             s.reset();
             next = ModuleKind::Launcher;
             continue;
           }
           // Any other program (ZARNG): the run ends here; the caller runs the configured command
           // once the terminal is restored.
-          s.close_all_files();
           if (s.settings.zarng_command.empty()) s.end_message = kZarngNotInstalled;
           else s.exec_after = s.settings.zarng_command;
+          if (const int status = close_at_end(s, 0); status != 0) {
+            s.exec_after.clear();
+            return status;
+          }
           return 0;
         case Transfer::Kind::End:
-          s.close_all_files();
           if (!t.final_message.empty()) s.end_message = t.final_message;
-          return t.exit_status;
+          return close_at_end(s, t.exit_status);
       }
     } catch (const platform::StepNotStored& e) {
       // The files go back to what is on disk and the application is opened again from them, so
-      // that nothing in memory disagrees with the files; the text of a new thought is kept.
-      s.kept_text = std::move(s.step_text);
+      // that nothing in memory disagrees with the files. The text of a new thought is kept, unless
+      // the step reached its journal whole: the opening completes it, and the text is stored.
+      s.kept_text = e.kept_in_journal ? std::vector<Text>{} : std::move(s.step_text);
+      s.step_text.clear();
       s.drop_all_files();
       s.notice_error = step_failure_message(e);
       s.notice_detail = s.kept_text.empty() ? "" : kTextKept;

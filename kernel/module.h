@@ -57,15 +57,18 @@ inline constexpr char kZarngNotInstalled[] =
 [[noreturn]] void end_run(int status = 0, std::string message = {});
 
 // The error line for a step that could not be stored ("DISK FULL writing BOOKS.T22: the last
-// step was not stored"), and the line below it when the text of a new thought was kept.
+// step was not stored", or, when the step reached its journal whole and the next opening
+// completes it, "... the last step is kept in its journal"), and the line below it when the text
+// of a new thought was kept.
 std::string step_failure_message(const platform::StepNotStored& e);
 inline constexpr char kTextKept[] =
     "Its text is kept: F1 (New Thought) brings it back into the editor.";
 
 using ModuleFactory = std::function<std::unique_ptr<Module>(Session&, ModuleKind)>;
 
-// What a run does when it is asked to end from outside (SIGTERM, SIGHUP, the terminal gone) while
-// a module waits for a key: keeps what the user would lose. Runs while that module still exists.
+// What a run does when it is asked to end from outside (SIGTERM, SIGHUP, SIGINT, the terminal
+// gone) while a module waits for a key: keeps what the user would lose, and says in end_message
+// what it could not keep. Runs while that module still exists.
 using EndRequestHandler = std::function<void(Session&)>;
 
 // The driver loop: starts `first` and follows every transfer until the run ends. Returns the

@@ -1,5 +1,9 @@
 #include "kernel/session.h"
 
+#include <optional>
+
+#include "platform/dos.h"
+
 namespace zarn {
 
 Session::Session(platform::Platform p, Settings s) : pf(p), settings(std::move(s)) {
@@ -74,6 +78,10 @@ void Session::release_file(int f) {
   file_names[static_cast<std::size_t>(f)].clear();
 }
 
+void Session::close_released_file(std::string_view dos_name) {
+  released_.erase(dos().resolve(dos_name).string());
+}
+
 void Session::close_file(int f) {
   if (f < 1 || f > 4) return;
   if (auto& file = files[static_cast<std::size_t>(f)]) file->commit();
@@ -88,7 +96,21 @@ void Session::close_all_files() {
     drop_all_files();
     throw;
   }
+  // Each file made lasting and its journal removed; a failure is told once every file is closed.
+  std::optional<platform::DosError> failure;
+  auto close = [&](std::unique_ptr<platform::RandomFile>& f) {
+    if (!f) return;
+    try {
+      f->close_journal();
+    } catch (const platform::DosError& e) {
+      if (!failure) failure = e;
+    }
+    f.reset();
+  };
+  for (auto& [path, f] : released_) close(f);
+  for (auto& f : files) close(f);
   drop_all_files();
+  if (failure) throw *failure;
 }
 
 void Session::drop_all_files() {

@@ -17,6 +17,7 @@
 #include "kernel/transfer.h"
 #include "platform/host_text.h"
 #include "platform/journal.h"
+#include "platform/pdf_printer.h"
 #include "platform/platform.h"
 
 namespace zarn {
@@ -25,7 +26,8 @@ namespace zarn {
 struct Settings {
   bool mono = false;           // --mono: display_mode "M"
   std::string zarng_command;   // ZARN_ZARNG: what "start ZARNG" runs; empty = not installed
-  std::string printer_target;  // ZARN_PRINTER: file or |command for "LPT1:"
+  std::string printer_target;  // ZARN_PRINTER: file, |command, pdf:FILE or pdf:|command
+  platform::PdfSettings pdf;   // ZARN_PAPER, ZARN_PDF_PITCH: the PDF printer's paper and pitches
   // ZARN_TEXT_ENCODING: how the text files the system writes are encoded (reading tells by itself)
   platform::TextEncoding text_encoding = platform::TextEncoding::Cp437;
   // ZARN_SYNC: how far a step is synced to the disk before the next one (platform/journal.h)
@@ -67,7 +69,10 @@ class Session {
   // Set when the run ends: a message for the restored terminal, and a command to run after it.
   std::string end_message;
   std::string exec_after;
-  // The signal that asked the run to end (SIGTERM, SIGHUP), 0 when none did; the process then
+  // Lines the restored terminal's standard error gets after end_message (UTF-8, each ending in a
+  // new line): the text being edited when an end from outside could not keep it in a file.
+  std::string end_text;
+  // The signal that asked the run to end (SIGTERM, SIGHUP, SIGINT), 0 when none did; the process then
   // ends of it once the terminal is restored.
   int end_signal = 0;
   // While a text is being edited: stores what the screen holds of it (the cursor row's changes)
@@ -109,9 +114,13 @@ class Session {
   // Closes the file on a number as far as the engine is concerned (its step committed), keeping
   // the host file open for open_data_file.
   void release_file(int file_number);
+  // Closes the host file released under a DOS name, if it is kept, with its journal.
+  void close_released_file(std::string_view dos_name);
 
   void close_file(int file_number);
-  // Closes every file and lets go of the application's lock.
+  // Closes every file and lets go of the application's lock. Throws platform::StepNotStored when
+  // the step under way cannot be committed, and platform::DosError when a file cannot be made
+  // lasting or its journal removed (the journal then completes it at the next opening).
   void close_all_files();
   // After a failure: every file closed with what it holds not stored.
   void drop_all_files();

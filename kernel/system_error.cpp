@@ -42,7 +42,13 @@ void system_error(Session& s, int code, int object) {
   d.present();
   // The step under way is not stored: the files keep what the last whole step left.
   s.discard_step();
-  end_run(1, text + damage_advice(s));
+  Transfer t;
+  t.kind = Transfer::Kind::End;
+  t.exit_status = 1;
+  t.final_message = text + damage_advice(s);
+  t.error_code = code;
+  t.error_object = object;
+  throw t;
 }
 
 }  // namespace zarn

@@ -6,10 +6,12 @@
 // protect(), around the few operations that fail in normal use; each caller does its own recovery.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "kernel/session.h"
+#include "kernel/transfer.h"
 #include "platform/dos.h"
 
 namespace zarn {
@@ -39,6 +41,28 @@ template <class Op>
 bool protect(Op&& op) {
   std::string failure;
   return protect(std::forward<Op>(op), failure);
+}
+
+// A system-error report as a value: the check's code, the object and the text it ends the run with.
+struct SystemErrorReport {
+  int code = 0;
+  int object = 0;
+  std::string text;
+};
+
+// For work that can go on past a part it could not do (a shell command passing over a thought it
+// cannot read): runs op and gives the report of a system error that ended it, instead of ending
+// the run; nothing when op completed. The report has dropped the step under way, as always; any
+// other transfer or failure passes on.
+template <class Op>
+std::optional<SystemErrorReport> trap_system_error(Op&& op) {
+  try {
+    op();
+    return std::nullopt;
+  } catch (const Transfer& t) {
+    if (t.error_code == 0) throw;
+    return SystemErrorReport{t.error_code, t.error_object, t.final_message};
+  }
 }
 
 }  // namespace zarn

@@ -26,6 +26,10 @@ struct Transfer {
   Text program;                     // Start: "ZARN.EXE" or "ZARNG"
   int exit_status = 0;              // End
   std::string final_message;        // End: shown on the terminal after it is restored
+  // End by the system-error report: the code of the failing check and the object it worked on
+  // (code 0 for any other end).
+  int error_code = 0;
+  int error_object = 0;
 };
 
 }  // namespace zarn

@@ -10,6 +10,7 @@
 #include "main/review.h"
 #include "main/selection.h"
 #include "main/thought_list_screen.h"
+#include "thoughts/thought_room.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/forms.h"
@@ -82,26 +83,32 @@ void show_whole_menu(Zarnm& m) {
 // Below this many records left the whole menu warns that the application is filling up.
 constexpr int kRecordsLeftWarning = 3000;
 
-// On the whole menu: the application's file nears the records it can hold. A reorganization is
-// advised when it would take the file out of this; otherwise another application.
+// On the whole menu: the application's file nears the records it can hold. The thoughts left are
+// counted as the store of a new thought counts its room. A reorganization is advised when it would
+// take the file out of this; otherwise another application.
 void warn_when_nearly_full(Zarnm& m) {
   const auto saved = m.rm.call_state();
   m.rm.select_file(engine::layout::kThoughtFile);
   const int left = m.rm.records_left();
-  const bool reorganizing_helps =
-      left >= kRecordsLeftWarning ||
-      thoughts::records_left_after_reorganizing(m.block(), m.rm) >= kRecordsLeftWarning;
+  const int thoughts = thoughts::thoughts_left(m.rm);
+  const Text& name = m.block().app_name;
+  Text message;
+  if (left < kRecordsLeftWarning) {
+    if (thoughts == 0)
+      message = thoughts::full_application_message(m.block(), m.rm);
+    else if (thoughts::records_left_after_reorganizing(m.block(), m.rm) >= kRecordsLeftWarning)
+      message = name + " is nearly full (room for about" + number_text(thoughts) +
+                "more thoughts): reorganize it";
+    else
+      message = name + " is nearly full: about" + number_text(thoughts) +
+                "more thoughts; start another application";
+  }
   m.rm.select_file(engine::layout::kThoughtFile);
   m.rm.release();
   m.rm.restore_call_state(saved);
-  if (left >= kRecordsLeftWarning) return;
+  if (message.empty()) return;
   m.scr.locate(24, 1);
-  if (reorganizing_helps)
-    m.scr.print(m.block().app_name + " is nearly full (room for about" + number_text(left / 2) +
-                "more thoughts): reorganize it");
-  else
-    m.scr.print(m.block().app_name + " is nearly full: about" + number_text(left / 2) +
-                "more thoughts; start another application");
+  m.scr.print(message);
   m.message_standing = true;
 }
 

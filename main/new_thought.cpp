@@ -35,7 +35,7 @@ bool room_for_text(Zarnm& m) {
   b.text_first = 1;
   // The thought record, its continuation records, and room for the nodes its keys may split.
   if (thoughts::room_for_thought(m.rm, Text(engine::layout::kThoughtTextPos, '\0'),
-                                 1 + engine::kKeyRoom))
+                                 thoughts::kNewThoughtRecords))
     return true;
   Session& s = m.session();
   s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);

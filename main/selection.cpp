@@ -1,6 +1,7 @@
 #include "main/selection.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/dates.h"
 #include "kernel/module_codes.h"
@@ -45,6 +46,10 @@ class StateOfMind {
   explicit StateOfMind(Zarnm& m) : m_(m), b_(m.block()), scr_(m.scr) {}
 
   void run() {
+    // The form edits the conditions in the block; those of the present selection come back when
+    // it is left without a search.
+    const SearchConditions searched = b_.search_conditions();
+    if (b_.edited_conditions) b_.set_search_conditions(*std::exchange(b_.edited_conditions, {}));
     scr_.screen_label = " STATEofMIND";
     screen::draw_title_rows(scr_);
     for (int i = line::kStateOfMindForm; i <= line::kStateOfMindFormLast; ++i)
@@ -61,7 +66,7 @@ class StateOfMind {
         case Place::To: at = to(); break;
         case Place::MatchText: at = match_text(at.i); break;
         case Place::Finish: finish(); return;
-        case Place::Leave: return;
+        case Place::Leave: keep_edited(searched); return;
       }
     }
   }
@@ -265,6 +270,13 @@ class StateOfMind {
       return j == 1 ? Place{Place::From} : Place{Place::MatchText, j - 1};
     t = f.value;
     return j < 3 ? Place{Place::MatchText, j + 1} : Place{Place::Finish};
+  }
+
+  // Left without a search: the edited conditions wait for the next time the form is finished.
+  void keep_edited(const SearchConditions& searched) {
+    if (b_.search_conditions() == searched) return;
+    b_.edited_conditions = b_.search_conditions();
+    b_.set_search_conditions(searched);
   }
 
   void finish() {

@@ -8,8 +8,9 @@
 // not alpha-numeric; anything else rings the bell), values and dates are checked by the
 // category's type. Esc finishes: the conditions close up, used ones first, the IDEAprobe
 // selection is emptied and made the active list, and the thought list screen shows what the new
-// search finds. Up on criterion 1 leaves without searching; the conditions edited stay, and so
-// does the previous selection.
+// search finds. Up on criterion 1 leaves without searching; the conditions edited stay for the
+// next time the form is opened (and with the application), and the previous selection stays with
+// the conditions that made it: it is shown and extended with those until a search is finished.
 #pragma once
 
 #include "kernel/session.h"

@@ -87,7 +87,10 @@ std::string dos_error_words(const DosError& e) {
 RandomFile::RandomFile(const fs::path& path, int record_length)
     : path_(path), reclen_(record_length), generation_(++last_generation) {
   if (reclen_ < 1) throw DosError("bad record length for " + path.string());
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  created_ = fd_ >= 0;
+  if (created_) file_layer::created(path);
+  else fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ < 0) fail("cannot open", path);
   try {
     if (!journal_in_use(fd_)) replayed_ = Journal::replay(fd_, path_);
@@ -122,6 +125,9 @@ StepNotStored::StepNotStored(const DosError& cause, fs::path f, bool kept)
 
 void RandomFile::hold_writes(SyncMode mode) {
   if (journal_) return;
+  // A data file just created must keep its name once its steps are lasting: its folder is synced
+  // before the first of them.
+  if (created_ && mode != SyncMode::Off) file_layer::sync_path(file_layer::folder_of(path_));
   journal_ = std::make_unique<Journal>(path_, mode);
   count_journal_user(fd_, 1);
 }
@@ -131,6 +137,21 @@ void RandomFile::renew_generation() { generation_ = ++last_generation; }
 void RandomFile::discard() {
   if (!held_.empty()) renew_generation();
   clear_held();
+}
+
+void RandomFile::close_journal() {
+  clear_held();
+  if (!journal_) return;
+  std::unique_ptr<Journal> j = std::move(journal_);
+  count_journal_user(fd_, -1);
+  if (broken_) return;
+  try {
+    j->close(fd_, path_);
+  } catch (const DosError& e) {
+    throw DosError(std::string(e.what()) + "; the journal beside " + path_.filename().string() +
+                       " is kept and completes it when it is opened again",
+                   e.error);
+  }
 }
 
 void RandomFile::commit() {
@@ -385,6 +406,8 @@ void TextOutput::close() {
   if (std::fclose(f) != 0 && e == 0) e = errno;
   through_layer([&] { file_layer::rename(draft_, target_); });
   if (e != 0) fail("cannot write", target_, e);  // the destructor removes the draft
+  // The new name lasts once its folder is synced; a failure here leaves the file in place.
+  through_layer([&] { file_layer::sync_path(file_layer::folder_of(target_)); });
   draft_.clear();
 }
 

@@ -84,6 +84,11 @@ class RandomFile {
   void commit();
   // Drops the held writes unstored.
   void discard();
+  // Makes what was committed lasting and removes the journal now, as the destructor would, but
+  // says when that fails: DosError (the journal is then kept, and the next opening completes the
+  // file from it). A file whose commit failed keeps its journal without a word: that failure was
+  // told when it happened. Held writes not committed are dropped.
+  void close_journal();
   // What a cache of this file's records is valid for: a number no other opening has, renewed
   // whenever held writes are dropped unstored (a cache made before then holds records the file
   // never got).
@@ -104,6 +109,7 @@ class RandomFile {
   std::unordered_map<int, Text> held_;  // by record number: found in one step on every write
   int held_last_ = 0;                   // the highest record number held
   bool broken_ = false;                 // a commit failed after its unit reached the journal
+  bool created_ = false;                // opening created the file
   std::uint64_t generation_;
 
   void clear_held() {

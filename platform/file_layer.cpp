@@ -7,9 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "platform/dos.h"
@@ -36,7 +38,8 @@ struct State {
   Counts counts;
   bool cut = false;
   std::map<std::string, std::vector<Change>> unsynced;  // by path, only while a cut is planned
-  std::map<int, std::string> paths;                     // fd -> path of the changes above
+  std::set<std::string> new_entries;  // files created since their folder was synced, likewise
+  std::map<int, std::string> paths;   // fd -> path of the changes above
 };
 
 // Never destroyed: files closed while the process ends still reach it.
@@ -111,6 +114,9 @@ void cut_power(State& st, std::mt19937& rng, const std::string* cut_path, const 
     }
     ::close(fd);
   }
+  // A name its folder never made lasting is gone, whatever its file held.
+  for (const std::string& path : st.new_entries) ::unlink(path.c_str());
+  st.new_entries.clear();
   st.unsynced.clear();
   st.cut = true;
 }
@@ -123,6 +129,7 @@ bool planned_failure(State& st, Op op, const fs::path& p) {
     case Op::Write: n = ++st.counts.writes; break;
     case Op::Sync: n = ++st.counts.syncs; break;
     case Op::Rename: n = ++st.counts.renames; break;
+    case Op::Remove: n = ++st.counts.removals; break;
   }
   return st.plan.nth > 0 && st.plan.op == op && n == st.plan.nth;
 }
@@ -138,6 +145,7 @@ void set_plan(const FaultPlan& plan, bool count_afresh) {
   if (count_afresh) st.counts = {};
   st.cut = false;
   st.unsynced.clear();
+  st.new_entries.clear();
 }
 
 }  // namespace
@@ -182,6 +190,7 @@ void arm_from_environment() {
   if (kind == "write") p.op = Op::Write;
   else if (kind == "sync") p.op = Op::Sync;
   else if (kind == "rename") p.op = Op::Rename;
+  else if (kind == "remove") p.op = Op::Remove;
   else if (kind == "cut") {
     p.power_cut = true;
     p.seed = static_cast<unsigned>(std::atol(last.c_str()));
@@ -260,11 +269,36 @@ void rename(const fs::path& from, const fs::path& to) {
     if (st.cut) throw PowerCut();
     if (planned_failure(st, Op::Rename, from) && !st.plan.power_cut)
       fail("cannot rename", from, st.plan.error);
-    // A file renamed is taken as synced: what is renamed into place was synced first.
+    // A file renamed is taken as synced: what is renamed into place was synced first, and its
+    // folder is synced after.
     st.unsynced.erase(from.string());
     st.unsynced.erase(to.string());
+    st.new_entries.erase(from.string());
   }
   if (::rename(from.c_str(), to.c_str()) != 0) fail("cannot rename", from, errno);
+}
+
+void remove(const fs::path& p) {
+  State& st = state();
+  {
+    std::lock_guard lock(st.m);
+    if (st.cut) throw PowerCut();
+    if (planned_failure(st, Op::Remove, p) && !st.plan.power_cut)
+      fail("cannot remove", p, st.plan.error);
+    st.unsynced.erase(p.string());
+    st.new_entries.erase(p.string());
+  }
+  if (::unlink(p.c_str()) != 0 && errno != ENOENT) fail("cannot remove", p, errno);
+}
+
+void created(const fs::path& p) {
+  State& st = state();
+  std::lock_guard lock(st.m);
+  if (st.plan.power_cut) st.new_entries.insert(p.string());
+}
+
+fs::path folder_of(const fs::path& file) {
+  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 void sync_path(const fs::path& p) {
@@ -279,17 +313,23 @@ void sync_path(const fs::path& p) {
     throw;
   }
   ::close(fd);
+  if (flags & O_DIRECTORY) {
+    // The names of the files created in the folder are lasting now.
+    State& st = state();
+    std::lock_guard lock(st.m);
+    for (auto i = st.new_entries.begin(); i != st.new_entries.end();)
+      i = folder_of(*i) == p ? st.new_entries.erase(i) : std::next(i);
+  }
 }
 
 void put_in_place(const fs::path& draft, const fs::path& target) {
   fs::path journal = target;
   journal += "J";
-  if (::unlink(journal.c_str()) != 0 && errno != ENOENT)
-    fail("cannot remove the journal", journal, errno);
+  file_layer::remove(journal);
   file_layer::rename(draft, target);
   // The rename itself lasts once the folder is synced; a failure here leaves the new file in place.
   try {
-    sync_path(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    sync_path(folder_of(target));
   } catch (const DosError&) {
   }
 }

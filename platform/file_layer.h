@@ -1,11 +1,13 @@
-// The host file operations under every data file and journal (and the printer's file): positioned writes, syncs, size
-// changes and renames, each counted and each able to fail on request.
+// The host file operations under every data file and journal (and the printer's file): positioned
+// writes, syncs, size changes, renames and removals, each counted and each able to fail on
+// request.
 //
 // Tests (and, through ZARN_TEST_FAULTS, the end-to-end tests) arm a fault plan: the Nth write,
 // sync or rename from the moment of arming fails with a chosen errno, or the power goes at the
 // Nth write. A power cut keeps or drops each write made since its file was last synced, at random
-// (the write at the cut itself may land half), and every later operation throws PowerCut until
-// the plan is disarmed; the files are then as a machine would find them after the cut.
+// (the write at the cut itself may land half), loses every file created since its folder was last
+// synced (its name never reached the disk), and every later operation throws PowerCut until the
+// plan is disarmed; the files are then as a machine would find them after the cut.
 #pragma once
 
 #include <sys/types.h>
@@ -17,7 +19,7 @@
 
 namespace zarn::platform::file_layer {
 
-enum class Op { Write, Sync, Rename };
+enum class Op { Write, Sync, Rename, Remove };
 
 struct FaultPlan {
   Op op = Op::Write;
@@ -50,7 +52,7 @@ struct PowerCut : std::runtime_error {
 };
 
 struct Counts {
-  long writes = 0, syncs = 0, renames = 0;
+  long writes = 0, syncs = 0, renames = 0, removals = 0;
 };
 
 void arm(const FaultPlan& plan);
@@ -60,7 +62,7 @@ void disarm();
 Counts counts();
 bool power_is_cut();
 // Arms the plan ZARN_TEST_FAULTS describes ("write:N:ENOSPC", "sync:N:EIO", "rename:N:EROFS",
-// "cut:N:SEED", each optionally followed by ":FILE" for only_file); nothing when it is unset. Test-only: the end-to-end tests switch faults on with it.
+// "remove:N:EACCES", "cut:N:SEED", each optionally followed by ":FILE" for only_file); nothing when it is unset. Test-only: the end-to-end tests switch faults on with it.
 void arm_from_environment();
 
 // The operations. Failures throw DosError naming the file and the cause.
@@ -71,7 +73,14 @@ void append(int fd, const std::filesystem::path& p, std::string_view bytes);
 void sync(int fd, const std::filesystem::path& p);
 void resize(int fd, const std::filesystem::path& p, off_t size);
 void rename(const std::filesystem::path& from, const std::filesystem::path& to);
-// Syncs a file, or a folder (what was renamed in it), by its path.
+// Removes a file; one that is not there is no failure.
+void remove(const std::filesystem::path& p);
+// The file was just created: until its folder is synced (sync_path of the folder), a power cut
+// loses it. Whoever creates a file that must outlast a power cut syncs its folder.
+void created(const std::filesystem::path& p);
+// The folder a file's name is in ("." for a bare name).
+std::filesystem::path folder_of(const std::filesystem::path& file);
+// Syncs a file, or a folder (the names created and renamed in it), by its path.
 void sync_path(const std::filesystem::path& p);
 // Puts a finished, synced draft in place of target: renamed over the target (whose journal, which
 // belongs to the file replaced, goes first), then the folder synced, so that the target is the

@@ -153,7 +153,7 @@ int Journal::replay(int data_fd, const fs::path& data_file) {
   }
   // What was replayed is made lasting before the journal that held it goes.
   if (units > 0) file_layer::sync(data_fd, data_file);
-  if (::unlink(jp.c_str()) != 0 && errno != ENOENT) fail("cannot remove the journal", jp, errno);
+  file_layer::remove(jp);
   return units;
 }
 
@@ -168,7 +168,23 @@ Journal::~Journal() {
 
 void Journal::open() {
   if (fd_ >= 0) return;
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd_ >= 0) {
+    // A new journal must keep its name once its units are synced: its folder is synced now.
+    file_layer::created(path_);
+    if (mode_ != SyncMode::Off) {
+      try {
+        file_layer::sync_path(file_layer::folder_of(path_));
+      } catch (...) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(path_.c_str());
+        throw;
+      }
+    }
+  } else {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
   if (fd_ < 0) fail("cannot create the journal", path_, errno);
   end_ = 0;
   seq_ = 0;
@@ -216,8 +232,7 @@ void Journal::close(int data_fd, const fs::path& data_file) {
   file_layer::forget(fd_);
   ::close(fd_);
   fd_ = -1;
-  if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-    fail("cannot remove the journal", path_, errno);
+  file_layer::remove(path_);
 }
 
 }  // namespace zarn::platform

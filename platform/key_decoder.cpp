@@ -286,6 +286,14 @@ Special kitty_special(long code, char32_t& ch) {
   }
 }
 
+// rxvt's meta8 sends Alt with a key by setting bit 7 of the last byte of what the key sends: a
+// byte with bit 7 whose low seven bits are a final byte (or rxvt's "$") ends a sequence with Alt.
+bool meta_final(unsigned char b, bool dollar_too) {
+  if (b < 0x80) return false;
+  const int low = b & 0x7F;
+  return (low >= 0x40 && low <= 0x7E) || (dollar_too && low == '$');
+}
+
 constexpr long kKittyCapsLock = 57358;
 constexpr long kKittyLeftShift = 57441, kKittyLeftCtrl = 57442, kKittyLeftAlt = 57443;
 constexpr long kKittyRightShift = 57447, kKittyRightCtrl = 57448, kKittyRightAlt = 57449;
@@ -344,6 +352,7 @@ void KeyDecoder::emit_byte(int b, bool alt) {
 
 KeyDecoder::Parse KeyDecoder::parse_one(bool at_end) {
   auto b = static_cast<unsigned char>(buf_[0]);
+  const std::size_t first_new = out_.size();
   std::size_t used = 0;
   Parse r;
   if (b == 0x1b) {
@@ -357,6 +366,7 @@ KeyDecoder::Parse KeyDecoder::parse_one(bool at_end) {
   }
   if (r == Parse::incomplete) return r;
   if (r == Parse::invalid && used == 0) used = 1;
+  for (std::size_t i = first_new; i < out_.size(); ++i) out_[i].bytes = buf_.substr(0, used);
   buf_.erase(0, used);
   return Parse::done;
 }
@@ -417,8 +427,9 @@ KeyDecoder::Parse KeyDecoder::parse_utf8(std::size_t start, std::size_t& used, b
   used = start + len;
   // The same Meta form encoded as UTF-8 (xterm in a UTF-8 locale sends Alt-3 as U+00B3): taken as
   // Meta only where the character cannot be typed, that is a C1 control or a Latin-1 character
-  // that has no code page 437 code. Alt-D (U+00E4) stays the typed "ä".
-  if (cp >= 0x80 && cp <= 0xFF && typed_code(cp) < 0) {
+  // that has no code page 437 code. Alt-D (U+00E4) stays the typed "ä", unless the setting
+  // says that every Latin-1 character is Meta.
+  if (cp >= 0x80 && cp <= 0xFF && (latin1_alt_ || typed_code(cp) < 0)) {
     emit_byte(static_cast<int>(cp & 0x7F), true);
     return Parse::done;
   }
@@ -451,6 +462,10 @@ KeyDecoder::Parse KeyDecoder::parse_ss3(std::size_t start, std::size_t& used, bo
   }
   char f = buf_[i];
   used = i + 1;
+  if (meta_final(static_cast<unsigned char>(f), false)) {
+    f = static_cast<char>(f & 0x7F);
+    alt = true;
+  }
   Mods m = mods_from_field(field, field > 1);
   m.alt = m.alt || alt;
   if (Special k = letter_key(f); k != kNone) {
@@ -534,7 +549,12 @@ KeyDecoder::Parse KeyDecoder::parse_csi(std::size_t start, std::size_t& used, bo
     used = i;
   } else {
     auto f = static_cast<unsigned char>(buf_[i]);
-    if (f < 0x40 || f > 0x7E) {
+    const bool meta = meta_final(f, csi.intermediates.empty());
+    if (meta) {
+      f &= 0x7F;
+      alt = true;
+    }
+    if ((f < 0x40 || f > 0x7E) && !(meta && f == '$')) {
       used = i;  // broken off by another byte: drop what came so far, keep that byte
       return Parse::invalid;
     }
@@ -719,6 +739,15 @@ void KeyDecoder::kitty_event(long code, const Mods& m, int event_type, long shif
   else if (m.shift && shifted > 0) typed = static_cast<char32_t>(shifted);
   else typed = apply_shift(base, m);
   if (auto r = main_key_report(base, typed, m)) emit_key(*r, to_modifiers(m));
+}
+
+std::optional<Text> latin1_alt_key(char32_t ch) {
+  if (ch < 0xA0 || ch > 0xFF) return std::nullopt;
+  const char32_t low = ch & 0x7F;
+  if (!alt_scan_code(low)) return std::nullopt;
+  Mods m;
+  m.alt = true;
+  return main_key_report(low, 0, m);
 }
 
 std::optional<Text> key_alternative(std::string_view report) {

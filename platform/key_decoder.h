@@ -6,7 +6,8 @@
 // Meta: a byte that is no valid UTF-8, and a Latin-1 character without a code page 437 code, as xterm
 // sends Alt-3 as U+00B3); the CSI and SS3 sequences of xterm and its descendants with ;2..;8 modifiers, including
 // the forms tmux sends; xterm modifyOtherKeys (CSI 27;m;c~) and tmux extended keys (CSI c;m u); rxvt
-// ($ ^ @ suffixes, shifted function keys); the Linux console (ESC [ [ A..E); and the kitty keyboard
+// ($ ^ @ suffixes, shifted function keys, and its meta8 Alt: the last byte of a sequence with bit 7
+// set); the Linux console (ESC [ [ A..E); and the kitty keyboard
 // protocol (CSI ... u with modifiers, event types, alternate keys and text), whose modifier-key
 // presses and releases become modifier events instead of key reports.
 //
@@ -39,6 +40,23 @@ enum class KeyFlavor { xterm, rxvt, linux_console };
 // The flavor for a TERM value: rxvt* and Eterm* are rxvt, linux is the console, the rest xterm.
 KeyFlavor flavor_for_term(std::string_view term);
 
+// How a terminal's bytes are read.
+struct KeySetting {
+  KeySetting(KeyFlavor f = KeyFlavor::xterm, bool latin1 = false)  // NOLINT: a flavor alone
+      : flavor(f), latin1_alt(latin1) {}
+  KeyFlavor flavor;
+  // Every Latin-1 character (U+0080-U+00FF: á, ä, ±) is Alt with the key of its low seven bits,
+  // for a terminal that sends Alt by setting bit 7 where nothing can turn that off (xterm's
+  // default behind tmux, which keeps ZARN's request for ESC from reaching xterm). Accented
+  // letters then cannot be typed. Without it only the Latin-1 characters that no code page 437
+  // glyph has are read so ("³" of Alt-3); "á" stays "á".
+  bool latin1_alt;
+};
+
+// A Latin-1 character that may be Alt with a key sent with bit 7 set: the report of that Alt key,
+// or nothing when its low seven bits name no key Alt is used with.
+std::optional<Text> latin1_alt_key(char32_t ch);
+
 struct KeyEvent {
   enum class Kind {
     key,                // a key report in `report`
@@ -49,6 +67,8 @@ struct KeyEvent {
   };
   Kind kind = Kind::key;
   Text report;
+  // The bytes the terminal sent for it (for a report of what came, as zarn --keys shows).
+  std::string bytes;
   // For a key: the modifiers the terminal sent with it (known = false when the form carries none,
   // as with plain bytes and ESC-prefixed Alt). For a modifier event: the new state.
   Modifiers mods;
@@ -61,7 +81,8 @@ struct KeyEvent {
 
 class KeyDecoder {
  public:
-  explicit KeyDecoder(KeyFlavor flavor = KeyFlavor::xterm) : flavor_(flavor) {}
+  explicit KeyDecoder(KeySetting setting = {})
+      : flavor_(setting.flavor), latin1_alt_(setting.latin1_alt) {}
 
   void feed(std::string_view bytes);
   // The next decoded event, or nothing when no complete one is held.
@@ -94,6 +115,7 @@ class KeyDecoder {
   void set_state(const Modifiers& s);
 
   KeyFlavor flavor_;
+  bool latin1_alt_;
   bool kitty_ = false;
   std::string buf_;
   std::deque<KeyEvent> out_;
@@ -127,6 +149,13 @@ inline constexpr StandIn kStandIns[] = {
     {"Shift-F1 ... Shift-F10", "Alt-F1 ... Alt-F10", "everywhere: desktops take them"},
     {"F12", "F10 (help)", "everywhere: terminals take F10"},
 };
+// rxvt sends F11 and F12 as Shift-F1 and Shift-F2, and keeps F10 free: there F12 stands for
+// nothing of its own, and F10 is the key for help.
+inline constexpr StandIn kRxvtF12 = {"F12", "Alt-F2 (Shift-F2)",
+                                     "rxvt: F12 is Shift-F2; F10 is free"};
+
+// Whether F12 reaches ZARN as F12 (and so stands for F10) in a terminal of this flavor.
+inline bool sends_f12(KeyFlavor flavor) { return flavor != KeyFlavor::rxvt; }
 
 // A key report as decimal codes separated by commas: "13", "0,59".
 std::string report_codes(std::string_view report);

@@ -62,7 +62,7 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
 };
 
-// The run is asked to end from outside: SIGTERM or SIGHUP (`signal`), thrown by the next wait for
+// The run is asked to end from outside: SIGTERM, SIGHUP or SIGINT (`signal`), thrown by the next wait for
 // a key and never by a poll, so that it arrives between the user's steps; or the terminal went
 // away (signal 0, see TerminalClosed), found by whichever read comes first. The driver loop keeps
 // what the user would lose and ends the run.

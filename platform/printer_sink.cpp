@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/file_layer.h"
@@ -46,11 +48,25 @@ SinkPrinter::SinkPrinter(std::string target, std::chrono::milliseconds patience)
 
 SinkPrinter::~SinkPrinter() { let_go(); }
 
+std::string SinkPrinter::destination() const {
+  return is_command() ? "the command " + target_.substr(1) : "the file " + shell_word(target_);
+}
+
+void SinkPrinter::why(std::string problem) {
+  if (problem_.empty()) problem_ = std::move(problem);
+}
+
 bool SinkPrinter::open() {
   if (failed_) return false;
   if (file_ >= 0 || pipe_ >= 0) return true;
-  if (is_command()) return start_command();
+  problem_.clear();
+  if (is_command()) {
+    if (start_command()) return true;
+    why("the command cannot be started");
+    return false;
+  }
   file_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (file_ < 0) why(std::string("cannot open the file: ") + std::strerror(errno));
   return file_ >= 0;
 }
 
@@ -98,12 +114,14 @@ bool SinkPrinter::write(std::string_view bytes, const Interrupted& interrupted) 
     try {
       file_layer::append(file_, target_, bytes);
       return true;
-    } catch (const DosError&) {
+    } catch (const DosError& e) {
+      why(std::string("cannot write the file: ") + std::strerror(e.error ? e.error : EIO));
       fail();
       return false;
     }
   }
   if (write_pipe(bytes, interrupted)) return true;
+  why("the command did not take the pages");
   fail();
   return false;
 }
@@ -118,28 +136,31 @@ bool SinkPrinter::write_pipe(std::string_view bytes, const Interrupted& interrup
       continue;
     }
     if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-    if (interrupted && interrupted()) return false;
     if (Steady::now() - last_progress > patience_) return false;
     pollfd p{pipe_, POLLOUT, 0};
-    ::poll(&p, 1, kWaitStepMs);
+    if (::poll(&p, 1, kWaitStepMs) == 0 && interrupted && interrupted()) return false;
   }
   return true;
 }
 
 bool SinkPrinter::wait_command(const Interrupted& interrupted) {
   const auto start = Steady::now();
-  for (;;) {
+  for (bool waited = false;; waited = true) {
     int status = 0;
     const pid_t r = ::waitpid(child_, &status, WNOHANG);
     if (r == child_) {
       child_ = -1;
-      return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+      why(WIFEXITED(status) ? "the command exited with status " + std::to_string(WEXITSTATUS(status))
+                            : "the command was ended by signal " + std::to_string(WTERMSIG(status)));
+      return false;
     }
     if (r < 0 && errno != EINTR) {
       child_ = -1;
       return false;
     }
-    if ((interrupted && interrupted()) || Steady::now() - start > patience_) {
+    if ((waited && interrupted && interrupted()) || Steady::now() - start > patience_) {
+      why("the command did not end");
       end_command();
       return false;
     }
@@ -170,7 +191,10 @@ void SinkPrinter::let_go() {
 bool SinkPrinter::close(const Interrupted& interrupted) {
   bool ok = !failed_;
   failed_ = false;
-  ok = close_file() && ok;
+  if (!close_file()) {
+    why(std::string("cannot write the file: ") + std::strerror(errno));
+    ok = false;
+  }
   if (pipe_ >= 0) {
     ::close(pipe_);
     pipe_ = -1;

@@ -28,6 +28,9 @@ class SinkPrinter : public Printer {
 
   bool write(std::string_view bytes, const Interrupted& interrupted = {}) override;
   bool close(const Interrupted& interrupted = {}) override;
+  bool delivers_at_close() const override { return is_command(); }
+  std::string destination() const override;
+  std::string problem() const override { return problem_; }
 
  private:
   bool is_command() const { return !target_.empty() && target_[0] == '|'; }
@@ -40,6 +43,7 @@ class SinkPrinter : public Printer {
   void end_command();  // ends and reaps the command at once
   void fail();         // gives the job up: nothing more is sent until the next close
   void let_go();       // closes the file or the pipe and ends the command, whichever is open
+  void why(std::string problem);  // the first problem of the job is the one the user hears of
 
   std::string target_;
   std::chrono::milliseconds patience_;
@@ -47,6 +51,7 @@ class SinkPrinter : public Printer {
   int pipe_ = -1;
   pid_t child_ = -1;
   bool failed_ = false;
+  std::string problem_;
 };
 
 }  // namespace zarn::platform

@@ -203,7 +203,7 @@ GlyphTable locale_glyphs() {
     return std::string(buf, n);
   };
   const bool line_drawing = !terminfo::string_cap("smacs").empty();
-  return glyph_table(encode, line_drawing ? terminfo::string_cap("acsc") : std::string());
+  return glyph_table(encode, line_drawing ? terminfo::data_cap("acsc") : std::string());
 }
 
 }  // namespace zarn::platform

@@ -33,8 +33,8 @@ int ms_until(std::chrono::steady_clock::time_point t, std::chrono::steady_clock:
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int in_fd, int out_fd, KeyFlavor flavor)
-    : in_fd_(in_fd), out_fd_(out_fd), decoder_(flavor), flavor_(flavor) {}
+TerminalKeyboard::TerminalKeyboard(int in_fd, int out_fd, KeySetting setting)
+    : in_fd_(in_fd), out_fd_(out_fd), decoder_(setting), flavor_(setting.flavor) {}
 
 TerminalKeyboard::~TerminalKeyboard() {
   try {

@@ -50,7 +50,7 @@ class TerminalKeyboard : public Keyboard {
   // reach the shell after the program ended.
   static constexpr int kLateAnswerMs = 100;
 
-  TerminalKeyboard(int in_fd, int out_fd, KeyFlavor flavor);
+  TerminalKeyboard(int in_fd, int out_fd, KeySetting setting);
   ~TerminalKeyboard() override;
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
@@ -65,6 +65,7 @@ class TerminalKeyboard : public Keyboard {
   std::string undo_bytes() const;
   void set_on_modes_changed(std::function<void()> f) { on_modes_changed_ = std::move(f); }
   bool kitty_protocol() const { return kitty_; }
+  KeyFlavor flavor() const { return flavor_; }
 
   void set_alternatives(bool on) { alternatives_ = on; }
   bool alternatives() const { return alternatives_; }

@@ -76,12 +76,15 @@ TerminalSession::TerminalSession(Options options) {
                    terminfo::string_cap("clear") + terminfo::string_cap("cnorm") +
                    terminfo::string_cap("rmcup");
     update_undo_bytes();
-    write_all(terminfo::string_cap("smcup"));
+    // The alternate screen, and the line-drawing set made ready where the terminal wants that
+    // first (a VT100 shifts to it with SO only once enacs named it).
+    write_all(terminfo::string_cap("smcup") + terminfo::string_cap("enacs"));
 
     display_ = std::make_unique<TerminalDisplay>(kOut, terminfo_codes(), locale_glyphs(),
                                                  terminfo::number_cap("colors"));
     const char* term = std::getenv("TERM");
-    keyboard_ = std::make_unique<TerminalKeyboard>(kIn, kOut, flavor_for_term(term ? term : ""));
+    keyboard_ = std::make_unique<TerminalKeyboard>(
+        kIn, kOut, KeySetting(flavor_for_term(term ? term : ""), options.latin1_alt));
     keyboard_->set_alternatives(options.key_alternatives);
     keyboard_->set_on_modes_changed([this] { update_undo_bytes(); });
     keyboard_->start();

@@ -3,7 +3,7 @@
 // back on every way out: end() or the destructor (also when an exception unwinds), and, through
 // terminal_guard, std::exit, fatal signals, SIGTERM, SIGHUP and SIGINT.
 //
-// While a session is open, SIGTERM and SIGHUP end the run in order: the next wait for a key
+// While a session is open, SIGTERM, SIGHUP and SIGINT end the run in order: the next wait for a key
 // throws EndRequested with the signal (see terminal_guard); the owner keeps what it must, ends the
 // session and dies of the signal with terminal_guard::die_of().
 //
@@ -41,6 +41,7 @@ class TerminalSession {
  public:
   struct Options {
     bool key_alternatives = true;  // see key_alternative()
+    bool latin1_alt = false;       // see KeySetting
   };
   // Throws NotATerminal as check_terminal() does.
   explicit TerminalSession(Options options);

@@ -50,7 +50,7 @@ void wake() {
 }
 
 void on_fatal_signal(int sig) {
-  if ((sig == SIGTERM || sig == SIGHUP) && g_orderly && g_end_signal == 0) {
+  if ((sig == SIGTERM || sig == SIGHUP || sig == SIGINT) && g_orderly && g_end_signal == 0) {
     int saved_errno = errno;
     g_end_signal = sig;
     wake();

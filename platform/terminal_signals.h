@@ -6,9 +6,10 @@
 // terminal modes saved at arming back, both async-signal-safe, then re-raises the signal with its
 // default action.
 //
-// With orderly ends on, the first SIGTERM or SIGHUP only records the signal and wakes the wait
-// descriptor: the program's next wait for a key ends in order (the handler saves nothing itself).
-// A second one, when that wait never comes, puts the terminal back and ends at once.
+// With orderly ends on, the first SIGTERM, SIGHUP or SIGINT only records the signal and wakes the
+// wait descriptor: the program's next wait for a key ends in order (the handler saves nothing
+// itself). ZARN reads Ctrl-C as a key, so a SIGINT comes from outside, as a SIGTERM does. A second
+// one, when that wait never comes, puts the terminal back and ends at once.
 //
 // Resizes (SIGWINCH) make the same descriptor readable, so that a blocked wait for a key wakes.
 #pragma once
@@ -33,7 +34,7 @@ int wake_fd();
 // True once for each resize (or several in a row) since the last call.
 bool take_resize();
 
-// SIGTERM and SIGHUP request an orderly end instead of ending at once.
+// SIGTERM, SIGHUP and SIGINT request an orderly end instead of ending at once.
 void set_orderly_end(bool on);
 // The signal that requested the end, 0 when none did.
 int end_signal();

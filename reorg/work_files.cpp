@@ -139,4 +139,56 @@ bool remove_if_present(const platform::Dos& dos, const Text& name) {
   }
 }
 
+Text work_file_name(const Text& work_drive) { return work_drive + "WORK.ORG"; }
+
+bool remove_draft(const platform::Dos& dos, const Text& draft_app_name) {
+  const bool file = remove_if_present(dos, draft_app_name + ".T22");
+  return remove_if_present(dos, draft_app_name + ".T22J") && file;
+}
+
+namespace {
+
+const std::string kDraftEnd = ".REORG-DRAFT.T22";
+
+// A leftover is removed only when no other process holds its lock.
+bool remove_unheld(const fs::path& p) {
+  std::error_code ec;
+  try {
+    const auto lock = platform::FileLock::take(p, platform::FileLock::Kind::Exclusive);
+    if (!lock) return false;
+    return fs::remove(p, ec);
+  } catch (const platform::DosError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::vector<fs::path> tidy_leftovers(const platform::Dos& dos) {
+  std::vector<fs::path> folders = {dos.home()};
+  for (char d = 'A'; d <= 'Z'; ++d)
+    if (auto f = dos.drive_folder(d)) folders.push_back(*f);
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  std::vector<fs::path> removed;
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    std::vector<fs::path> drafts, journals;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name == work_file_name("") || name.ends_with(kDraftEnd)) drafts.push_back(e.path());
+      else if (name.ends_with(kDraftEnd + "J")) journals.push_back(e.path());
+    }
+    for (const fs::path& p : drafts)
+      if (remove_unheld(p)) removed.push_back(p);
+    // A draft's journal goes with its draft: one whose draft is still there is that draft's.
+    for (const fs::path& j : journals) {
+      fs::path draft = j;
+      draft.replace_extension(".T22");
+      if (!fs::exists(draft, ec) && fs::remove(j, ec)) removed.push_back(j);
+    }
+  }
+  return removed;
+}
+
 }  // namespace zarn::reorg

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/bytes.h"
 #include "platform/dos.h"
@@ -63,5 +64,19 @@ void put_in_place(const std::filesystem::path& draft, const std::filesystem::pat
 
 // Removes a DOS file when it exists; true when it is gone afterwards. Never throws.
 bool remove_if_present(const platform::Dos& dos, const Text& name);
+
+// The work file's name on a work drive ("C:"): WORK.ORG.
+Text work_file_name(const Text& work_drive);
+
+// Removes a draft left by an interrupted reorganization and its journal (which would otherwise be
+// replayed into the next draft); true when both are gone. Never throws.
+bool remove_draft(const platform::Dos& dos, const Text& draft_app_name);
+
+// Tidies what interrupted reorganizations left in the home folder and the folder of every drive:
+// drafts, their journals and work files, each unless another ZARN holds it (a reorganization of
+// another installation that shares the folder). The application files are never touched: a
+// reorganization puts its new file in place whole or not at all, so what is left is never the
+// only copy of anything. Returns the names removed. Never throws.
+std::vector<std::filesystem::path> tidy_leftovers(const platform::Dos& dos);
 
 }  // namespace zarn::reorg

@@ -24,7 +24,6 @@ using namespace engine::layout;
 namespace fs = std::filesystem;
 
 constexpr char kDiskNotAvailable[] = "Disk Requested is Not Available Please Change ID !";
-constexpr char kWorkFile[] = "WORK.ORG";
 constexpr int kBright = screen::kBrightAttribute;
 // Where the form "REORG" leaves room: the application and the work drive on row 10, the count of
 // thoughts rebuilt on row 17.
@@ -162,10 +161,10 @@ bool Zarnr::confirm_start() {
 // The copy, the rebuild and the new file put in place; on a failure nothing is changed.
 void Zarnr::reorganize() {
   scr_.clear_message_rows();
-  scr_.print("*** COPYING " + app_ + ".T22 to " + work_drive_ + kWorkFile);
+  const Text work = work_file_name(work_drive_);
+  scr_.print("*** COPYING " + app_ + ".T22 to " + work);
   s.display().present();
 
-  const Text work = work_drive_ + kWorkFile;
   const Text draft = draft_app_name(app_);
   std::string failure;
   bool failed = true;
@@ -183,7 +182,7 @@ void Zarnr::reorganize() {
   if (failed) {
     close_data_files();
     b.app_name = app_;
-    remove_if_present(s.dos(), draft + ".T22");
+    remove_draft(s.dos(), draft);
     remove_if_present(s.dos(), work);
     wait_for_return("Nothing was changed: " + app_ + ".T22 is as it was.  Press RETURN..");
     end_run(1, "the reorganization of " + app_ + " stopped: " + failure +
@@ -211,13 +210,16 @@ void Zarnr::build_in_place(const Text& work, const Text& draft) {
   {
     auto data = dos.open_random(app_ + ".T22", kDataRecordLength);
     auto copy = dos.open_random(work, kDataRecordLength);
+    // Held while it is used: another installation sharing the drive does not tidy it away.
+    work_lock_ = dos.lock(work, platform::FileLock::Kind::Exclusive);
     last = records_to_copy(*data);
     copy_records(*data, *copy, last);
   }
 
   step(FileStep::Build);
-  // A draft left by an interrupted reorganization is no part of this one.
-  if (!remove_if_present(dos, draft + ".T22"))
+  // A draft left by an interrupted reorganization is no part of this one, nor is its journal,
+  // which opening the new draft would replay into it.
+  if (!remove_draft(dos, draft))
     throw platform::DosError("cannot replace the old draft " + draft + ".T22");
   // The draft is locked from its creation: the rename that puts it in place takes its lock along,
   // so the application's file is never unlocked while the run lasts.

@@ -78,7 +78,7 @@ class Zarnr : public Module {
   Text app_;         // app_name of the application being reorganized
   Text work_drive_;  // "C:"
   // The application's data file and the draft that replaces it, locked for the whole run.
-  std::unique_ptr<platform::FileLock> lock_, draft_lock_;
+  std::unique_ptr<platform::FileLock> lock_, draft_lock_, work_lock_;
   RebuildCounts counts_;
 };
 

@@ -6,7 +6,8 @@ set -euo pipefail
 # With the argument "fuzz": what make fuzz needs, clang and its libFuzzer; with "format", what make
 # format needs, clang-format.
 need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-      libsqlite3-dev sqlite3 nlohmann-json3-dev man-db tmux locales xterm xvfb xdotool)
+      libsqlite3-dev sqlite3 nlohmann-json3-dev man-db tmux screen locales xterm rxvt-unicode kitty
+      x11-apps xvfb xdotool libcairo2-dev fonts-dejavu-core poppler-utils cups-daemon cups-client)
 [ "${1:-}" = fuzz ] && need+=(clang libclang-rt-dev)
 [ "${1:-}" = format ] && need+=(clang-format)
 missing=()

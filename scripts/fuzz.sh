@@ -3,7 +3,7 @@
 # in tests/fuzz/corpus/<target>. New inputs go to BUILD/findings/<target>/corpus and whatever fails
 # (a crash, a hang, a sanitizer report) to BUILD/findings/<target>/; keep a failing input in the
 # tree's corpus once it is fixed. Prints the executions of each target; exit status 1 when any
-# target failed.
+# target failed. FUZZ_TARGETS (names, blank-separated) runs only those targets.
 set -euo pipefail
 build=${1:?usage: fuzz.sh BUILD SECONDS}
 seconds=${2:?usage: fuzz.sh BUILD SECONDS}
@@ -11,7 +11,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 targets=()
 for bin in "$build"/tests/fuzz/fuzz_*; do
-  [ -x "$bin" ] && targets+=("$(basename "$bin" | sed 's/^fuzz_//')")
+  t=$(basename "$bin" | sed 's/^fuzz_//')
+  [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" $t "* ]] && continue
+  [ -x "$bin" ] && targets+=("$t")
 done
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build" >&2; exit 1; }
 
@@ -22,7 +24,7 @@ done
 max_len_of() {
   [ -n "${FUZZ_MAX_LEN:-}" ] && { echo "$FUZZ_MAX_LEN"; return; }
   case $1 in
-    data_file) echo 8192 ;;
+    data_file | shell_reads) echo 8192 ;;
     *) echo 0 ;;
   esac
 }

@@ -1,5 +1,7 @@
 #include "thoughts/category_definitions.h"
 
+#include <algorithm>
+
 #include "kernel/system_error.h"
 
 namespace zarn::thoughts {
@@ -38,6 +40,14 @@ Text shown_slot_value(engine::RecordManager& rm, int type_code, std::string_view
 
 Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value) {
   return encode_value(rm, type_code, shown_slot_value(rm, type_code, slot_value));
+}
+
+int categorizations_without_category(const HandoverBlock& b, std::string_view thought) {
+  int n = 0;
+  for (const engine::layout::CategorizationSlot& slot :
+       engine::layout::ThoughtRecord::parse(thought).slots)
+    if (slot.category != 0 && b.category_table[slot.category].empty()) ++n;
+  return n;
 }
 
 bool table_holds(const HandoverBlock& b, int n, std::string_view name) {
@@ -92,14 +102,18 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   entry.clear();
   rm.delete_key();
   if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
-  for (int i = 1; i <= 5; ++i) {
-    if (engine::layout::criterion_category(b.state_conditions[i]) != n) continue;
-    for (int j = 1; j <= 5; ++j) b.state_conditions[j].clear();
+  auto names_it = [n](const NumberedArray<Text, 1, 5>& criteria) {
+    return std::any_of(criteria.begin(), criteria.end(),
+                       [n](const Text& c) { return engine::layout::criterion_category(c) == n; });
+  };
+  if (names_it(b.state_conditions)) {
+    for (Text& c : b.state_conditions) c.clear();
     // A scan position in the category's value index means nothing once the criteria are gone.
     b.select_index = 0;
     b.select_key.clear();
-    break;
   }
+  if (b.edited_conditions && names_it(b.edited_conditions->criteria))
+    for (Text& c : b.edited_conditions->criteria) c.clear();
 }
 
 }  // namespace zarn::thoughts

@@ -58,6 +58,10 @@ Text shown_slot_value(engine::RecordManager& rm, int type_code, std::string_view
 // A stored slot value brought to its value key: decoded, encoded again.
 Text value_key_of_slot(engine::RecordManager& rm, int type_code, std::string_view slot_value);
 
+// The categorizations of a thought record whose category the table does not hold (a damaged
+// file): a reader that goes on past them leaves them out.
+int categorizations_without_category(const HandoverBlock& b, std::string_view thought);
+
 // True when the category table holds a definition with the given name under number n.
 bool table_holds(const HandoverBlock& b, int n, std::string_view name);
 

@@ -5,6 +5,7 @@
 #include "base/dates.h"
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
+#include "kernel/system_error.h"
 #include "thoughts/criteria.h"
 #include "thoughts/thought_lists.h"
 #include "thoughts/thought_text.h"
@@ -38,6 +39,34 @@ bool step_list(HandoverBlock& b) {
   return false;
 }
 
+// Reads the thought record an index entry of the scanned index names into rm.rec_image. False
+// when the setting passes over an entry whose thought cannot be read or that is not its thought's
+// (it is told of it); without that setting the read fails as the record manager fails, through the
+// system-error report.
+bool read_candidate(engine::RecordManager& rm, int index, std::string_view entry,
+                    const MatchSetting& setting) {
+  const int r = int_at(entry, static_cast<int>(entry.size()) - 1);
+  auto read = [&] {
+    rm.select_file(kThoughtFile);
+    rm.read_record(r);
+  };
+  if (!setting.on_passed_over) {
+    read();
+    return true;
+  }
+  if (trap_system_error(read)) {
+    setting.on_passed_over(r, PassedOver::Unreadable);
+    return false;
+  }
+  // A thought's date never changes, so its date-index entry carries it.
+  if (index == engine::layout::kDateIndex &&
+      int_hi_at(entry, 1) != int_at(rm.rec_image, engine::layout::kThoughtDatePos)) {
+    setting.on_passed_over(r, PassedOver::NotItsThought);
+    return false;
+  }
+  return true;
+}
+
 // How the thought of one index entry fares against the conditions.
 enum class Verdict { Accepted, Rejected, FailsFirstCriterion };
 
@@ -56,7 +85,7 @@ Verdict examine(engine::RecordManager& rm, const HandoverBlock& b,
 // The selection scan, from where it stopped (or from the start of a new one), until one more
 // thought qualifies. select_key always holds the last entry examined, so a scan stopped by Esc
 // takes up the entry it stood on, and no entry is ever skipped.
-int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
+int scan(Session& s, engine::RecordManager& rm, const MatchSetting& setting) {
   HandoverBlock& b = s.block;
   ThoughtList& list = b.collected;
   const ScanPlan plan = plan_scan(b);
@@ -76,8 +105,8 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     if (plan.index != b.select_index || !b.select_key.starts_with(plan.prefix)) return kMatchNone;
     entry = find_from(b.select_key);
     // The entry last examined may be gone since (its thought deleted): then the one after it has
-    // not been examined yet.
-    if (entry && *entry == b.select_key) entry = next_after(*entry);
+    // not been examined yet. A damaged index may hold it twice: the scan goes on past both.
+    while (entry && *entry == b.select_key) entry = next_after(*entry);
   } else {
     b.select_index = plan.index;
     b.select_keylen = plan.kept_length;
@@ -97,13 +126,17 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
     if (s.esc_pending()) return setting.job ? kMatchAborted : kMatchNone;
 
     const int r = int_at(*entry, static_cast<int>(entry->size()) - 1);
-    rm.select_file(kThoughtFile);
-    rm.read_record(r);
-    thought.assign(rm.rec_image);
+    const bool readable = read_candidate(rm, plan.index, *entry, setting);
     b.select_key = *entry;
+    if (!readable) {
+      entry = next_after(*entry);
+      continue;
+    }
+    thought.assign(rm.rec_image);
     const Verdict v = examine(rm, b, criteria, texts, thought);
     // A value index names a thought once per slot holding the category, and a categorization
-    // changed during a paused scan can bring it up again: a thought is listed once.
+    // changed during a paused scan (or a damaged index) can bring it up again: a thought is
+    // listed once.
     if (v == Verdict::Accepted && !list.contains(r)) {
       list.append(r);
       b.collected_pos = static_cast<int>(list.size()) - 1;
@@ -117,7 +150,7 @@ int scan(Session& s, engine::RecordManager& rm, MatchSetting setting) {
 
 }  // namespace
 
-int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting) {
+int next_match(Session& s, engine::RecordManager& rm, const MatchSetting& setting) {
   HandoverBlock& b = s.block;
   if (step_list(b)) return result(rm, kMatchFound);
   // Only the IDEAprobe selection grows by searching; a collection never does.

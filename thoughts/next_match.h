@@ -13,14 +13,28 @@
 // printing and export: there Esc during a scan aborts the job (-2).
 #pragma once
 
+#include <functional>
+
 #include "engine/record_manager.h"
 #include "kernel/session.h"
 
 namespace zarn::thoughts {
 
+// Why a shell command passed over an index entry of a damaged file.
+enum class PassedOver {
+  Unreadable,     // the thought it names cannot be read: outside the file, no thought record, or
+                  // a text chain that breaks off
+  NotItsThought,  // a date-index entry whose date is not the date of the thought it names
+};
+using OnPassedOver = std::function<void(int record, PassedOver why)>;
+
 struct MatchSetting {
   // Printing and export: Esc during a scan gives -2 instead of -1.
   bool job = false;
+  // The shell commands: an index entry whose thought record cannot be read, or a date-index entry
+  // that is not its thought's (which would list the thought again), is passed over and told here.
+  // Without it the first ends the module through the system-error report, as on the screens.
+  OnPassedOver on_passed_over = nullptr;
 };
 
 // Results of next_match (also left in rm.rec_no).
@@ -28,6 +42,6 @@ inline constexpr int kMatchFound = 0;     // collected_pos addresses the next en
 inline constexpr int kMatchNone = -1;     // no further entry (or Esc in the main module)
 inline constexpr int kMatchAborted = -2;  // Esc during a job's scan
 
-int next_match(Session& s, engine::RecordManager& rm, MatchSetting setting = {});
+int next_match(Session& s, engine::RecordManager& rm, const MatchSetting& setting = {});
 
 }  // namespace zarn::thoughts

@@ -70,9 +70,15 @@ int records_left_after_reorganizing(const HandoverBlock& b, engine::RecordManage
 }
 
 Text full_application_message(const HandoverBlock& b, engine::RecordManager& rm) {
-  if (records_left_after_reorganizing(b, rm) >= 1 + engine::kKeyRoom)
+  if (records_left_after_reorganizing(b, rm) >= kNewThoughtRecords)
     return b.app_name + " is full: reorganize it or start another application";
   return b.app_name + " is full even reorganized: start another application";
+}
+
+int thoughts_left(engine::RecordManager& rm) {
+  rm.select_file(engine::layout::kThoughtFile);
+  const int beyond = rm.records_left() - kNewThoughtRecords;
+  return beyond < 0 ? 0 : 1 + beyond / 2;
 }
 
 bool room_for_thought(engine::RecordManager& rm, const Text& record, int more) {

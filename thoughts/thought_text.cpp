@@ -36,7 +36,7 @@ void for_each_line(engine::RecordManager& rm, std::string_view thought,
     return;
   int link = int_at(thought, layout::kThoughtLinkPos);
   // A text holds at most one record per line of the line store, so a longer chain is a loop.
-  for (int hops = 0; link >= 1 && hops < 500; ++hops) {
+  for (int hops = 0; link >= 1 && hops < 500 && rm.in_file(link); ++hops) {
     const Text rec = rm.read_raw(link);
     // A record that is no continuation record, or one emptied, ends the text.
     if (byte_at(rec, layout::kObjectPos) != 0 ||

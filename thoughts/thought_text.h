@@ -14,8 +14,8 @@ namespace zarn::thoughts {
 
 // Calls f with each stored line of the thought whose first record is `thought` (as read, from the
 // main data file the record manager has open), in order, until f returns false or the text ends.
-// A chain that breaks off (a link to a record that is no continuation record, a loop, a damaged
-// block of lines) ends the text there.
+// A chain that breaks off (a link outside the file or to a record that is no continuation record,
+// a loop, a damaged block of lines) ends the text there.
 void for_each_line(engine::RecordManager& rm, std::string_view thought,
                    const std::function<bool(std::string_view)>& f);
 

@@ -44,17 +44,18 @@ void load_im_export(HandoverBlock& b, const Text& tail) {
 // conditions, both dates "no date", three empty matching texts and 47 zero bytes.
 Text new_state_text() { return Text(5, '\0') + int_text(62) + int_text(62) + Text(50, '\0'); }
 
-// Why record r of the open main data file is not a thought record; empty when it is.
+// What record r of the open main data file is, for the state that names it.
 engine::ThoughtCheck thought_check(engine::RecordManager& rm) {
+  using engine::NamedRecord;
   const int high_water = int_at(rm.read_raw(1), engine::layout::kHighWaterPos);
-  return [&rm, high_water](int r) -> std::string {
-    if (r < 2 || r > high_water) return "which is outside the file";
+  return [&rm, high_water](int r) -> NamedRecord {
+    if (r < 2 || r > high_water) return {NamedRecord::Kind::Other, "which is outside the file"};
     const Text rec = rm.read_raw(r);
     const int object = byte_at(rec, engine::layout::kObjectPos);
     if (object == engine::layout::kThoughtFile) return {};
     if (object == engine::layout::kAbandonedMark && byte_at(rec, engine::layout::kMarkPos) == 0)
-      return "which is a deleted thought";
-    return "which is no thought";
+      return {NamedRecord::Kind::DeletedThought, {}};
+    return {NamedRecord::Kind::Other, "which is no thought"};
   };
 }
 
@@ -104,6 +105,7 @@ void load_application_state(screen::Screen& scr) {
   b.date_from = st.date_from;
   b.date_to = st.date_to;
   for (int i = 0; i < 3; ++i) b.match_texts[i + 1] = st.match_texts[i];
+  b.edited_conditions.reset();
   b.select_index = st.select_index;
   b.current_thought = st.current_thought == 0 ? Text() : int_text(st.current_thought);
   b.print_options = pad(st.print_options, engine::layout::kPrintOptionsLength, '\0');
@@ -144,12 +146,13 @@ void save_application_state(screen::Screen& scr) {
 
   thoughts::list_switch(s, "");
 
+  // The conditions as the form shows them: those edited and not yet searched, when there are.
+  const SearchConditions kept = b.edited_conditions.value_or(b.search_conditions());
   AppStatePart1 st;
-  for (int i = 0; i < 5; ++i)
-    st.conditions[static_cast<std::size_t>(i)] = b.state_conditions[i + 1];
-  st.date_from = b.date_from;
-  st.date_to = b.date_to;
-  for (int i = 0; i < 3; ++i) st.match_texts[i] = b.match_texts[i + 1];
+  for (int i = 0; i < 5; ++i) st.conditions[static_cast<std::size_t>(i)] = kept.criteria[i + 1];
+  st.date_from = kept.date_from;
+  st.date_to = kept.date_to;
+  for (int i = 0; i < 3; ++i) st.match_texts[i] = kept.match_texts[i + 1];
   st.editor.left_margin = b.left_margin;
   st.editor.right_margin = b.right_margin;
   st.editor.alt_keys = pad(b.alt_keys, 12, '\0');

@@ -72,9 +72,9 @@ class Exporter {
   ImExportOptions opt_;
   const ExportSetting& setting_;
   std::unique_ptr<platform::TextOutput> file_;
-  std::optional<FormatWriter> writer_;          // a format other than the exchange format
-  std::unique_ptr<MarkdownFolder> folder_;      // Markdown files into a folder
-  bool out_ = false;  // where the lines go is open
+  std::optional<FormatWriter> writer_;      // a format other than the exchange format
+  std::unique_ptr<MarkdownFolder> folder_;  // Markdown files into a folder
+  bool out_ = false;                        // where the lines go is open
   static constexpr std::size_t kPendingBytes = 64 << 10;
   Text pending_;  // lines written and not yet sent
   IncludeStack stack_;
@@ -112,7 +112,7 @@ ExportResult Exporter::run() {
       if (!thought(false)) result_.code = 8;
     }
   } else if (out_) {
-    match = first_job_thought(s_, rm_, scr_);
+    match = first_job_thought(s_, rm_, scr_, setting_.on_passed_over);
     nothing = match != thoughts::kMatchFound;
     if (match == thoughts::kMatchNone) message(scr_, "NOTHING TO PRINT");
     while (match == thoughts::kMatchFound) {
@@ -120,7 +120,7 @@ ExportResult Exporter::run() {
         result_.code = 8;
         break;
       }
-      match = next_job_thought(s_, rm_);
+      match = next_job_thought(s_, rm_, setting_.on_passed_over);
     }
   }
   if (out_) {
@@ -166,7 +166,10 @@ Text Exporter::header() {
   for (const CategorizationSlot& slot : rec.slots) {
     if (slot.category == 0) continue;
     const Text& d = b_.category_table[slot.category];
-    if (d.empty()) continue;
+    if (d.empty()) {
+      ++result_.without_category;
+      continue;
+    }
     const int type = thoughts::def_type(d);
     HeaderCategorization c{
         thoughts::def_name(d), type,
@@ -265,6 +268,7 @@ bool Exporter::thought(bool included) {
     for (const Text& line : lines) write(line);
     return true;
   }
+  result_.without_category += thoughts::categorizations_without_category(b_, b_.current_thought);
   const int r = int_at(b_.current_thought, engine::layout::kRecordNumberPos);
   const ThoughtView view = thought_view(b_, rm_, r, b_.current_thought, std::move(lines));
   if (folder_) folder_->thought(view);

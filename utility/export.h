@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "screen/screen.h"
+#include "utility/job_thoughts.h"
 #include "utility/thought_formats.h"
 
 namespace zarn::utility {
@@ -30,12 +31,15 @@ struct ExportSetting {
   std::optional<std::filesystem::path> folder;
   // The thought being exported is shown on the screen; a command that shows no screen says no.
   bool shows_progress = true;
+  // The shell command: a thought of the job that cannot be read is passed over and told here.
+  thoughts::OnPassedOver on_passed_over;
 };
 
 struct ExportResult {
   int code = 0;        // 0 done, 1 the file did not open, 8 no current thought or terminated
   int exported = 0;    // thoughts written (included ones not counted)
   int unreadable = 0;  // thoughts with a categorization import could not read back: left out
+  int without_category = 0;  // categorizations left out: their category does not exist
 };
 
 ExportResult export_thoughts(screen::Screen& scr, const ExportSetting& setting = {});

@@ -403,7 +403,7 @@ void Importer::forget_created() {
 bool Importer::store() {
   b_.text_first = 1;
   b_.text_last = lines_;
-  if (!thoughts::room_for_thought(rm_, record_ + int_text(0), 1 + engine::kKeyRoom)) {
+  if (!thoughts::room_for_thought(rm_, record_ + int_text(0), thoughts::kNewThoughtRecords)) {
     forget_created();
     for (int i = 1; i <= lines_; ++i) b_.pool[i].clear();
     lines_ = 0;
@@ -416,7 +416,9 @@ bool Importer::store() {
   const int r = rm_.rec_no;
   set_int(record_, kRecordNumberPos, r);
   b_.text_last = lines_;
-  rm_.write_text_record(kThoughtFile, record_ + int_text(0), true);
+  // Without lines write_text_lines writes nothing: the record's text area is then the empty one.
+  const Text start = record_ + int_text(0) + (lines_ ? Text() : engine::layout::pack_lines({}));
+  rm_.write_text_record(kThoughtFile, start, true);
 
   thoughts::list_switch(s_, "G");
   b_.collected.prepend(r);

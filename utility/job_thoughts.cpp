@@ -1,6 +1,7 @@
 #include "utility/job_thoughts.h"
 
 #include "engine/layouts.h"
+#include "kernel/system_error.h"
 #include "thoughts/next_match.h"
 #include "thoughts/thought_lists.h"
 
@@ -27,16 +28,27 @@ void read_thought_at_list_position(Session& s, engine::RecordManager& rm) {
   read_thought(s, rm, int_at(b.collected, b.collected_pos));
 }
 
-int first_job_thought(Session& s, engine::RecordManager& rm, screen::Screen& scr) {
+int first_job_thought(Session& s, engine::RecordManager& rm, screen::Screen& scr,
+                      const thoughts::OnPassedOver& on_passed_over) {
   scr.screen_label = thoughts::list_label(s.block);
   s.block.collected_pos = 0;
-  return next_job_thought(s, rm);
+  return next_job_thought(s, rm, on_passed_over);
 }
 
-int next_job_thought(Session& s, engine::RecordManager& rm) {
-  const int result = thoughts::next_match(s, rm, thoughts::MatchSetting{.job = true});
-  if (result >= 0) read_thought_at_list_position(s, rm);
-  return result;
+int next_job_thought(Session& s, engine::RecordManager& rm,
+                     const thoughts::OnPassedOver& on_passed_over) {
+  const thoughts::MatchSetting setting{.job = true, .on_passed_over = on_passed_over};
+  for (;;) {
+    const int result = thoughts::next_match(s, rm, setting);
+    if (result < 0) return result;
+    if (!on_passed_over) {
+      read_thought_at_list_position(s, rm);
+      return result;
+    }
+    const int r = int_at(s.block.collected, s.block.collected_pos);
+    if (!trap_system_error([&] { read_thought(s, rm, r); })) return result;
+    on_passed_over(r, thoughts::PassedOver::Unreadable);
+  }
 }
 
 }  // namespace zarn::utility

@@ -7,6 +7,7 @@
 #include "engine/record_manager.h"
 #include "kernel/session.h"
 #include "screen/screen.h"
+#include "thoughts/next_match.h"
 
 namespace zarn::utility {
 
@@ -20,9 +21,15 @@ void read_thought_at_list_position(Session& s, engine::RecordManager& rm);
 // The first thought of the active list: the list label on the screen, the position before the
 // first entry, next match and, when it found one, the thought read. Next match's result (0 found,
 // -1 none, -2 Esc during the search).
-int first_job_thought(Session& s, engine::RecordManager& rm, screen::Screen& scr);
+//
+// A shell command's job passes over the thoughts it cannot read (next match's setting, and a text
+// chain that breaks off), telling on_passed_over; without it such a thought ends the module through
+// the system-error report, as on the screens.
+int first_job_thought(Session& s, engine::RecordManager& rm, screen::Screen& scr,
+                      const thoughts::OnPassedOver& on_passed_over = {});
 
 // The next thought of the active list, as first_job_thought goes on.
-int next_job_thought(Session& s, engine::RecordManager& rm);
+int next_job_thought(Session& s, engine::RecordManager& rm,
+                     const thoughts::OnPassedOver& on_passed_over = {});
 
 }  // namespace zarn::utility

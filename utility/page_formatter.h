@@ -4,11 +4,15 @@
 // its effect sequences, and carries out the dot commands (text lines beginning with "\").
 //
 // Every byte goes to the printer; once the printer fails, nothing more is sent and ok() is false.
+// A page printer (the PDF printer) gets the same pages as lines and page ends instead, each
+// character in the effects the formatter's attribute state gives it, and printer commands by
+// name; it gets none of the bytes (no escape sequences, no character set, no empty lines).
 // With single sheets each page begins with a question on the screen; Esc there stops the job,
 // and ok() is false too (stopped() tells the two apart).
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/layouts.h"
 #include "platform/services.h"
@@ -17,7 +21,14 @@
 
 namespace zarn::utility {
 
-// The page model a job starts from (the print options) and that dot commands change.
+// What a page holds: the printer's line width (a left margin leaves at least one character of
+// it), and the longest page. The top and bottom margins leave at least one line between them.
+inline constexpr int kLineWidth = 255;
+inline constexpr int kWidestMargin = kLineWidth - 1;
+inline constexpr int kLongestPage = 255;
+
+// The page model a job starts from (the print options) and that dot commands change. Dot
+// commands keep it within what a page holds; a number out of range leaves the line as text.
 struct PageModel {
   int page_length = 66;
   int top = 2;
@@ -35,7 +46,8 @@ struct PageSetup {
   bool includes = true;  // "\INCLUDE" lines are expanded
 };
 
-// The page model and the page setup the print options give.
+// The page model and the page setup the print options give (stored options a page cannot hold
+// brought within it).
 PageModel page_model_of(const engine::layout::PrintOptions& o);
 PageSetup page_setup_of(const engine::layout::PrintOptions& o, const Text& title);
 
@@ -45,6 +57,11 @@ enum class DotOutcome {
   Text,      // printed as a text line
   Include,   // an "\INCLUDE" for the job to expand
 };
+
+// While the printer keeps a job waiting: says so on row 24, with the Esc that gives up, shows the
+// screen, and gives up when Esc is waiting.
+inline constexpr const char* kWaitingForThePrinter = "Waiting for the printer... Esc gives up.";
+platform::Printer::Interrupted printer_waiting(screen::Screen& scr);
 
 // A line that feeds a new page: "\PAGE", but not the page-length command "\PAGESIZE=".
 bool is_page_break(std::string_view command);
@@ -82,7 +99,12 @@ class PageFormatter {
 
  private:
   void send(std::string_view bytes);
+  void put(bool taken);  // a page printer's answer
   void empty_lines(int n);
+  // Ends the page: a form feed (or the empty lines to its end) for a byte printer.
+  void end_page(bool form_feed);
+  std::vector<platform::PrintedRun> runs_of(std::string_view line);
+  void put_line(std::vector<platform::PrintedRun> runs);
   void to_end_of_page();
   bool page_with_prompt();
   bool ask_for_page();
@@ -96,6 +118,7 @@ class PageFormatter {
 
   screen::Screen& scr_;
   platform::Printer& printer_;
+  platform::PagePrinter* pages_;  // none for a byte printer
   const engine::layout::PrinterEnvironment& env_;
   PageSetup setup_;
   PageModel model_;

@@ -1,5 +1,6 @@
 #include "utility/print_job.h"
 
+#include "platform/host_text.h"
 #include "screen/coded_line.h"
 #include "screen/field_entry.h"
 #include "thoughts/next_match.h"
@@ -19,29 +20,58 @@ constexpr const char* kStatus = "Press ESC key to pause printing.";
 constexpr int kLinesBetweenThoughts = 3;
 constexpr int kFewestLinesOnAPage = 5;
 
+constexpr const char* kEndOfPrinting = "*** END OF PRINTING ***        ";
+
+// "Sent to the file NAME" (or the command) for the rest of the row after the end of printing,
+// its end kept when it is too long. The row's last cell stays free: printing there would scroll.
+Text destination_text(const platform::Printer& printer) {
+  const std::string where = printer.destination();
+  if (where.empty()) return {};
+  const std::size_t room = platform::kScreenLine - 1 - std::string_view(kEndOfPrinting).size();
+  const Text lead = "Sent to ";
+  const Text named = platform::decode_line(where, platform::TextEncoding::Utf8).text;
+  if (lead.size() + named.size() <= room) return lead + named;
+  return lead + "..." + named.substr(named.size() - (room - lead.size() - 3));
+}
+
 class Job {
  public:
   Job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& o, int copies,
-      const PrinterEnvironment& env)
+      const PrinterEnvironment& env, const PrintSetting& setting)
       : scr_(scr),
         s_(scr.session),
         b_(scr.session.block),
         rm_(rm),
         o_(o),
         copies_(copies),
-        fmt_(scr, scr.session.pf.printer, env, page_setup_of(o, scr.session.block.print_title)) {}
+        setting_(setting),
+        fmt_(scr, scr.session.pf.printer, env, setup_of(o, scr.session.block, setting)) {}
 
-  int run() {
+  PrintResult run() {
+    result_.code = run_copies();
+    return result_;
+  }
+
+ private:
+  static PageSetup setup_of(const PrintOptions& o, const HandoverBlock& b,
+                            const PrintSetting& setting) {
+    PageSetup setup = page_setup_of(o, b.print_title);
+    setup.pause = setup.pause && setting.questions;
+    return setup;
+  }
+
+  int run_copies() {
     show(18, 36, "    ");
     if (o_.which == 'A' && b_.current_thought.size() < 2) {
       scr_.bell();
       show(25, 1, "NO CURRENT THOUGHT.");
       return kJobFailed;
     }
-    if (!o_.pause && !printer_ready()) return end(kJobDone);
+    if (!o_.pause && setting_.questions && !printer_ready()) return end(kJobDone);
     for (int copy = 1; copy <= copies_; ++copy) {
+      result_.thoughts = 0;
       fmt_.start(page_model_of(o_));
-      int found = first_job_thought(s_, rm_, scr_);
+      int found = first_job_thought(s_, rm_, scr_, setting_.on_passed_over);
       if (found == thoughts::kMatchAborted) return end(kJobDone);
       if (found < 0) {
         scr_.bell();
@@ -52,7 +82,8 @@ class Job {
       for (bool first = true; found >= 0; first = false) {
         if (!first && !between_thoughts()) return stopped();
         if (!print_thought()) return stopped();
-        found = o_.which == 'A' ? thoughts::kMatchNone : next_job_thought(s_, rm_);
+        ++result_.thoughts;
+        found = o_.which == 'A' ? thoughts::kMatchNone : next_job_thought(s_, rm_, setting_.on_passed_over);
       }
       if (found == thoughts::kMatchAborted) {
         scr_.clear_message_rows();
@@ -61,16 +92,17 @@ class Job {
         return end(kJobDone);
       }
       if (!fmt_.end_copy()) return stopped();
-      show(18, 36, number_text(copy));
+      // A printer that takes a job only at its end has taken no copy until then.
+      if (!s_.pf.printer.delivers_at_close()) show(18, 36, number_text(copy));
     }
     if (!finish()) return not_available();
+    show(18, 36, number_text(copies_));
     scr_.clear_message_rows();
     scr_.bell();
-    show(25, 1, "*** END OF PRINTING ***        ");
+    show(25, 1, kEndOfPrinting + destination_text(s_.pf.printer));
     return kJobDone;
   }
 
- private:
   void show(int row, int col, std::string_view text) {
     scr_.locate(row, col);
     scr_.print(text);
@@ -95,11 +127,12 @@ class Job {
   bool finish() {
     put_back_included();
     fmt_.reset();
-    const bool closed = s_.pf.printer.close([this] { return s_.esc_pending(); });
+    const bool closed = s_.pf.printer.close(printer_waiting(scr_));
     return closed && !fmt_.failed();
   }
   int end(int code) { return finish() ? code : not_available(); }
   int not_available() {
+    result_.printer_failed = true;
     show_printer_not_available(scr_);
     return kJobFailed;
   }
@@ -230,6 +263,8 @@ class Job {
   engine::RecordManager& rm_;
   const PrintOptions& o_;
   int copies_;
+  const PrintSetting& setting_;
+  PrintResult result_;
   PageFormatter fmt_;
   IncludeStack stack_;
   bool terminated_ = false;
@@ -244,9 +279,9 @@ void show_printer_not_available(screen::Screen& scr) {
   scr.print(kPrinterNotAvailable);
 }
 
-int print_job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& options,
-              int copies, const PrinterEnvironment& env) {
-  return Job(scr, rm, options, copies, env).run();
+PrintResult print_job(screen::Screen& scr, engine::RecordManager& rm, const PrintOptions& options,
+                      int copies, const PrinterEnvironment& env, const PrintSetting& setting) {
+  return Job(scr, rm, options, copies, env, setting).run();
 }
 
 }  // namespace zarn::utility

@@ -11,6 +11,7 @@
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "screen/screen.h"
+#include "thoughts/next_match.h"
 
 namespace zarn::utility {
 
@@ -19,9 +20,24 @@ inline constexpr int kJobFailed = 8;  // no current thought, the printer failed,
 
 inline constexpr const char* kPrinterNotAvailable = "PRINTER NOT AVAILABLE";
 
-int print_job(screen::Screen& scr, engine::RecordManager& rm,
-              const engine::layout::PrintOptions& options, int copies,
-              const engine::layout::PrinterEnvironment& env);
+// How a job runs. Without questions (zarn print) nobody is asked to ready the printer or a sheet:
+// the job prints through. A shell command's job passes over the thoughts it cannot read, telling
+// on_passed_over; without it such a thought ends the module through the system-error report.
+struct PrintSetting {
+  bool questions = true;
+  thoughts::OnPassedOver on_passed_over;
+};
+
+struct PrintResult {
+  int code = kJobDone;
+  int thoughts = 0;             // thoughts printed in a copy, the included ones not counted
+  bool printer_failed = false;  // "PRINTER NOT AVAILABLE"
+};
+
+PrintResult print_job(screen::Screen& scr, engine::RecordManager& rm,
+                      const engine::layout::PrintOptions& options, int copies,
+                      const engine::layout::PrinterEnvironment& env,
+                      const PrintSetting& setting = {});
 
 // "PRINTER NOT AVAILABLE" at row 25 of the cleared message rows, with the bell.
 void show_printer_not_available(screen::Screen& scr);

@@ -128,9 +128,10 @@ class OptionsScreen {
     }
   }
 
-  // Reads a number into v: Esc keeps it; a value below `least` rings the bell and is read again.
-  // False when the user left with Esc.
-  bool read_number(const NumberField& at, int& v, int least = 0, int most = 999) {
+  // Reads a number into v: Esc keeps it; a value outside [least, most] is refused, with `why` on
+  // the error line when given (else the bell), and read again. False when the user left with Esc.
+  bool read_number(const NumberField& at, int& v, int least = 0, int most = 999,
+                   const Text& why = {}) {
     for (;;) {
       const screen::Field f = screen::read_field(scr_, at.row, at.col, at.length, std::to_string(v),
                                                  "P.OPTIONS", screen::kNumeric);
@@ -138,12 +139,24 @@ class OptionsScreen {
       if (f.result != screen::kAccepted) continue;
       const int n = static_cast<int>(val(f.value));
       if (n < least || n > most) {
-        scr_.bell();
+        if (why.empty()) scr_.bell();
+        else scr_.error_line(why);
         continue;
       }
       v = n;
       return true;
     }
+  }
+
+  // The margins leave at least one line of the page between them.
+  void page_length() {
+    const int margins = o_.top + o_.bottom;
+    read_number(kPageLength, o_.page_length, std::max(1, margins + 1), 999,
+                margins > 0 ? "MUST BE MORE THAN " + std::to_string(margins) : Text());
+  }
+  void margin(const NumberField& at, int& v, int other) {
+    const int most = o_.page_length - other - 1;
+    read_number(at, v, 0, most, "MUST BE LESS THAN " + std::to_string(most + 1));
   }
 
   void option(char key) {
@@ -163,10 +176,10 @@ class OptionsScreen {
           scr_.clear_message_rows();
           scr_.print("Normal 10 inch paper has 66 lines.");
         }
-        read_number(kPageLength, o_.page_length, 1);
+        page_length();
         break;
-      case 'T': read_number(kTop, o_.top); break;
-      case 'B': read_number(kBottom, o_.bottom); break;
+      case 'T': margin(kTop, o_.top, o_.bottom); break;
+      case 'B': margin(kBottom, o_.bottom, o_.top); break;
       case 'L': read_number(kLeft, o_.left); break;
       case 'I': read_number(kSpacing, o_.spacing); break;
       case 'X': read_number(kCopies, copies_, 1); break;
@@ -215,7 +228,7 @@ class OptionsScreen {
         scr_.error_line("COMMAND ERROR");
         continue;
       }
-      const bool sent = s_.pf.printer.close([this] { return s_.esc_pending(); }) && !fmt.failed();
+      const bool sent = s_.pf.printer.close(printer_waiting(scr_)) && !fmt.failed();
       o_.left = fmt.model().left;
       if (!sent) {
         show_printer_not_available(scr_);

@@ -474,11 +474,15 @@ class LineCounter {
   int line_ = 1;
 };
 
-// What a parse error says, without the library's prefix.
-Text parse_message(const nlohmann::json::parse_error& e) {
-  std::string m = e.what();
-  const std::size_t at = m.find(": ");
-  return "not JSON: " + (at == std::string::npos ? m : m.substr(at + 2));
+// What the parser's refusal says (a syntax error, a number out of range), without the library's
+// prefix.
+Text parse_message(const nlohmann::json::exception& e) {
+  std::string m = e.what();  // "[json.exception.KIND.N] " then, for a syntax error, "WHERE: "
+  if (const std::size_t id = m.find("] "); m.starts_with("[json.exception.") && id != std::string::npos)
+    m.erase(0, id + 2);
+  if (dynamic_cast<const nlohmann::json::parse_error*>(&e))
+    if (const std::size_t at = m.find(": "); at != std::string::npos) m.erase(0, at + 2);
+  return "not JSON: " + m;
 }
 
 // Counts the bytes the parser has read, so that each thought's line is known.
@@ -530,6 +534,9 @@ std::vector<DraftItem> read_json(std::string_view bytes) {
   } catch (const nlohmann::json::parse_error& e) {
     items.push_back({std::nullopt, line_at(bytes, e.byte == 0 ? 0 : e.byte - 1), parse_message(e)});
     return items;
+  } catch (const nlohmann::json::exception& e) {
+    items.push_back({std::nullopt, line_at(bytes, read == 0 ? 0 : read - 1), parse_message(e)});
+    return items;
   }
   if (!all.is_array()) {
     items.push_back({std::nullopt, 1, "not a JSON array of thoughts"});
@@ -556,7 +563,7 @@ std::vector<DraftItem> read_jsonl(std::string_view bytes) {
     if (l->find_first_not_of(" \t") == Text::npos) continue;
     try {
       add_draft(items, JsonIn::parse(*l), line);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
       items.push_back({std::nullopt, line, parse_message(e)});
     }
   }
@@ -787,7 +794,7 @@ void FormatWriter::finish() {
   if (format_ == ThoughtFormat::Json) out_(written_ ? "\n]\n" : "]\n");
 }
 
-std::string markdown_file_name(const ThoughtView& t, std::vector<std::string>& taken) {
+std::string MarkdownNames::file_name(const ThoughtView& t) {
   constexpr std::size_t kLongest = 80 - 3;  // without ".md"
   constexpr std::size_t kRoomForNumber = 6;
   const Text iso = iso_date(t.date);
@@ -802,14 +809,18 @@ std::string markdown_file_name(const ThoughtView& t, std::vector<std::string>& t
   if (!words.empty()) stem += "-" + words;
   if (stem.size() > kLongest - kRoomForNumber) stem.resize(kLongest - kRoomForNumber);
   while (stem.back() == '-') stem.pop_back();
-  std::string name = stem;
   auto lower = [](std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
   };
-  for (int n = 2; std::find(taken.begin(), taken.end(), lower(name)) != taken.end(); ++n)
-    name = stem + "-" + std::to_string(n);
-  taken.push_back(lower(name));
+  const std::string key = lower(stem);
+  std::string name = stem;
+  if (taken_.count(key)) {
+    int& n = next_free_.try_emplace(key, 2).first->second;
+    while (taken_.count(key + "-" + std::to_string(n))) ++n;
+    name = stem + "-" + std::to_string(n++);
+  }
+  taken_.insert(lower(name));
   return name + ".md";
 }
 
@@ -838,7 +849,7 @@ MarkdownFolder::~MarkdownFolder() {
 }
 
 void MarkdownFolder::thought(const ThoughtView& t) {
-  const std::string name = markdown_file_name(t, taken_);
+  const std::string name = names_.file_name(t);
   platform::TextOutput out(draft_ / name);
   out.write(front_matter(t) + "\n" + markdown_text(t.lines));
   out.close();

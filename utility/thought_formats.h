@@ -29,6 +29,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/bytes.h"
@@ -80,6 +82,20 @@ class FormatWriter {
   int written_ = 0;
 };
 
+// The names of the Markdown files of one folder. A thought's name is its date (YYYY-MM-DD, or
+// "undated") and the letters and digits of its title, words joined by "-", at most 80 bytes with
+// ".md"; "-2", "-3" ... added when the name (in any case) is taken. Only ASCII letters, digits and
+// "-": a valid name on every file system, never a reserved one (it begins with a digit or
+// "undated"). Each name costs a lookup, however many thoughts share a title.
+class MarkdownNames {
+ public:
+  std::string file_name(const ThoughtView& t);
+
+ private:
+  std::unordered_set<std::string> taken_;          // the names given, in lower case
+  std::unordered_map<std::string, int> next_free_;  // per stem, the number to try next
+};
+
 // Writes a Markdown file per thought and the index file "index.md" into a folder that does not
 // exist yet or is empty: the files are written into a draft folder beside it, which finish()
 // puts in its place, so that a failure leaves nothing. Throws platform::DosError.
@@ -94,15 +110,10 @@ class MarkdownFolder {
 
  private:
   std::filesystem::path folder_, draft_;
-  std::vector<std::string> taken_;  // the file names given, in lower case
+  MarkdownNames names_;
   std::string index_;
 };
 
-// The name of a thought's Markdown file: its date (YYYY-MM-DD, or "undated") and the letters and
-// digits of its title, words joined by "-", at most 80 bytes with ".md"; "-2", "-3" ... added when
-// the name (in any case) is taken. Only ASCII letters, digits and "-": a valid name on every
-// file system, never a reserved one (it begins with a digit or "undated").
-std::string markdown_file_name(const ThoughtView& t, std::vector<std::string>& taken);
 
 // ---- reading ----
 

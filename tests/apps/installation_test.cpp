@@ -36,6 +36,9 @@ TEST(Dictionary, ANewDictionaryHoldsWhatTheModulesRead) {
   // Printer environment 1: a plain printer that takes form feeds, no effects, no translation.
   Text head = f.read(100);
   EXPECT_EQ(trimmed(mid(head, 1, kEnvironmentNameLength)), "PLAIN");
+  // Its description whole in its 50 characters, as the environment screens show it.
+  EXPECT_EQ(trimmed(mid(head, kEnvironmentDescriptionPos, kEnvironmentDescriptionLength)),
+            "PLAIN PRINTER: TEXT AS IS, FORM FEED AT PAGE END");
   EXPECT_EQ(mid(head, kTopOfFormPos, 1), "Y");
   EXPECT_EQ(f.read(101), Text(64, '\0'));
   for (int r = 102; r <= 104; ++r) EXPECT_EQ(f.read(r), Text(64, '\0'));

@@ -7,10 +7,12 @@
 
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/layouts.h"
 #include "tests/support/flow.h"
+#include "tests/support/full_disk.h"
 
 namespace zarn {
 namespace {
@@ -79,6 +81,32 @@ TEST_F(OrderlyEnd, OutsideTheEditorOnlyTheStateIsKept) {
   EXPECT_FALSE(home_has(app::kRecoveryNote));
   EXPECT_EQ(f.t.session.end_message, "ended by SIGTERM: the application state was saved");
   EXPECT_EQ(system_record().left_mark, 'C');
+}
+
+// A full disk: neither the recovery file nor the state can be written. The run still ends at once
+// and says so, the text going to the terminal instead; it used to start again and retry for ever.
+TEST_F(OrderlyEnd, OnAFullDiskTheRunEndsAtOnceAndTheTextGoesToTheTerminal) {
+  create_books();
+  keys.key(platform::scan::kF1);
+  keys.type("First line\r");
+  keys.type("typed on a full disk");
+  std::unique_ptr<test::FullDisk> full;
+  keys.check([&] { full = std::make_unique<test::FullDisk>(1); });
+  keys.end_request(SIGTERM);
+  EXPECT_EQ(f.run(), 128 + SIGTERM);
+  full.reset();
+  const std::string& said = f.t.session.end_message;
+  EXPECT_EQ(said.rfind("ended by SIGTERM: the application state could not be saved (DISK FULL "
+                       "writing ",
+                       0),
+            0u)
+      << said;
+  EXPECT_NE(said.find("; the text being edited could not be kept in a file ("), std::string::npos)
+      << said;
+  EXPECT_TRUE(said.ends_with("), so here it is:")) << said;
+  EXPECT_EQ(f.t.session.end_text, "First line\ntyped on a full disk\n");
+  EXPECT_FALSE(home_has("RECOV001.TXT"));
+  for (const auto& file : f.t.session.files) EXPECT_EQ(file, nullptr);
 }
 
 TEST_F(OrderlyEnd, RecoveryFilesAreNeverOverwrittenAndKeepTheGlyphs) {

@@ -20,10 +20,9 @@
 #include "engine/layouts.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/folder_platform.h"
+#include "tests/support/pdf_probe.h"
 #include "tests/support/test_platform.h"
 #include "tests/support/zarn_process.h"
-
-extern char** environ;
 
 namespace zarn {
 namespace {
@@ -138,6 +137,10 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
       {{"export", "-x"}, 2, "unknown option -x (try zarn export --help)"},
       {{"export", "--where", "GENRE", "-o", never}, 2, "--where 'GENRE': category GENRE NOT FOUND"},
       {{"export", "--app", "NOVELS"}, 2, "--app NOVELS: there is no application of this name"},
+      {{"print", "--collection", "--current"}, 2, "--collection and --current exclude each other"},
+      {{"print", "--current", "--text", "x"}, 2, "--current and a query exclude each other"},
+      {{"print", "-o"}, 2, "-o needs a value"},
+      {{"print", "--where", "GENRE", "-o", never}, 2, "--where 'GENRE': category GENRE NOT FOUND"},
       {{"frobnicate"}, 2, "unknown command frobnicate"},
   };
   for (const Case& c : cases) {
@@ -156,7 +159,8 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
 TEST(ShellCommands, EachCommandTellsItsUsageWithoutTouchingTheHome) {
   test::TempDir dir;
   const fs::path home = dir.path() / "not-yet";
-  for (const char* command : {"apps", "find", "import", "export", "reorganize", "check"}) {
+  for (const char* command :
+       {"apps", "find", "import", "export", "print", "reorganize", "check"}) {
     SCOPED_TRACE(command);
     const test::ProcessResult r =
         test::run_zarn_process({command, "--help"}, {{"ZARN_HOME", home.string()}});
@@ -266,9 +270,7 @@ struct Child {
   Child(const Books& books, const std::vector<std::string>& args) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) vars.push_back(*e);
-    vars.push_back("ZARN_HOME=" + books.home().string());
+    std::vector<std::string> vars = test::child_environment({{"ZARN_HOME", books.home().string()}});
     std::vector<char*> envp;
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -484,6 +486,54 @@ TEST(ShellCommands, ExportThenImportIntoAnEmptyApplicationGivesTheSameThoughts) 
   const engine::CheckReport report =
       engine::check_data_file(books.home() / "NOTES.T22", engine::standard_description_set());
   EXPECT_TRUE(report.sound()) << report.summary();
+}
+
+TEST(ShellCommands, PrintSendsThePagesToThePrinterOrAPdfAndSaysWhereOrWhyNot) {
+  if (const std::string why = test::poppler_missing(); !why.empty())
+    GTEST_SKIP() << "no PDF checks here: " << why;
+  Books books;
+  const fs::path pdf = books.home() / "dune.pdf";
+  test::ProcessResult r = books.zarn({"print", "--where", "AUTHOR = HERBERT", "-o", pdf.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1 thought(s) printed, sent to the PDF file " + pdf.string() + "\n");
+  EXPECT_EQ(test::pdf_pages(pdf),
+            (std::vector<std::vector<std::string>>{{"Dune by Herbert", "Sand and spice"}}));
+
+  // Every thought, each on a page of its own, to the printer ZARN_PRINTER names: by default the
+  // file LPT1.PRN of the home folder, which gets the printer's bytes.
+  r = books.zarn({"print"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "4 thought(s) printed, sent to the file " + (books.home() / "LPT1.PRN").string() +
+                       "\n");
+  const std::string bytes = test::file_contents(books.home() / "LPT1.PRN");
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 4);
+  EXPECT_NE(bytes.find("\r\n\r\nDune by Herbert\r\nSand and spice\r\n\f"), std::string::npos);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string printer;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"print", "--current"}, "", 1, "there is no current thought in BOOKS"},
+      {{"print"}, "|cat > /dev/null; exit 3", 3,
+       "PRINTER NOT AVAILABLE: the command exited with status 3 (the command cat > /dev/null; "
+       "exit 3)"},
+      {{"print", "-o", (books.home() / "none" / "x.pdf").string()}, "", 3,
+       "PRINTER NOT AVAILABLE: "},
+      {{"print"}, "pdf:", 3, "ZARN_PRINTER=pdf: names nothing to print to"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.printer);
+    std::vector<std::pair<std::string, std::string>> env = {{"ZARN_HOME", books.home().string()}};
+    if (!c.printer.empty()) env.emplace_back("ZARN_PRINTER", c.printer);
+    r = test::run_zarn_process(c.args, env);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(fs::exists(books.home() / "none"));
 }
 
 TEST(ShellCommands, EachFormatExportedImportsIntoAnEmptyApplicationAsTheSameThoughts) {

@@ -3,13 +3,16 @@
 #
 #   source "$(dirname "$0")/lib.sh"
 #   zt_init "$1"                         the zarn binary; sets ZT_BIN, ZARN_HOME, the exit trap
-#   zt_start [-x COLS] [-y ROWS] [-k on|off] [-e NAME=VALUE]... -- ARGS...
+#   zt_start [-x COLS] [-y ROWS] [-k on|off] [-f BLOCKS] [-e NAME=VALUE]... -- ARGS...
 #                                        runs "zarn ARGS" in a pane of COLS x ROWS (80 x 25), with
-#                                        tmux's extended-keys set to on or off (on) and the
+#                                        tmux's extended-keys set to on or off (on), no file
+#                                        growing past BLOCKS blocks of 512 bytes (a full disk;
+#                                        none when not given) and the
 #                                        variables given with -e set for zarn alone; a line
 #                                        "ZT-BEFORE" is printed before it and "ZT-EXIT <status>"
 #                                        after it; the pane then stays open with the terminal
 #                                        modes zarn left
+#   zt_start -w PROGRAM ...              runs "PROGRAM ARGS" instead (zarn under GNU screen, say)
 #   zt_start -s NAME ...                 the same in another tmux session NAME, which the helpers
 #                                        below then work on (the first is "zt"); each zarn keeps
 #                                        the ZARN_HOME of the test unless -e sets another
@@ -35,6 +38,11 @@
 #                                        screen that follows the store
 #   zt_new_thought TEXT                  in the main menu: F1, TEXT typed, then zt_store_text
 #   zt_leave_categorizing                Esc on the categorizing screen; waits for the main menu
+#   zt_leave_unstored                    in the editor: Esc, N to the confirmation, then Shift-F9
+#                                        out of ZARN from the main menu; waits for "ZT-EXIT 0"
+#   zt_print_as_set                      in the main menu: F8, the title and options as they
+#                                        are, Return to print and Return to the ready question;
+#                                        waits for the end of printing
 #   zt_wait_cursor ROW COL WHAT          waits until the cursor stands at ROW, COL (1-based), else
 #                                        fails naming WHAT it waited for
 #   zt_format FORMAT                     tmux display -p FORMAT for the pane
@@ -94,16 +102,23 @@ zt_init() {
   command -v tmux >/dev/null || { echo "FAIL: tmux is not installed" >&2; exit 1; }
   ZT_BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   ZT_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zarn-e2e.XXXXXX")
+  # The settings of whoever runs the tests are not the test's: it sets the ones it means.
+  local v
+  for v in $(compgen -e); do
+    case "$v" in ZARN_*) unset "$v" ;; esac
+  done
   export ZARN_HOME="$ZT_TMP/home"
   mkdir -p "$ZARN_HOME"
   trap zt_cleanup EXIT
 }
 
 zt_start() {
-  local cols=80 rows=25 ext=on vars=()
+  local cols=80 rows=25 ext=on vars=() blocks="" program=$ZT_BIN
   while [ $# -gt 0 ]; do
     case "$1" in
       -e) vars+=("$2"); shift 2 ;;
+      -f) blocks=$2; shift 2 ;;
+      -w) program=$2; shift 2 ;;
       -s) ZT_PANE=$2; shift 2 ;;
       -x) cols=$2; shift 2 ;;
       -y) rows=$2; shift 2 ;;
@@ -124,8 +139,11 @@ CONF
     echo '#!/bin/sh'
     echo 'ulimit -c 0'  # a test that crashes zarn on purpose leaves no core file
     echo 'echo ZT-BEFORE'
+    # A write past the limit fails as on a full disk (the signal it would send is ignored).
+    [ -z "$blocks" ] || printf '(trap "" XFSZ; ulimit -f %q; ' "$blocks"
     [ ${#vars[@]} -eq 0 ] || printf '%q ' env "${vars[@]}"
-    printf '%q ' "$ZT_BIN" "$@"
+    printf '%q ' "$program" "$@"
+    [ -z "$blocks" ] || printf ')'
     echo
     echo 'echo "ZT-EXIT $?"'
     echo 'exec sleep 3600'
@@ -224,9 +242,29 @@ zt_new_thought() {
   zt_store_text
 }
 
+zt_print_as_set() {
+  zt_send F8
+  zt_wait_cursor 5 18 "the title field"
+  zt_send Enter
+  zt_wait_cursor 20 7 "the option prompt"
+  zt_send Enter
+  zt_wait_for "Ready the printer and press RETURN:"
+  zt_send Enter
+  zt_wait_for "*** END OF PRINTING ***"
+}
+
 zt_leave_categorizing() {
   zt_send Escape
   zt_wait_for "Press a function key"
+}
+
+zt_leave_unstored() {
+  zt_send Escape
+  zt_wait_for "Confirm (Y/N)...?"
+  zt_send N
+  zt_wait_for "Press a function key"
+  zt_send S-F9
+  zt_wait_for "ZT-EXIT 0"
 }
 
 zt_new_application() {

@@ -190,12 +190,7 @@ run_pass() {
   zt_send Enter
   zt_wait_file "$ZARN_HOME/COPY.SAV" "$saved" 15
 
-  zt_send Escape
-  zt_wait_for "Confirm (Y/N)...?"
-  zt_send N
-  zt_wait_for "Press a function key"
-  zt_send S-F9
-  zt_wait_for "ZT-EXIT 0"
+  zt_leave_unstored
   zt_tmux kill-server
   rm -rf "$ZARN_HOME"
   mkdir -p "$ZARN_HOME"

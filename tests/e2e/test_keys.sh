@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # `zarn --keys` in tmux decodes every key the system uses into its key report, once with tmux's
-# extended keys off (the legacy bytes) and once on (modifyOtherKeys forms), and ends on Ctrl-C with
-# the terminal restored.
+# extended keys off (the legacy bytes) and once on (modifyOtherKeys forms), shows the bytes that
+# came with each, and ends on Ctrl-C with the terminal restored. A Latin-1 character that may be
+# an Alt key sent with bit 7 set brings a note on how to have Alt sent otherwise, and with
+# ZARN_LATIN1_ALT=on such characters are Alt keys.
 source "$(dirname "$0")/lib.sh"
 zt_init "$1"
 
-# The output lines so far: everything after the two header lines, without empty rows.
-outputs() { zt_history | sed -n '/^This terminal/,$p' | sed '1d;/^$/d;/^ZT-EXIT/d'; }
+# The key lines so far: everything after the two header lines, without empty rows and notes.
+outputs() { zt_history | sed -n '/^This terminal/,$p' | sed '1d;/^$/d;/^ZT-EXIT/d;/^ /d'; }
 
-# expect KEY LINE: sends one key (tmux send-keys name) and checks the line it prints.
+# expect KEY LINE: sends one key (tmux send-keys name) and checks the line it prints, without the
+# bytes that came unless LINE names them too.
 expect() {
   local key=$1 want=$2 before after i=0 got
   before=$(outputs | wc -l)
@@ -21,6 +24,7 @@ expect() {
     sleep 0.02
   done
   got=$(outputs | tail -n 1)
+  case "$want" in *"  bytes "*) ;; *) got=${got%%  bytes *} ;; esac
   [ "$got" = "$want" ] || zt_fail "key $key gave '$got', expected '$want'"
 }
 
@@ -72,9 +76,13 @@ run_pass() {
   expect BSpace "8"
   expect Tab "9"
   expect Escape "27"
-  expect a "97"
+  expect a "97  bytes 61"
   expect A "65"
-  expect "é" "130"
+  expect F1 "0,59  bytes 1b 4f 50"
+  expect "é" "130  bytes c3 a9"
+  zt_wait_for "If you pressed Alt-I: this terminal sends Alt by setting bit 7"
+  zt_wait_for "XTerm*metaSendsEscape: true"
+  zt_wait_for "ZARN_LATIN1_ALT=on"
   if [ "$ext" = on ]; then
     # Keys that only the extended forms carry, with the modifiers they name.
     expect C-S-a "1  [Ctrl+Shift]"
@@ -90,4 +98,19 @@ run_pass() {
 
 run_pass off
 run_pass on
-echo "test_keys: all keys decoded"
+
+# ---- ZARN_LATIN1_ALT=on: the Latin-1 forms are Alt keys, and nothing needs saying ----
+zt_start -e ZARN_LATIN1_ALT=on -- --keys
+zt_wait_for "This terminal does not report the modifier state."
+expect "á" "0,30  bytes c3 a1"
+expect "±" "0,120"
+expect "ä" "0,32"
+expect a "97"
+case "$(zt_history)" in *"If you pressed"*) zt_fail "the note came although ZARN_LATIN1_ALT is on" ;; esac
+zt_send C-c
+zt_wait_for "ZT-EXIT 0"
+zt_tmux kill-server
+zt_start -e ZARN_LATIN1_ALT=yes -- --keys
+zt_wait_for "ZT-EXIT 2"
+zt_wait_for "zarn: ZARN_LATIN1_ALT must be on or off, not yes"
+echo "test_keys: all keys decoded, with the bytes that came; Latin-1 Alt forms explained and read"

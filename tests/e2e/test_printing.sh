@@ -83,14 +83,7 @@ zt_send Escape
 zt_wait_for "Press a function key"
 
 # ---- F8 again: the collection (kept), one copy, with the new character set ----
-zt_send F8
-zt_wait_cursor 5 18 "the title field"
-zt_send Enter
-zt_wait_cursor 20 7 "the option prompt"
-zt_send Enter
-zt_wait_for "Ready the printer and press RETURN:"
-zt_send Enter
-zt_wait_for "*** END OF PRINTING ***"
+zt_print_as_set
 translated="$top$(hex 'My notEs       PAGE 1')$crlf$crlf$crlf$(hex 'HEllo printEr')$crlf$(hex 'sEcond linE')${crlf}0c"
 zt_wait_file "$OUT" "$first$copy$copy$translated"
 

@@ -10,10 +10,11 @@ namespace {
 using layout::AppStatePart1;
 
 // Records 5 and 9 are thoughts; record 7 is a deleted one; the file ends at record 20.
-std::string why_not(int r) {
+NamedRecord why_not(int r) {
   if (r == 5 || r == 9) return {};
-  if (r == 7) return "which is a deleted thought";
-  return r < 2 || r > 20 ? "which is outside the file" : "which is no thought";
+  if (r == 7) return {NamedRecord::Kind::DeletedThought, {}};
+  return {NamedRecord::Kind::Other,
+          r < 2 || r > 20 ? "which is outside the file" : "which is no thought"};
 }
 
 // A state as the screens leave it, with a value of every kind that is right.
@@ -52,6 +53,18 @@ TEST(AppStateRules, ASoundStateIsLeftAlone) {
   }
 }
 
+// A run killed after deleting the thought the saved state names (the state is written only when
+// the application is left): the current thought is then none and the collection keeps a
+// tombstone, as the delete itself leaves them, and nothing is told as wrong.
+TEST(AppStateRules, AThoughtDeletedSinceTheStateWasSavedIsNoFault) {
+  AppStatePart1 a = sound_state();
+  a.current_thought = 7;
+  Text collection = int_text(5) + int_text(7) + int_text(9);
+  EXPECT_TRUE(repair_app_state(a, collection, why_not).empty());
+  EXPECT_EQ(a.current_thought, 0);
+  EXPECT_EQ(collection, int_text(5) + int_text(0) + int_text(9));
+}
+
 TEST(AppStateRules, AValueThatCannotBeRightGetsItsDefault) {
   struct Case {
     const char* damage;
@@ -62,9 +75,6 @@ TEST(AppStateRules, AValueThatCannotBeRightGetsItsDefault) {
   const Case cases[] = {
       {"a current thought of -1", [](auto& a, auto&) { a.current_thought = -1; },
        "the current thought is record -1, which is outside the file",
-       [](const auto& a, const auto&) { return a.current_thought == 0; }},
-      {"a deleted current thought", [](auto& a, auto&) { a.current_thought = 7; },
-       "the current thought is record 7, which is a deleted thought",
        [](const auto& a, const auto&) { return a.current_thought == 0; }},
       {"margins 200 and 10",
        [](auto& a, auto&) {

@@ -403,8 +403,8 @@ std::vector<Damage> damages() {
          set_int(f.img.at(f.category_root), entry_byte(2, kCategoryEntry, kDefUsesPos), 7);
        },
        "its use count is 7, but 2 categorizations use it"},
-      {"current thought deleted",
-       [](AppFile& f) { set_int(f.img.at(f.part1), kPart1CurrentPos, f.thought_rec[3]); },
+      {"current thought a node",
+       [](AppFile& f) { set_int(f.img.at(f.part1), kPart1CurrentPos, f.date_root); },
        "the current thought is record"},
       {"margins off the screen",
        [](AppFile& f) {
@@ -431,6 +431,17 @@ TEST(Checker, EachFaultIsReportedInPlainWords) {
     for (const auto& x : r.faults) found = found || x.find(d.fault) != std::string::npos;
     EXPECT_TRUE(found) << d.name << ": expected \"" << d.fault << "\" among\n" << faults_of(r);
   }
+}
+
+// A run killed after deleting the thought its saved state names leaves a sound file: the state is
+// saved only when the application is left.
+TEST(Checker, AStateNamingAThoughtDeletedSinceIsSound) {
+  AppFile f;
+  set_int(f.img.at(f.part1), kPart1CurrentPos, f.thought_rec[3]);
+  set_int(f.img.at(f.part2), kCollectionPos, f.thought_rec[3]);
+  ASSERT_EQ(byte_at(f.img.at(f.thought_rec[3]), kObjectPos), kAbandonedMark);
+  const auto r = check(f.img);
+  EXPECT_TRUE(r.sound()) << faults_of(r);
 }
 
 TEST(Checker, StaleHigherInnerKeyIsSound) {

@@ -214,6 +214,37 @@ TEST(DamagedIndex, EmptyLeavesThatLoop) {
   expect_system_error(t.es, err::kLeafLoop, 68, [&] { t.find("", -1); });
 }
 
+TEST(DamagedIndex, KeysOutOfOrderInANode) {
+  // Two entries of the middle leaf swapped: a walk would meet a key below one it has passed, and
+  // a scan resumed at it would come back to entries before it for ever.
+  {
+    ThreeLeaves t;
+    const Text leaf = t.es.disk_record(t.es.main_file(), t.leaves[1]);
+    const int e = ThreeLeaves::kKey, at = layout::kNodeEntriesPos + 3 * e;
+    t.es.poke(t.es.main_file(), t.leaves[1], at, leaf.substr(at - 1 + e, e) + leaf.substr(at - 1, e));
+    t.forget();
+    expect_system_error(t.es, err::kNodeOrder, 68, [&] { t.scan(); });
+    t.forget();
+    expect_system_error(t.es, err::kNodeOrder, 68, [&] { t.find(ThreeLeaves::entry(20), 0); });
+  }
+  {
+    ThreeLeaves t;
+    // The root's first key above its second.
+    t.es.poke(t.es.main_file(), t.root, layout::kNodeEntriesPos, Text(1, '\xFF'));
+    t.forget();
+    expect_system_error(t.es, err::kNodeOrder, 68, [&] { t.find(ThreeLeaves::entry(3), 0); });
+  }
+  {
+    // A key held twice (an older program's duplicate) is left for the reorganizer to count.
+    ThreeLeaves t;
+    const Text leaf = t.es.disk_record(t.es.main_file(), t.leaves[1]);
+    const int e = ThreeLeaves::kKey, at = layout::kNodeEntriesPos + 3 * e;
+    t.es.poke(t.es.main_file(), t.leaves[1], at + e, leaf.substr(at - 1, e));
+    t.forget();
+    EXPECT_EQ(t.scan(), 40);
+  }
+}
+
 TEST(DamagedIndex, NodeEndPositionOutOfRange) {
   for (int end : {3, 8, 255}) {
     ThreeLeaves t;

@@ -8,6 +8,7 @@
 #include "platform/printer_sink.h"
 #include "thoughts/next_match.h"
 #include "utility/environment_records.h"
+#include "utility/page_formatter.h"
 
 namespace zarn::test {
 namespace {
@@ -141,6 +142,45 @@ TEST_F(PrintFlow, TheLineRangeFieldsSayWhatIsWrong) {
   EXPECT_EQ(g.row(24), "ERROR >>> CANNOT BE LESS THAN LINE 10");
 }
 
+TEST_F(PrintFlow, TheMarginFieldsLeaveALineOfThePage) {
+  // Page 66, top 2, bottom 5: the top margin can be 60 at most, the bottom 63, the page no
+  // shorter than 8 lines.
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* error;
+  };
+  const Case cases[] = {{"T", "61", "MUST BE LESS THAN 61"},
+                        {"B", "64", "MUST BE LESS THAN 64"},
+                        {"P", "7", "MUST BE MORE THAN 7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    PrintRun g;
+    g.enter("");
+    g.option(c.key, c.value);
+    g.run();
+    EXPECT_EQ(g.row(24), Text("ERROR >>> ") + c.error);
+  }
+  enter("");
+  option("T", "60");
+  option("P", "62");
+  type(kEsc);  // the page length field read again: Esc keeps 66
+  type(kEsc);  // the prompt: the options are kept
+  run();
+  const PrintOptions o = PrintOptions::parse(block().print_options);
+  EXPECT_EQ(o.top, 60);
+  EXPECT_EQ(o.page_length, 66);  // 62 is refused: 60 and 5 leave no line
+}
+
+TEST_F(PrintFlow, DotCommandsWithNumbersOutOfRangeArePrintedAsText) {
+  const std::vector<Text> lines = {"\\LEFT -5", "\\MARG=99999", "\\LEFT 1E9", "\\TOP 99", "end"};
+  current = add(lines);
+  print_with("");
+  run();
+  EXPECT_EQ(printer.output, kTop + printed(lines) + "\f");
+  EXPECT_EQ(row(25), "*** END OF PRINTING ***");
+}
+
 TEST_F(PrintFlow, IncludedThoughtsArePrintedInPlaceOrTheLineSaysWhy) {
   struct Case {
     const char* line;
@@ -232,6 +272,77 @@ TEST_F(PrintFlow, APrinterFileThatCannotBeWrittenIsNotAvailable) {
       EXPECT_EQ(file_contents(file), nth == 1 ? "" : g.printer.output);
     }
   }
+}
+
+TEST_F(PrintFlow, ACopyIsCountedOnlyOnceThePrinterTookIt) {
+  // A command takes a job only when it ends well: one that fails at the end took no copy.
+  for (const char* command : {"|cat > /dev/null; exit 3", "|exit 3", "|no-such-command-here"}) {
+    SCOPED_TRACE(command);
+    PrintRun g;
+    platform::SinkPrinter sink(command);
+    g.printer.through = &sink;
+    g.current = g.add({"text"});
+    g.print_with("", {{"X", "2"}});
+    g.run();
+    EXPECT_EQ(g.row(25), "PRINTER NOT AVAILABLE");
+    EXPECT_EQ(g.f.t.row(18).substr(35, 4), "    ");
+  }
+  // A command that ends well, after the last copy.
+  const auto out = f.t.pf.home.path() / "out";
+  platform::SinkPrinter sink("|cat > '" + out.string() + "'");
+  printer.through = &sink;
+  current = add({"text"});
+  print_with("", {{"X", "2"}});
+  run();
+  EXPECT_TRUE(row(25).starts_with("*** END OF PRINTING ***")) << row(25);
+  EXPECT_EQ(f.t.row(18).substr(35, 2), " 2");
+  EXPECT_EQ(file_contents(out), printer.output);
+}
+
+TEST_F(PrintFlow, AFinishedJobSaysWhereItsPagesWent) {
+  const auto file = f.t.pf.home.path() / "LPT1.PRN";
+  platform::SinkPrinter sink(file.string());
+  printer.through = &sink;
+  current = add({"text"});
+  print_with("");
+  run();
+  EXPECT_EQ(row(25), "*** END OF PRINTING ***        Sent to the file " + file.string());
+
+  // A name too long for the row keeps its end.
+  PrintRun g;
+  g.printer.where = "the command lp -d " + std::string(100, 'q') + " -o sides=two";
+  g.current = g.add({"text"});
+  g.print_with("");
+  g.run();
+  EXPECT_EQ(g.row(25), "*** END OF PRINTING ***        Sent to ..." + std::string(24, 'q') +
+                           " -o sides=two");
+}
+
+// A printer that keeps the job waiting at its end: it asks whether to give up once and says what
+// the screen showed meanwhile.
+struct StallingPrinter : platform::Printer {
+  explicit StallingPrinter(std::function<void()> looked) : looked_(std::move(looked)) {}
+  bool write(std::string_view, const Interrupted&) override { return true; }
+  bool close(const Interrupted& interrupted) override {
+    const bool given_up = interrupted && interrupted();
+    looked_();
+    return !given_up;
+  }
+  std::function<void()> looked_;
+};
+
+TEST_F(PrintFlow, APrinterThatKeepsTheJobWaitingIsShownWithTheEscThatGivesUp) {
+  std::string seen;
+  StallingPrinter stalling([&] { seen = row(24); });
+  printer.through = &stalling;
+  current = add({"text"});
+  print_with("");
+  keys.pause();  // the job's look for Esc before the line
+  type(kEsc);    // waiting when the printer asks
+  run();
+  EXPECT_EQ(seen, utility::kWaitingForThePrinter);
+  EXPECT_EQ(row(25), "PRINTER NOT AVAILABLE");
+  EXPECT_EQ(f.t.pf.display.cursor_row(), 20);
 }
 
 TEST_F(PrintFlow, EscPausesTheJobAndTTerminatesIt) {

@@ -72,6 +72,58 @@ TEST_F(StepFailure, ADiskFullDuringANewThoughtKeepsItsText) {
   }
 }
 
+// The step reached the journal whole, then the file's write failed: the step is completed when the
+// file is opened again, which the launcher does at once. The new thought is stored: its text is
+// not kept as well, so that storing it again would not make it twice.
+TEST_F(StepFailure, ADiskErrorAfterTheJournalStoresTheThoughtOnceAndKeepsNoText) {
+  platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 1, EIO, "BOOKS.T22"));
+  new_thought("IN THE JOURNAL");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(
+      24, "ERROR >>> DISK ERROR writing BOOKS.T22: the last step is kept in its journal"))
+      << t.row(24);
+  EXPECT_FALSE(row_has(25, kTextKept)) << t.row(25);
+  platform::file_layer::disarm();
+  EXPECT_TRUE(t.session.kept_text.empty());
+  EXPECT_EQ(check().thoughts, 2);
+  EXPECT_TRUE(check().sound()) << check().summary();
+  // F1 starts a new text.
+  keys().key(platform::scan::kF1);
+  run_from(ModuleKind::M);
+  EXPECT_FALSE(row_has(3, "IN THE JOURNAL")) << t.row(3);
+}
+
+// Leaving ZARN syncs each file and removes its journal; when that fails, the run says so and ends
+// with status 1 (it ended with 0 and no word). The journal kept completes the file next time.
+TEST_F(StepFailure, AFailedSyncOrJournalRemovalWhileLeavingIsToldAndTheStatusIsNotZero) {
+  struct Case {
+    FaultPlan fault;
+    const char* told;
+  };
+  const Case cases[] = {
+      {FaultPlan::fail_at(Op::Sync, 1, EIO, "BOOKS.T22"), "cannot sync "},
+      {FaultPlan::fail_at(Op::Remove, 1, EACCES, "BOOKS.T22J"), "cannot remove "},
+  };
+  int stored = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    new_thought("STORED BEFORE LEAVING");
+    run_from(ModuleKind::M);
+    ++stored;
+    platform::file_layer::arm(c.fault);
+    keys().key(platform::scan::kAltF1 + 8);  // Alt-F9: close and leave
+    EXPECT_EQ(run_from(ModuleKind::M), 1);
+    const std::string& said = t.session.end_message;
+    EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    EXPECT_NE(said.find("is kept and completes it when it is opened again"), std::string::npos)
+        << said;
+    platform::file_layer::disarm();
+    run();  // the next start: the journal is replayed
+    EXPECT_EQ(check().thoughts, stored);
+    EXPECT_TRUE(check().sound()) << check().summary();
+  }
+}
+
 TEST_F(StepFailure, ADiskFullDuringCategorizingLeavesTheThoughtAndTheCategoriesAsStored) {
   // The new thought's step is stored (the journal's first write); categorizing's is not.
   platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 2, ENOSPC, "BOOKS.T22J"));
@@ -100,7 +152,7 @@ TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingIts
   };
   set_high_water(31000);
   run();  // a new start
-  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 883 more thoughts): reorganize it"))
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 852 more thoughts): reorganize it"))
       << t.row(24);
 
   set_high_water(32740);
@@ -139,7 +191,7 @@ TEST_F(StepFailure, AFileFullOfLiveThoughtsIsToldToStartAnotherApplication) {
   };
   fill_to(2000);
   run();  // a new start
-  EXPECT_TRUE(row_has(24, "BOOKS is nearly full: about 99")) << t.row(24);
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full: about ")) << t.row(24);
   EXPECT_TRUE(row_has(24, " more thoughts; start another application")) << t.row(24);
 
   fill_to(20);
@@ -150,6 +202,29 @@ TEST_F(StepFailure, AFileFullOfLiveThoughtsIsToldToStartAnotherApplication) {
       << t.row(24);
   EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
   EXPECT_TRUE(check().sound()) << check().summary();
+}
+
+// The warning counts the thoughts left as the refusal does: while it says there is room for one,
+// a one-line thought is stored; once it would be refused, the menu says the application is full
+// (it said "room for about 32" and refused the next one-line thought).
+TEST_F(StepFailure, TheWarningAndTheRefusalCountTheSameWay) {
+  auto set_high_water = [&](int hwm) {
+    test::fill_with_deleted_thoughts(t.pf.dos.resolve("BOOKS.T22"), hwm);
+  };
+  set_high_water(32767 - 65);  // 65 records left: a thought record and the room for its keys
+  run();
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full (room for about 1 more thoughts): reorganize it"))
+      << t.row(24);
+  new_thought("THE LAST ONE");
+  run_from(ModuleKind::M);
+  EXPECT_EQ(check().thoughts, 2);
+  run();  // fewer than 65 records are left now
+  EXPECT_TRUE(row_has(24, "BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
+  new_thought("ONE TOO MANY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full: reorganize it or start another application"))
+      << t.row(24);
 }
 
 // An exchange file of n thoughts, "IMPORTED 1" to "IMPORTED n", in the folder of drive C.

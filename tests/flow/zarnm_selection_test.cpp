@@ -207,23 +207,98 @@ TEST_F(Selection, EscStopsASearchAndTheNextRequestTakesItUpWithNothingSkipped) {
 }
 
 TEST_F(Selection, UpOnCriterionOneLeavesTheFormAndKeepsThePreviousSelection) {
+  auto rm = es.new_manager();
+  screen::Screen scr(es.session, *rm, es.setting().screen);
+  utility::load_application_state(scr);
   const int red = add(kToday, "R", {{"COLOR", "A", "RED"}});
   add(kToday, "B", {{"COLOR", "A", "BLUE"}, {"SIZE", "N", "5"}});
   search("COLOR\r=\rRED\r");
   esc();
   run();
   ASSERT_EQ(selection(), Ids{red});
+  const Text searched = b.state_conditions[1];
   f(2);
   type("\r\rBLUE\r");  // criterion 1 keeps COLOR and = and takes BLUE
   type("SIZE\r>\r1\r");
   key(kUp);  // criterion 3: back to criterion 1
   key(kUp);  // and out
   run();
-  EXPECT_EQ(b.state_conditions[1], chr(1) + "= D" + pad("BLUE", 12));
-  EXPECT_EQ(mid(b.state_conditions[2], 1, engine::layout::kCriterionValuePos - 1), chr(2) + "> C");
+  ASSERT_TRUE(b.edited_conditions);
+  const NumberedArray<Text, 1, 5> edited = b.edited_conditions->criteria;
+  EXPECT_EQ(edited[1], chr(1) + "= D" + pad("BLUE", 12));
+  EXPECT_EQ(mid(edited[2], 1, engine::layout::kCriterionValuePos - 1), chr(2) + "> C");
+  EXPECT_EQ(b.state_conditions[1], searched);
   EXPECT_EQ(selection(), Ids{red});
   EXPECT_EQ(screen_text(1, 69, 12), " STATEofMIND");
   EXPECT_EQ(row(24).substr(0, 6), "PROMPT");
+  // The application keeps the edited conditions, as the form shows them.
+  utility::save_application_state(scr);
+  utility::load_application_state(scr);
+  EXPECT_EQ(b.state_conditions, edited);
+  EXPECT_FALSE(b.edited_conditions);
+}
+
+// Removing the last use of a category empties the criteria that name it, the edited ones too.
+TEST_F(Selection, RemovingACategoryEmptiesTheEditedCriteriaThatNameIt) {
+  add(kToday, "R", {{"COLOR", "A", "RED"}});
+  const int sized = add(kToday, "S", {{"SIZE", "N", "5"}});
+  search("COLOR\r");
+  esc();
+  f(2);
+  type("\r\r");  // criterion 1 as it is
+  type("SIZE\r>\r1\r");
+  key(kUp);
+  key(kUp);
+  run();
+  ASSERT_TRUE(b.edited_conditions);
+  ASSERT_EQ(thought_number(), sized);
+  f(7);
+  key(platform::scan::kDel);  // blank the name of the only slot
+  type("\r");
+  type("Y");  // OK to remove
+  esc();
+  type("Y");
+  run();
+  for (const Text& c : b.edited_conditions->criteria) EXPECT_EQ(c, "");
+  EXPECT_EQ(b.state_conditions[1], chr(1));
+}
+
+// The form left with Up keeps its edited conditions for the next time it is opened, while the
+// previous selection goes on being shown and extended with the conditions that made it.
+TEST_F(Selection, ASelectionKeptByUpIsShownAndExtendedOnlyWithItsOwnConditions) {
+  const int blue = add(kToday, "B", {{"COLOR", "A", "BLUE"}, {"SIZE", "N", "5"}});
+  const int blue2 = add(kToday, "B2", {{"COLOR", "A", "BLUE"}, {"SIZE", "N", "5"}});
+  for (int i = 0; i < 3; ++i) add(kToday, "R", {{"COLOR", "A", "RED"}, {"SIZE", "N", "5"}});
+  f(2);
+  type("COLOR\r=\rBLUE\r");
+  esc();
+  keys.pause();
+  esc();  // the search stops at the first thought, and the list is left
+  run();
+  ASSERT_EQ(selection(), Ids{blue});
+  f(2);
+  type("\r\rRED\r");
+  type("SIZE\r>\r1\r");
+  key(kUp);  // criterion 3: back to criterion 1
+  key(kUp);  // and out
+  f(4);
+  idle();
+  run();
+  EXPECT_EQ(centred(5, "COLOR = BLUE"), "COLOR = BLUE");
+  EXPECT_EQ(selection(), (Ids{blue, blue2}));
+  EXPECT_EQ(screen_text(11, 69, 4), "BLUE");
+  EXPECT_EQ(row(12), "");
+  // The form shows the edited conditions again, and finishing it searches with them.
+  esc();
+  f(2);
+  keys.check([&] {
+    EXPECT_EQ(screen_text(5, 59, 4), "RED ");
+    EXPECT_EQ(screen_text(7, 35, 4), "SIZE");
+  });
+  finish();
+  run();
+  EXPECT_EQ(centred(5, "COLOR = RED   SIZE > 1"), "COLOR = RED   SIZE > 1");
+  EXPECT_EQ(selection().size(), 3u);
 }
 
 TEST_F(Selection, PrintingAndExportGetMinusTwoForEscAndExamineTheEntryAgain) {

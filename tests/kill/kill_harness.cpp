@@ -1,5 +1,6 @@
 // The kill harness: a child process stores, rewrites, deletes and categorizes thoughts at random,
-// one step each, and is killed with SIGKILL at a random moment; the file is then opened (its
+// one step each (a thought is deleted while the saved state names it, as the current thought and
+// in the collection), and is killed with SIGKILL at a random moment; the file is then opened (its
 // journal replayed) and checked. It must be sound, and hold every step the child had finished
 // and the step it was in wholly or not at all, as a model of the thoughts says.
 //
@@ -76,6 +77,32 @@ void take_step(Model& m, const Step& s) {
   else m[s.record] = s.lines;
 }
 
+// The saved state names thought r as the current one and first in the collection, as leaving the
+// application after working on it leaves the state (a step of its own; the records are made the
+// first time, as the first opening makes them).
+void name_in_state(test::AppBuilder& app, int r) {
+  namespace layout = engine::layout;
+  auto& rm = app.rm();
+  rm.select_file(layout::kAppStateFile);
+  rm.read_first_record();
+  layout::AppStatePart1 a;
+  int p1 = rm.rec_no;
+  if (p1 > 0) {
+    a = layout::AppStatePart1::parse(rm.read_raw(p1));
+  } else {
+    rm.allocate_record();
+    p1 = rm.rec_no;
+    rm.allocate_record();
+    a.part2 = rm.rec_no;
+    a.print_options = Text(layout::kPrintOptionsLength, '\0');
+  }
+  a.current_thought = r;
+  layout::AppStatePart2 b;
+  b.collection = int_text(r);
+  rm.write_raw(p1, a.bytes());
+  rm.write_raw(a.part2, b.bytes());
+}
+
 // The child: steps until it is killed.
 [[noreturn]] void child(const fs::path& home, const Model& start, unsigned seed, int fd) {
   try {
@@ -110,6 +137,10 @@ void take_step(Model& m, const Step& s) {
         st.op = 'D';
         st.record = pick();
         st.lines.clear();
+        // The state names the thought the delete removes: a kill after it leaves a state that
+        // names a deleted thought.
+        name_in_state(app, st.record);
+        s.commit_step();
         app.delete_thought(st.record);
       }
       put_step(fd, st);

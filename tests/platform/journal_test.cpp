@@ -157,14 +157,15 @@ TEST_F(JournalTest, ASecondOpeningLeavesTheJournalToTheFileThatUsesIt) {
 }
 
 TEST_F(JournalTest, TheSyncSettingSyncsWhatItPromises) {
-  // Syncs of one commit, of a second one, and of closing the file.
+  // Syncs of one commit, of a second one, and of closing the file. The first commit makes the
+  // journal, and its folder is synced so that the journal's name lasts as its units do.
   const struct {
     SyncMode mode;
     long commit, second, close;
   } cases[] = {
       {SyncMode::Off, 0, 0, 0},
-      {SyncMode::Normal, 1, 1, 1},  // the journal at each commit; the file once, at the end
-      {SyncMode::Full, 2, 2, 0},    // the journal, then the file, at each commit
+      {SyncMode::Normal, 2, 1, 1},  // the journal at each commit; the file once, at the end
+      {SyncMode::Full, 3, 2, 0},    // the journal, then the file, at each commit
   };
   for (const auto& c : cases) {
     put(file, base());
@@ -181,6 +182,38 @@ TEST_F(JournalTest, TheSyncSettingSyncsWhatItPromises) {
     }
     EXPECT_EQ(file_layer::counts().syncs, c.commit + c.second + c.close)
         << static_cast<int>(c.mode);
+  }
+}
+
+// A power cut loses the names its folder never made lasting (the model drops every file created
+// since its folder was synced). A new data file and its new journal sync their folder, so that a
+// step committed in them outlasts the cut; with syncing off nothing is promised and the new file
+// is lost.
+TEST_F(JournalTest, ANewFileKeepsItsNameThroughAPowerCutOnceItsStepIsCommitted) {
+  for (SyncMode mode : {SyncMode::Normal, SyncMode::Full, SyncMode::Off}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    fs::remove(file);
+    fs::remove(journal_path(file));
+    // The first commit writes the journal and the record; the second's journal write is the cut.
+    file_layer::arm(file_layer::FaultPlan::power_cut_at(3, 1));
+    try {
+      RandomFile f(file, kLen);
+      f.hold_writes(mode);
+      f.write(2, rec('X'));
+      f.commit();
+      f.write(3, rec('W'));
+      f.commit();
+      ADD_FAILURE() << "no power cut";
+    } catch (const file_layer::PowerCut&) {
+    }
+    file_layer::disarm();
+    if (mode == SyncMode::Off) {
+      EXPECT_FALSE(fs::exists(file));
+      continue;
+    }
+    ASSERT_TRUE(fs::exists(file));
+    RandomFile reopened(file, kLen);
+    EXPECT_EQ(reopened.read(2), rec('X'));
   }
 }
 

@@ -30,9 +30,9 @@ std::vector<std::string> drain(KeyDecoder& d) {
 }
 
 // Everything the bytes decode to once no more bytes are coming.
-std::vector<std::string> decode(std::string_view bytes, KeyFlavor flavor = KeyFlavor::xterm,
+std::vector<std::string> decode(std::string_view bytes, KeySetting setting = {},
                                 bool kitty = false) {
-  KeyDecoder d(flavor);
+  KeyDecoder d(setting);
   d.set_kitty_mode(kitty);
   d.feed(bytes);
   auto out = drain(d);
@@ -48,10 +48,9 @@ struct Case {
   List expected;
 };
 
-void check(const std::vector<Case>& cases, KeyFlavor flavor = KeyFlavor::xterm,
-           bool kitty = false) {
+void check(const std::vector<Case>& cases, KeySetting setting = {}, bool kitty = false) {
   for (const auto& c : cases) {
-    EXPECT_EQ(decode(c.bytes, flavor, kitty), c.expected)
+    EXPECT_EQ(decode(c.bytes, setting, kitty), c.expected)
         << "bytes: " << testing::PrintToString(c.bytes);
   }
 }
@@ -183,6 +182,37 @@ TEST(KeyDecoder, EighthBitMeta) {
   });
 }
 
+// With the Latin-1 setting every Latin-1 character is Alt with the key of its low seven bits (a
+// terminal that sends Alt so where nothing turns it off); other characters stay as they are.
+TEST(KeyDecoder, Latin1CharactersAsAltKeys) {
+  check(
+      {
+          {"\xc3\xa1", {"0,30"}},     // á: Alt-A
+          {"\xc3\xa4", {"0,32"}},     // ä: Alt-D
+          {"\xc2\xb1", {"0,120"}},    // ±: Alt-1
+          {"\xc2\xbd", {"0,131"}},    // ½: Alt-=
+          {"\xc3\x81", {"0,30"}},     // Á: Alt-Shift-A is Alt-A
+          {"\xe2\x94\x80", {"196"}},  // a box line is no Latin-1 character
+          {"a", {"97"}},
+      },
+      KeySetting(KeyFlavor::xterm, true));
+  EXPECT_EQ(latin1_alt_key(U'\u00e1'), ext_key(30));
+  EXPECT_EQ(latin1_alt_key(U'\u00a0'), std::nullopt);  // a no-break space: Alt with a blank
+  EXPECT_EQ(latin1_alt_key(U'a'), std::nullopt);
+}
+
+// Each event carries the bytes it was decoded from; the bytes of a sequence cut short go with
+// what the decoder made of them.
+TEST(KeyDecoder, EventsCarryTheirBytes) {
+  KeyDecoder d;
+  d.feed("\x1bOPa\xc3\xa4\x1b[11\xfe");
+  std::vector<std::string> bytes;
+  while (auto e = d.next()) bytes.push_back(e->bytes);
+  d.flush();
+  while (auto e = d.next()) bytes.push_back(e->bytes);
+  EXPECT_EQ(bytes, (std::vector<std::string>{"\x1bOP", "a", "\xc3\xa4", "\x1b[11\xfe"}));
+}
+
 TEST(KeyDecoder, EscWaitsForMoreBytesUntilFlushed) {
   KeyDecoder d;
   d.feed("\x1b");
@@ -263,6 +293,27 @@ TEST(KeyDecoder, RxvtForms) {
           {"\x1b[3$\x1b[A", {"0,83", "0,72"}},
       },
       KeyFlavor::rxvt);
+}
+
+// rxvt's meta8 sends Alt with a key as the key's bytes with bit 7 set on the last one: a
+// sequence ends in its final byte plus 128.
+TEST(KeyDecoder, RxvtMeta8SequencesEndInTheFinalBytePlus128) {
+  check(
+      {
+          {"\x1b[11\xfe", {"0,104"}},  // Alt-F1
+          {"\x1b[21\xfe", {"0,113"}},  // Alt-F10
+          {"\x1b[\xc1", {"0,152"}},    // Alt-Up
+          {"\x1b[7\xfe", {"0,151"}},   // Alt-Home
+          {"\x1b[25\xa4", {"0,106"}},  // Alt-Shift-F3: Alt wins
+          {"\x1b[11\xde", {"0,104"}},  // Ctrl-Alt-F1: Alt wins
+          {"\x1bO\xe4", {"0,155"}},    // Alt-Ctrl-Left
+          {"\x1b[11\xfe"
+           "a",
+           {"0,104", "97"}},
+          {"\xe4", {"0,32"}},  // Alt-D
+      },
+      KeyFlavor::rxvt);
+  EXPECT_EQ(decode("\x1b[1;3\xc1"), std::vector<std::string>{"0,152 [Alt]"});
 }
 
 TEST(KeyDecoder, LinuxConsoleForms) {

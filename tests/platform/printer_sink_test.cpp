@@ -64,5 +64,39 @@ TEST(SinkPrinter, ACommandThatHangsIsGivenUpAfterItsPatienceOrAtEsc) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
+TEST(SinkPrinter, OnlyAWaitWithoutProgressAsksWhetherToGiveUp) {
+  test::TempDir dir;
+  int asked = 0;
+  auto ask = [&] {
+    ++asked;
+    return false;
+  };
+  SinkPrinter quick("|cat > /dev/null");
+  EXPECT_TRUE(quick.write("x", ask));
+  EXPECT_TRUE(quick.close(ask));
+  EXPECT_EQ(asked, 0);
+  SinkPrinter slow("|cat > /dev/null; sleep 0.5");
+  EXPECT_TRUE(slow.write("x", ask));
+  EXPECT_TRUE(slow.close(ask));
+  EXPECT_GE(asked, 2);
+}
+
+TEST(SinkPrinter, SaysWhereThePagesGoAndWhyTheyDidNot) {
+  test::TempDir dir;
+  const auto file = dir.path() / "LPT1.PRN";
+  SinkPrinter to_file(file.string());
+  EXPECT_EQ(to_file.destination(), "the file " + file.string());
+  EXPECT_FALSE(to_file.delivers_at_close());
+  SinkPrinter to_command("|cat > /dev/null; exit 4");
+  EXPECT_EQ(to_command.destination(), "the command cat > /dev/null; exit 4");
+  EXPECT_TRUE(to_command.delivers_at_close());
+  EXPECT_TRUE(to_command.write("x"));
+  EXPECT_FALSE(to_command.close());
+  EXPECT_EQ(to_command.problem(), "the command exited with status 4");
+  SinkPrinter nowhere((dir.path() / "no-such-folder" / "LPT1.PRN").string());
+  EXPECT_FALSE(nowhere.write("x"));
+  EXPECT_EQ(nowhere.problem(), "cannot open the file: No such file or directory");
+}
+
 }  // namespace
 }  // namespace zarn::platform

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "tests/support/app_builder.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_platform.h"
 
 namespace zarn {
@@ -122,6 +125,40 @@ TEST_F(WorkFiles, TheCopyTakesEveryRecordAtItsOwnNumber) {
   EXPECT_EQ(reorg::records_to_copy(in), 300);
   write_record(from, 256, 1, chr(22) + chr(0) + int_text(0) + int_text(-5));
   EXPECT_EQ(reorg::records_to_copy(in), 250);
+}
+
+}  // namespace
+}  // namespace zarn
+
+namespace zarn {
+namespace {
+
+// What interrupted reorganizations left is tidied at the next start: drafts, their journals and
+// work files on every drive, unless another ZARN holds one; nothing else is touched.
+TEST(Leftovers, DraftsJournalsAndWorkFilesGoUnlessSomeoneHoldsThem) {
+  test::TempDir dir;
+  const fs::path home = dir.path(), c = home / "C";
+  fs::create_directories(c);
+  platform::Dos dos(home, {{'C', c}});
+  auto touch = [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "x"; };
+  const std::vector<fs::path> left = {home / "BOOKS.REORG-DRAFT.T22",
+                                      home / "BOOKS.REORG-DRAFT.T22J", c / "WORK.ORG",
+                                      c / "NOTES.REORG-DRAFT.T22J", home / "WORK.ORG"};
+  const std::vector<fs::path> kept = {home / "BOOKS.T22", home / "BOOKS.T22J", c / "WORK.TXT",
+                                      c / "HELD.REORG-DRAFT.T22", c / "HELD.REORG-DRAFT.T22J"};
+  for (const auto& p : left) touch(p);
+  for (const auto& p : kept) touch(p);
+  // Another installation's reorganization is building HELD on the shared drive.
+  const auto held = platform::FileLock::take(c / "HELD.REORG-DRAFT.T22",
+                                             platform::FileLock::Kind::Exclusive);
+  ASSERT_NE(held, nullptr);
+  std::vector<fs::path> removed = reorg::tidy_leftovers(dos);
+  std::sort(removed.begin(), removed.end());
+  std::vector<fs::path> expected = left;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(removed, expected);
+  for (const auto& p : left) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // and the failures that must leave the application as it was.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <random>
 
 #include "apps/modules.h"
 #include "base/dates.h"
 #include "engine/layouts.h"
 #include "kernel/system_error.h"
+#include "platform/journal.h"
 #include "platform/keyboard.h"
 #include "reorg/work_files.h"
 #include "tests/reorg/reorg_flow.h"
@@ -206,6 +209,49 @@ TEST_F(Reorganize, ShowsTheApplicationTheCountAndTheResultUntilTheUserGoesOn) {
   // By then the new file is in place and the work file gone.
   EXPECT_FALSE(exists("C:WORK.ORG"));
   EXPECT_TRUE(check().sound()) << check().summary();
+}
+
+// A run killed while it shows its result leaves the files as they are at that moment: nothing of
+// them may spoil the next reorganization (a draft's journal left behind was replayed into the
+// next draft, which then failed with system error 1022).
+TEST_F(Reorganize, AKillAtTheResultLeavesNothingForTheNextReorganization) {
+  make_used_application();
+  const auto before = catalogue();
+  rebuild_on("C", false);
+  run();
+  ASSERT_TRUE(f.row_has(25, "REBUILT.  Press RETURN")) << row(25);
+  EXPECT_FALSE(exists("BOOKS.REORG-DRAFT.T22J"));
+  EXPECT_FALSE(exists("BOOKS.REORG-DRAFT.T22"));
+  // The files as the kill leaves them, in an installation of their own.
+  struct Next : test::ReorgFlow {
+    void TestBody() override {}
+  } next;
+  next.app.reset();
+  next.s.close_all_files();
+  fs::copy(f.t.pf.home.path(), next.f.t.pf.home.path(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  next.rebuild_on("C");
+  next.run();
+  EXPECT_EQ(next.status, 0) << next.s.end_message;
+  EXPECT_TRUE(next.check().sound()) << next.check().summary();
+  EXPECT_EQ(next.catalogue(), before);
+}
+
+// A draft and its journal left by an older run are no part of the next draft.
+TEST_F(Reorganize, ALeftoverDraftJournalIsNeverReplayedIntoTheNewDraft) {
+  make_used_application();
+  const auto before = catalogue();
+  // A whole unit for the draft's name: records that would make a new draft unsound.
+  std::map<int, Text> unit;
+  for (int r = 1; r <= 30; ++r) unit[r] = Text(256, static_cast<char>(r));
+  std::ofstream(path("BOOKS.REORG-DRAFT.T22J"), std::ios::binary)
+      << platform::Journal::unit_bytes(7, 0, 256, unit);
+  rebuild_on("C");
+  run();
+  EXPECT_EQ(status, 0) << s.end_message;
+  EXPECT_TRUE(check().sound()) << check().summary();
+  EXPECT_EQ(catalogue(), before);
+  EXPECT_FALSE(exists("BOOKS.REORG-DRAFT.T22J"));
 }
 
 TEST_F(Reorganize, GivingUpAtAPromptChangesNothingButTheMark) {

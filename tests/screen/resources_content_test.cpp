@@ -3,9 +3,11 @@
 // the coded lines, independently of the compiler's own checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 
+#include "kernel/module_codes.h"
 #include "screen/resource_notation.h"
 
 namespace zarn::screen {
@@ -250,6 +252,79 @@ TEST(ResourcesContent, WhatAMonochromeDisplayShowsIsVisibleThere) {
   for (int n = 1; n < kMessageLines; ++n)
     for (int a : attributes(set.messages[static_cast<std::size_t>(n)].line))
       EXPECT_TRUE(visible_on_mono(a)) << "message line " << n << ": attribute " << a;
+}
+
+// The characters of a text's lines, one line each ("\n" between), without attributes.
+std::string characters(const std::vector<Text>& lines) {
+  std::string out;
+  for (const Text& line : lines) {
+    if (line.empty() || line[0] != 0) {
+      out += line;
+    } else {
+      for (std::size_t p = 1; p + 1 < line.size();
+           p += static_cast<unsigned char>(line[p + 1]) + 2u)
+        out += line.substr(p + 2, static_cast<unsigned char>(line[p + 1]));
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Field entry takes the first Esc after a change as "undo": every help text and hint of a screen
+// of fields that names Esc says so, beside what Esc does otherwise.
+TEST(ResourcesContent, EscInAFieldSaysThatItFirstUndoesAChange) {
+  const ResourceSet& set = resources();
+  auto says_undo = [](const std::string& t) {
+    return t.find("undo") != std::string::npos || t.find("old value back") != std::string::npos ||
+           t.find("old one back") != std::string::npos;
+  };
+  for (const char* topic :
+       {"STATEofMIND", "CATopVAL",     "DateRange", "MatchingText", "CATEGORY",    "CONTENT",
+        "APPLICATION", "INSERT",       "DELETE",    "SAVE",         "FILENAME",    "FIELD-KEYS",
+        "P.TITLE",     "P.OPTIONS",    "P.COMMAND", "IE.OPTIONS",   "ENVIRONMENT", "TOPofFORM",
+        "DESCRIPTION", "E.ATTRIBUTES", "COMMANDS",  "CMD-SEQUENCE", "CHAR-SET"}) {
+    const ResourceText* t = set.find(kHelpKind, topic);
+    ASSERT_NE(t, nullptr) << topic;
+    EXPECT_TRUE(says_undo(characters(t->text.lines))) << topic;
+  }
+  EXPECT_TRUE(says_undo(characters({set.messages[line::kStateOfMindFormLast].line})));
+  for (const char* form : {"APPLICATION", "ENVIRONMENT2"}) {
+    const ResourceText* f = set.find(kFormKind, form);
+    ASSERT_NE(f, nullptr) << form;
+    EXPECT_TRUE(says_undo(characters(f->text.lines))) << form;
+  }
+}
+
+// The editor's first help page, which says that typing overwrites and Backspace erases nothing,
+// names the way back beside them: Ctrl-R.
+TEST(ResourcesContent, TheEditorsFirstHelpPageNamesCtrlR) {
+  const ResourceText* t = resources().find(kHelpKind, "SCREEN-EDIT");
+  ASSERT_NE(t, nullptr);
+  const std::vector<Text> first_page(
+      t->text.lines.begin(),
+      t->text.lines.begin() + std::min<std::size_t>(kHelpPageLines, t->text.lines.size()));
+  const std::string page = characters(first_page);
+  const auto overwrites = page.find("Typing overwrites");
+  ASSERT_NE(overwrites, std::string::npos);
+  EXPECT_NE(page.substr(overwrites, 200).find("Ctrl-R"), std::string::npos);
+  const auto backspace = page.find("Backspace");
+  ASSERT_NE(backspace, std::string::npos);
+  EXPECT_NE(page.substr(backspace, 120).find("Ctrl-R"), std::string::npos);
+}
+
+// The application menu shows each slot's description from column 23, one blank after the
+// frame's column line, so that a description does not seem to begin with blanks.
+TEST(ResourcesContent, TheDescriptionColumnStartsRightAfterItsFrameLine) {
+  const ResourceText* t = resources().find(kFormKind, "APPLICATION");
+  ASSERT_NE(t, nullptr);
+  Screen s{};
+  for (std::size_t i = 0; i < t->text.lines.size(); ++i)
+    draw(s, t->start_row + static_cast<int>(i), 1, t->text.lines[i]);
+  constexpr int kVerticalLine = 179, kDescriptionCol = 23;
+  for (int row = 8; row <= 19; ++row) {
+    EXPECT_EQ(s[row][kDescriptionCol - 2].ch, kVerticalLine) << "row " << row;
+    EXPECT_EQ(s[row][kDescriptionCol - 1].ch, ' ') << "row " << row;
+  }
 }
 
 TEST(ResourcesContent, HelpTextsEndOnRow22AndEveryLineFits) {

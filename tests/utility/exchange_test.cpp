@@ -608,10 +608,11 @@ TEST_F(Formats, AJsonArrayAnotherToolWroteIsImported) {
                              "categorizations": [{"category": "color", "value": "red"},
                                                  {"category": "pages", "value": 412},
                                                  {"category": "read", "type": "date", "value": "2021-01-15"}]},
-                            {"text": ["no date given: today"]}])",
+                            {"text": ["no date given: today"]},
+                            {"date": "2003-01-03", "text": []}])",
                         ThoughtFormat::Json, &created)
                   .empty());
-  EXPECT_EQ(created, 2);
+  EXPECT_EQ(created, 3);
   const std::vector<int> r = imported();
   EXPECT_EQ(to.lines(r[0]), (std::vector<Text>{"line one", "line two"}));
   EXPECT_EQ(to.thought(r[0]).date, date_code(2003, 1, 2));
@@ -619,6 +620,7 @@ TEST_F(Formats, AJsonArrayAnotherToolWroteIsImported) {
             (std::vector<Text>{"COLOR=RED", "PAGES=412", "READ=01/15/2021"}));
   EXPECT_EQ(thoughts::def_type(*to.definition("PAGES")), 'C');
   EXPECT_EQ(to.thought(r[1]).date, kToday);
+  EXPECT_TRUE(to.lines(r[2]).empty());  // a thought without text is stored sound
   to.sound();
 }
 
@@ -646,11 +648,16 @@ TEST_F(Formats, AThoughtThatCannotBeReadWholeIsRefusedWithItsLineAndNothingOfItS
         {5, "INVALID MONTH"},
         {6, "\"text\" is missing"}},
        1},
-      {"jsonl", ThoughtFormat::Jsonl, "{\"text\": \"one\"}\n\n{\"text\": 5}\n{nope\n{\"text\": \"two\"}\n",
+      {"jsonl", ThoughtFormat::Jsonl,
+       "{\"text\": \"one\"}\n\n{\"text\": 5}\n{nope\n{\"text\": \"two\"}\n{\"text\": [], \"x\": 1e99999}\n",
        {{3, "\"text\" is not a string or a list of lines"},
         {4, "not JSON: syntax error while parsing object key - invalid literal; last read: '{no'; "
-            "expected string literal"}},
+            "expected string literal"},
+        {6, "not JSON: number overflow parsing '1e99999'"}},
        2},
+      {"json number out of range", ThoughtFormat::Json, "[{\"text\": [\"a\"]},\n {\"n\": -1e400}]",
+       {{2, "not JSON: number overflow parsing '-1e400'"}},
+       0},
       {"csv", ThoughtFormat::Csv,
        "date,category1,type1,value1,text\r\n"
        "2003-01-02,COLOR,text,RED,\"two\r\nlines\"\r\n"
@@ -707,20 +714,23 @@ TEST_F(Formats, MarkdownFilesHaveSafeUniqueNamesFrontMatterAndAnIndex) {
     Text title;
     std::string name;
   };
-  std::vector<std::string> taken;
+  MarkdownNames names;
   const std::vector<Case> cases = {
       {date_code(1983, 3, 15), "COLOR(RED)", "1983-03-15-COLOR-RED.md"},
       {date_code(1983, 3, 15), "color(red)", "1983-03-15-color-red-2.md"},  // taken in another case
       {kNoDate, "CON", "undated-CON.md"},
       {kNoDate, "../../etc/passwd\x01\x1f:*?", "undated-etc-passwd.md"},
       {kNoDate, "", "undated.md"},
+      {kNoDate, "", "undated-2.md"},
+      {kNoDate, "2", "undated-2-2.md"},  // a title that reads as a number taken already
+      {kNoDate, "", "undated-3.md"},
       {kNoDate, Text(200, 'x'), "undated-" + std::string(63, 'x') + ".md"},
   };
   for (const Case& c : cases) {
     ThoughtView v;
     v.date = c.date;
     v.title = c.title;
-    EXPECT_EQ(markdown_file_name(v, taken), c.name) << c.title;
+    EXPECT_EQ(names.file_name(v), c.name) << c.title;
   }
 
   int t = 0, other = 0;

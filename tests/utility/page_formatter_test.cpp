@@ -169,6 +169,65 @@ TEST_F(Formatter, DotCommandsSetThePageModel) {
   EXPECT_EQ(f.dot_command("\\INCLUDE NOTES(Q1)"), DotOutcome::Text);
 }
 
+TEST_F(Formatter, NumbersThePageCannotHoldLeaveTheLineAsText) {
+  // A page of 66 lines with margins 2 and 5: the top margin can be 60 at most, the bottom 63,
+  // the page no shorter than 8 lines; a left margin leaves one character of the 255.
+  model = {66, 2, 5, 0, 0, 0};
+  struct Case {
+    const char* line;
+    DotOutcome outcome;
+    PageModel want;
+  };
+  const PageModel kept = model;
+  const Case cases[] = {
+      {"\\LEFT -5", DotOutcome::Text, kept},
+      {"\\LEFT 1E9", DotOutcome::Text, kept},
+      {"\\LEFT 1E99", DotOutcome::Text, kept},
+      {"\\LEFT 255", DotOutcome::Text, kept},
+      {"\\LEFT 254", DotOutcome::Consumed, {66, 2, 5, 254, 0, 0}},
+      {"\\MARG=99999", DotOutcome::Text, kept},
+      {"\\MARG=-1", DotOutcome::Text, kept},
+      {"\\RIGHT 256", DotOutcome::Text, kept},
+      {"\\TOP 61", DotOutcome::Text, kept},
+      {"\\TOP 60", DotOutcome::Consumed, {66, 60, 5, 0, 0, 0}},
+      {"\\TOP -1", DotOutcome::Text, kept},
+      {"\\BOTTOM 64", DotOutcome::Text, kept},
+      {"\\BOTTOM 63", DotOutcome::Consumed, {66, 2, 63, 0, 0, 0}},
+      {"\\PAGESIZE=7", DotOutcome::Text, kept},
+      {"\\PAGESIZE=8", DotOutcome::Consumed, {8, 2, 5, 0, 0, 0}},
+      {"\\PAGESIZE=256", DotOutcome::Text, kept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    printer.output.clear();
+    PageFormatter f = make();
+    ASSERT_TRUE(f.first_page());
+    EXPECT_EQ(f.dot_command(c.line), c.outcome);
+    const PageModel& m = f.model();
+    EXPECT_EQ((std::array{m.page_length, m.top, m.bottom, m.left, m.right, m.spacing}),
+              (std::array{c.want.page_length, c.want.top, c.want.bottom, c.want.left, c.want.right,
+                          c.want.spacing}));
+    // The page goes on: a line prints after it.
+    EXPECT_TRUE(f.print_line("x"));
+    EXPECT_EQ(printer.output, lines_of(2) + Text(static_cast<std::size_t>(m.left), ' ') + "x" + kEnd);
+  }
+}
+
+TEST_F(Formatter, StoredOptionsThePageCannotHoldAreBroughtWithinIt) {
+  engine::layout::PrintOptions o;
+  o.page_length = 0;
+  o.top = 200;
+  o.bottom = 200;
+  o.left = 255;
+  PageModel m = page_model_of(o);
+  EXPECT_EQ((std::array{m.page_length, m.top, m.bottom, m.left}), (std::array{1, 0, 0, 254}));
+  o.page_length = 10;
+  o.top = 4;
+  o.bottom = 9;
+  m = page_model_of(o);
+  EXPECT_EQ((std::array{m.page_length, m.top, m.bottom}), (std::array{10, 4, 5}));
+}
+
 TEST_F(Formatter, SpacingFreeModeAndBold) {
   model.left = 5;
   PageFormatter f = make();
@@ -205,6 +264,89 @@ TEST_F(Formatter, DotLinesArePlainOrCodedLinesBeginningWithABackslash) {
   EXPECT_TRUE(is_page_break("\\PAGE"));
   EXPECT_TRUE(is_page_break("\\PAGE 2"));
   EXPECT_FALSE(is_page_break("\\PAGESIZE=72"));
+}
+
+// ---- a page printer: the same pages as lines, never a byte ----
+
+using platform::PagePrinter;
+using platform::PrintedRun;
+using Line = platform::RecordingPages::Line;
+
+struct PageFormatterTest : Formatter {
+  platform::RecordingPages pages;
+  PageFormatterTest() {
+    printer.page_printer = &pages;
+    // Sequences and a character set a page printer must never see.
+    env.effects = Text(12, '\0') + Text{27, 69, 0, 27, 70, 0} + Text{27, 45, 1, 27, 45, 48};
+    env.charset = Text(255, '\0');
+    env.charset['e' - 1] = 'E';
+  }
+};
+
+TEST_F(PageFormatterTest, PagesComeAsNumberedLinesInTheirEffectsAndNoByteIsSent) {
+  setup.title = "Notes";
+  setup.numbers = true;
+  model = {10, 1, 1, 2, 0, 0};  // 10 lines: the top margin, the header on 2 to 4, text on 5 to 9
+  command(0, "CONDENSED", Text{15}, 4);
+  PageFormatter f = make();
+  ASSERT_TRUE(f.first_page());
+  f.print_line(coded({{3, "plain "}, {11, "bold"}, {3, " "}, {9, "both"}}));
+  f.print_line("after");  // a plain line prints in the state the last run left: bold, underlined
+  f.print_line(coded({{112, "reversed   "}, {3, "   "}}));
+  EXPECT_EQ(f.dot_command("\\COND"), DotOutcome::Consumed);
+  f.print_line("");
+  f.print_line("one");
+  f.print_line("two");  // the page is full: page 2
+  f.reset();
+  ASSERT_TRUE(f.end_copy());
+  EXPECT_EQ(printer.output, "");
+  EXPECT_EQ(pages.commands, std::vector<std::string>{"CONDENSED"});
+  const int bold = PagePrinter::kBold, under = PagePrinter::kUnderline;
+  ASSERT_EQ(pages.pages.size(), 2u);
+  EXPECT_EQ(pages.pages[0].length, 10);
+  EXPECT_EQ(pages.pages[0].lines,
+            (std::vector<Line>{
+                {2, {{0, "  Notes       PAGE 1"}}},
+                {5, {{0, "  plain "}, {bold, "bold"}, {0, " "}, {bold | under, "both"}}},
+                {6, {{bold | under, "  after"}}},
+                {7, {{bold | under, "  "}, {PagePrinter::kReverse, "reversed"}}},
+                {9, {{0, "    one"}}},
+            }));
+  EXPECT_EQ(pages.pages[1].lines, (std::vector<Line>{{2, {{0, "    Notes       PAGE 2"}}},
+                                                      {5, {{0, "    two"}}}}));
+}
+
+TEST_F(PageFormatterTest, EveryPageTheFormatterEndsIsAPage) {
+  // A form feed, empty lines to the end of a page of 72, a full page, and a page with nothing.
+  for (const int length : {66, 72}) {
+    SCOPED_TRACE(length);
+    pages.pages.clear();
+    model.page_length = length;
+    PageFormatter f = make();
+    f.first_page();
+    f.print_line("a");
+    f.new_page_with_prompt();
+    f.new_page_with_prompt();
+    for (int i = 0; i < length + 1; ++i) f.print_line("x");
+    f.end_copy();
+    ASSERT_EQ(pages.pages.size(), 4u);
+    EXPECT_EQ(pages.pages[1].lines.size(), 0u);
+    EXPECT_EQ(pages.pages[2].lines.size(), static_cast<std::size_t>(length));
+    EXPECT_EQ(pages.pages[3].lines, (std::vector<Line>{{1, {{0, "x"}}}}));
+    for (const auto& p : pages.pages) EXPECT_EQ(p.length, length);
+  }
+}
+
+TEST_F(PageFormatterTest, APagePrinterThatFailsTakesNothingMore) {
+  PageFormatter f = make();
+  f.first_page();
+  pages.online = false;
+  EXPECT_FALSE(f.print_line("lost"));
+  EXPECT_TRUE(f.failed());
+  pages.online = true;
+  EXPECT_FALSE(f.print_line("also lost"));
+  EXPECT_FALSE(f.end_copy());
+  EXPECT_EQ(pages.pages.size(), 1u);
 }
 
 TEST_F(Formatter, AFailedPrinterTakesNothingMore) {
