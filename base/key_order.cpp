@@ -2,61 +2,45 @@
 
 #include <algorithm>
 #include <array>
-#include <tuple>
+#include <numeric>
 
 namespace zarn {
 
-std::vector<std::uint32_t> key_order(std::size_t n,
-                                     const std::function<std::string_view(std::size_t)>& key) {
-  struct Place {
-    std::uint64_t high = 0, low = 0;  // the key's first 16 bytes, high byte first, 0 past its end
-    std::uint32_t i = 0;              // where it came
-    std::uint16_t length = 0;         // its length, up to 16: a shorter key comes first
-    bool longer = false;              // it goes on past 16 bytes
-  };
-  std::vector<Place> places(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    Place& p = places[i];
-    const std::string_view k = key(i);
-    p.i = static_cast<std::uint32_t>(i);
-    p.length = static_cast<std::uint16_t>(std::min<std::size_t>(k.size(), 16));
-    p.longer = k.size() > 16;
-    for (std::size_t b = 0; b < p.length; ++b)
-      (b < 8 ? p.high : p.low) |= std::uint64_t{static_cast<unsigned char>(k[b])} << (8 * (7 - b % 8));
-  }
-  // Keys of one length up to 16 bytes (as an index's are): a radix sort, byte by byte from the
-  // last, each pass keeping the order of the one before, so that equal keys stay in the order
-  // they came; a byte all keys share takes no pass.
-  const bool radix = n > 0 && std::all_of(places.begin(), places.end(), [&](const Place& p) {
-    return !p.longer && p.length == places[0].length;
-  });
-  if (radix) {
-    std::vector<Place> moved(n);
-    for (int d = 15; d >= 0; --d) {
-      auto digit = [d](const Place& p) {
-        return static_cast<std::size_t>(
-            (d < 8 ? p.high >> (8 * (7 - d)) : p.low >> (8 * (15 - d))) & 0xFF);
-      };
-      std::array<std::size_t, 257> start{};
-      for (const Place& p : places) ++start[digit(p) + 1];
-      if (start[digit(places[0]) + 1] == n) continue;
-      for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-      for (const Place& p : places) moved[start[digit(p)]++] = p;
-      places.swap(moved);
-    }
-  } else {
-    std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
-      if (std::tie(a.high, a.low, a.length) != std::tie(b.high, b.low, b.length))
-        return std::tie(a.high, a.low, a.length) < std::tie(b.high, b.low, b.length);
-      if (a.longer || b.longer) {
-        const int c = key(a.i).substr(16).compare(key(b.i).substr(16));
-        if (c != 0) return c < 0;
-      }
-      return a.i < b.i;
-    });
-  }
+namespace {
+
+constexpr std::size_t kRadixLongest = 16;
+
+}  // namespace
+
+std::vector<std::uint32_t> key_order(std::string_view packed, std::size_t stride,
+                                     std::size_t key_length) {
+  const std::size_t n = stride ? packed.size() / stride : 0;
+  key_length = std::min(key_length, stride);
   std::vector<std::uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = places[i].i;
+  std::iota(order.begin(), order.end(), 0u);
+  auto byte = [&](std::uint32_t i, std::size_t d) {
+    return static_cast<unsigned char>(packed[i * stride + d]);
+  };
+  if (key_length > kRadixLongest) {
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return packed.substr(a * stride, key_length) < packed.substr(b * stride, key_length);
+    });
+    return order;
+  }
+  // How often each byte value stands at each place of the keys, in one pass over them; the
+  // order does not change what a pass counts.
+  std::vector<std::array<std::uint32_t, 256>> counts(key_length);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t d = 0; d < key_length; ++d) ++counts[d][byte(static_cast<std::uint32_t>(i), d)];
+  std::vector<std::uint32_t> moved(n);
+  for (std::size_t d = key_length; d-- > 0;) {
+    auto& c = counts[d];
+    if (n == 0 || c[byte(0, d)] == n) continue;  // every key has this byte
+    std::array<std::uint32_t, 256> start{};
+    for (std::size_t v = 1; v < 256; ++v) start[v] = start[v - 1] + c[v - 1];
+    for (std::uint32_t i : order) moved[start[byte(i, d)]++] = i;
+    order.swap(moved);
+  }
   return order;
 }
 

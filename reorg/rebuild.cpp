@@ -105,7 +105,7 @@ struct Entries {
 std::string sorted_unique(const Entries& e, int key_length, int& dropped) {
   const auto k = static_cast<std::size_t>(key_length);
   const std::vector<std::uint32_t> order =
-      key_order(e.size(), [&](std::size_t i) { return e.at(i).substr(0, k); });
+      key_order(e.bytes, static_cast<std::size_t>(e.length), k);
   std::string out;
   out.reserve(e.bytes.size());
   std::string_view last;
