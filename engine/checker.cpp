@@ -146,19 +146,22 @@ struct Expected {
   std::uint8_t category = 0;
 };
 
-// The keys that belong in an index, each `width` bytes, kept together.
+// The keys that belong in an index, each `width` bytes, kept together. Where a key comes from is
+// found from the key when it is asked for (a fault), so that it takes no room beside the keys.
 struct ExpectedKeys {
+  // n: how many keys will be added, so that they are held in no more room than they take.
+  explicit ExpectedKeys(std::size_t n) : expected(n) {}
+  std::size_t expected = 0;
   std::size_t width = 0;
   std::string keys;
-  std::vector<Expected> from;
-  std::size_t size() const { return from.size(); }
+  std::size_t size() const { return width ? keys.size() / width : 0; }
   std::string_view key(std::size_t i) const {
     return std::string_view(keys).substr(i * width, width);
   }
-  void add(std::string_view key, Expected e) {
+  void add(std::string_view key) {
+    if (keys.empty()) keys.reserve(expected * key.size());
     width = key.size();
     keys.append(key);
-    from.push_back(e);
   }
 };
 
@@ -566,6 +569,7 @@ class Checker {
         stack.push_back(c);
       }
     }
+    out.entries.shrink_to_fit();  // kept to the end of the check: no room beyond its entries
     check_leaf_chain(object, name, elen, klen, leaves);
   }
 
@@ -778,17 +782,19 @@ class Checker {
                                           static_cast<std::size_t>(c.leaf_entry_length));
   }
 
-  // Compares the keys that belong in an index with the keys it holds.
-  template <class Missing, class Extra>
-  void compare_index(int object, const ExpectedKeys& keys, Missing missing, Extra extra) {
+  // Compares the keys that belong in an index with the keys it holds, the last use of its entries
+  // (they are let go). origin(key) tells where an expected key comes from.
+  template <class Origin, class Missing, class Extra>
+  void compare_index(int object, const ExpectedKeys& keys, Origin origin, Missing missing,
+                     Extra extra) {
     const std::string name = index_name(object, screen_);
     // The keys in order, each once (the first that came).
-    std::vector<std::uint32_t> order = key_order(keys.size(), [&](std::size_t i) { return keys.key(i); });
+    std::vector<std::uint32_t> order = key_order(keys.keys, keys.width, keys.width);
     order.erase(std::unique(order.begin(), order.end(),
                             [&](std::uint32_t a, std::uint32_t b) { return keys.key(a) == keys.key(b); }),
                 order.end());
     auto expected = [&](std::size_t i) { return keys.key(order[i]); };
-    auto from = [&](std::size_t i) -> const Expected& { return keys.from[order[i]]; };
+    auto from = [&](std::size_t i) { return origin(expected(i)); };
     auto it = index_.find(object);
     if (it == index_.end()) {
       if (order.empty()) return;
@@ -798,7 +804,7 @@ class Checker {
           " in it, the first for " + thought_word() + num(from(0).thought));
       return;
     }
-    const IndexContents& c = it->second;
+    IndexContents& c = it->second;
     const std::size_t klen = static_cast<std::size_t>(c.key_length);
     // The keys the index holds in order: in tree order as they are when it is sound.
     std::vector<std::string_view> sorted;
@@ -829,6 +835,7 @@ class Checker {
         ++j;
       }
     }
+    c.entries = {};  // their room goes to the next index compared
   }
 
   std::string why_not_a_thought(int t) const {
@@ -864,13 +871,13 @@ class Checker {
       }
     }
 
-    // The keys the thoughts need.
-    ExpectedKeys dates;
+    // The categorizations of the thoughts, and how often each category is used.
+    std::size_t thoughts = 0;
     std::array<int, 256> uses{};
     for (int t = 2; t <= limit_; ++t) {
       if (use(t) != Use::Thought) continue;
+      ++thoughts;
       ThoughtRecord tr = ThoughtRecord::parse(rec(t));
-      dates.add(DateEntry{tr.date, t}.bytes(), {t, 0, 0});
       bool ended = false;
       for (int i = 0; i < kSlotCount; ++i) {
         const auto& s = tr.slots[static_cast<std::size_t>(i)];
@@ -895,28 +902,48 @@ class Checker {
     // The keys a value index needs, from the slots of the thoughts in order: one index at a time,
     // so that only its keys are held.
     auto value_keys = [&](int object) {
-      ExpectedKeys keys;
-      for (int t = 2; t <= limit_; ++t) {
-        if (use(t) != Use::Thought) continue;
-        const std::string_view thought = rec(t);
-        for (int i = 1; i <= kSlotCount; ++i) {
-          const int c = slot_category(thought, i);
-          if (c == 0) break;  // what follows an empty slot is a fault, reported above
-          const auto& def = cats[static_cast<std::size_t>(c)];
-          if (!def || value_index_of(def->type_code) != object) continue;
-          const int w = value_width(def->type_code);
-          keys.add(ValueEntry{c, mid(thought, slot_pos(i) + 1, w), t}.bytes(),
-                   {t, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(c)});
+      // f(t, slot, category) for each categorization of a thought that belongs in the index.
+      auto each = [&](auto f) {
+        for (int t = 2; t <= limit_; ++t) {
+          if (use(t) != Use::Thought) continue;
+          const std::string_view thought = rec(t);
+          for (int i = 1; i <= kSlotCount; ++i) {
+            const int c = slot_category(thought, i);
+            if (c == 0) break;  // what follows an empty slot is a fault, reported above
+            const auto& def = cats[static_cast<std::size_t>(c)];
+            if (def && value_index_of(def->type_code) == object) f(t, i, c, *def);
+          }
         }
-      }
+      };
+      std::size_t n = 0;
+      each([&](int, int, int, const CategoryDefinition&) { ++n; });
+      ExpectedKeys keys(n);
+      each([&](int t, int i, int c, const CategoryDefinition& def) {
+        const int w = value_width(def.type_code);
+        keys.add(ValueEntry{c, mid(rec(t), slot_pos(i) + 1, w), t}.bytes());
+      });
       return keys;
+    };
+    // A value key holds its category, its value and its thought (whole: no record past 32767 is
+    // read); the categorization is the thought's first slot with that category and value.
+    auto value_origin = [&](std::string_view key) {
+      const int w = static_cast<int>(key.size()) - 3;
+      const int t = int_at(key, w + 2), c = byte_at(key, 1);
+      Expected x{t, 0, static_cast<std::uint8_t>(c)};
+      const std::string_view thought = rec(t);
+      for (int i = 1; i <= kSlotCount && x.slot == 0; ++i) {
+        if (slot_category(thought, i) == 0) break;
+        if (slot_category(thought, i) == c && mid(thought, slot_pos(i) + 1, w) == key.substr(1, w))
+          x.slot = static_cast<std::uint8_t>(i);
+      }
+      return x;
     };
 
     for (int type : {'B', 'C', 'D', 'F'}) {
       const int object = value_index_of(type);
       const std::string name = index_name(object, false);
       compare_index(
-          object, value_keys(object),
+          object, value_keys(object), value_origin,
           [&](std::string_view, const Expected& x) {
             fault("thought " + num(x.thought) + ": categorization " + num(x.slot) + " (category " +
                   num(x.category) + ", " +
@@ -929,8 +956,15 @@ class Checker {
                                    : why_not_a_thought(t)));
           });
     }
+    // The date index's keys, made once the value indexes are compared, so that the keys of only
+    // one index are held at a time.
+    ExpectedKeys dates(thoughts);
+    for (int t = 2; t <= limit_; ++t)
+      if (use(t) == Use::Thought)
+        dates.add(DateEntry{int_at(rec(t), kThoughtDatePos), t}.bytes());
     compare_index(
         kDateIndex, dates,
+        [](std::string_view key) { return Expected{DateEntry::parse(key).thought, 0, 0}; },
         [&](std::string_view key, const Expected& x) {
           fault("thought " + num(x.thought) + " (dated " +
                 date_shown(DateEntry::parse(key).date) + ") has no entry in the date index");

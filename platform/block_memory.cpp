@@ -1,6 +1,9 @@
 #include "platform/block_memory.h"
 
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
 #include <new>
@@ -35,6 +38,12 @@ void BlockMemory::give_back(std::size_t offset, std::size_t size) {
   if (offset >= size_) return;
   if (size > size_ - offset) size = size_ - offset;
   ::madvise(base_ + offset, size, MADV_DONTNEED);
+}
+
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 }  // namespace zarn::platform

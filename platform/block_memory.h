@@ -30,4 +30,8 @@ class BlockMemory {
   std::size_t size_ = 0;
 };
 
+// Gives the host back the memory freed since the process took it, where the allocator keeps it
+// (after a phase that held much and before one that holds more, so that they do not add up).
+void give_back_free_memory();
+
 }  // namespace zarn::platform

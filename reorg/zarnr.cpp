@@ -10,6 +10,7 @@
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "kernel/system_error.h"
+#include "platform/block_memory.h"
 #include "reorg/work_files.h"
 #include "screen/field_entry.h"
 #include "screen/form_database.h"
@@ -251,6 +252,8 @@ void Zarnr::build_in_place(const Text& work, const Text& draft) {
   s.display().present();
 
   step(FileStep::Check);
+  // What the build held is freed: the check, which holds the whole new file, takes its place.
+  platform::give_back_free_memory();
   const fs::path draft_file = dos.resolve(draft + ".T22");
   engine::CheckOptions options;
   options.kind = engine::FileKind::Application;
