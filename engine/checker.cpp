@@ -877,26 +877,26 @@ class Checker {
     for (int t = 2; t <= limit_; ++t) {
       if (use(t) != Use::Thought) continue;
       ++thoughts;
-      ThoughtRecord tr = ThoughtRecord::parse(rec(t));
+      const std::string_view thought = rec(t);
       bool ended = false;
-      for (int i = 0; i < kSlotCount; ++i) {
-        const auto& s = tr.slots[static_cast<std::size_t>(i)];
-        if (s.category == 0) {
+      for (int i = 1; i <= kSlotCount; ++i) {
+        const int category = slot_category(thought, i);
+        if (category == 0) {
           ended = true;
           continue;
         }
-        auto who = [&] { return "thought " + num(t) + ": categorization " + num(i + 1); };
+        auto who = [&] { return "thought " + num(t) + ": categorization " + num(i); };
         if (ended) {
-          fault(who() + " (category " + num(s.category) + ") follows an empty slot");
+          fault(who() + " (category " + num(category) + ") follows an empty slot");
           continue;
         }
-        const auto& def = cats[static_cast<std::size_t>(s.category)];
+        const auto& def = cats[static_cast<std::size_t>(category)];
         if (!def) {
-          fault(who() + " names category " + num(s.category) +
+          fault(who() + " names category " + num(category) +
                 ", which the category index does not hold");
           continue;
         }
-        ++uses[static_cast<std::size_t>(s.category)];
+        ++uses[static_cast<std::size_t>(category)];
       }
     }
     // The keys a value index needs, from the slots of the thoughts in order: one index at a time,
