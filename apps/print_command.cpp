@@ -37,7 +37,8 @@ const char kPrintHelp[] =
     "Exit status: 0 when thoughts were printed, 1 when there was none (or no current\n"
     "thought), 2 for bad arguments (nothing is printed), 3 when the application cannot be read\n"
     "or the printer did not take the pages (PRINTER NOT AVAILABLE), or another ZARN runs on\n"
-    "ZARN_HOME.\n";
+    "ZARN_HOME. On a damaged data file the thoughts that can be read are printed, the others\n"
+    "left out and counted, and the status is 3 with the file and zarn check named.\n";
 
 int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   Arguments a("zarn print", args);
