@@ -26,14 +26,7 @@ const char kPrintHelp[] =
     "(kept when the print screen is left with Esc) and the current printer environment, dot\n"
     "commands included. Nobody is asked to ready the printer or a sheet. Without\n"
     "--collection, --current or a query every thought is printed, oldest first.\n"
-    "\n"
-    "  --app NAME        the application as the application menu shows it (B:BOOKS or\n"
-    "                    BOOKS); default the current application\n"
-    "  --collection      the collection, in its order\n"
-    "  --current         the current thought\n"
-    "  QUERY             the thoughts IDEAprobe finds, as zarn find takes them:\n"
-    "                    --where 'CATEGORY OP VALUE' (up to five), --from DATE, --to DATE,\n"
-    "                    --text TEXT (up to three); zarn find --help tells more\n"
+    "\n" ZARN_CHOICE_HELP
     "  -o, --output FILE a PDF file (written whole, then put in place) instead of the printer\n"
     "                    ZARN_PRINTER names (default ZARN_HOME/LPT1.PRN); ZARN_PAPER and\n"
     "                    ZARN_PDF_PITCH shape it as they shape ZARN_PRINTER=pdf:FILE\n"
@@ -44,7 +37,8 @@ const char kPrintHelp[] =
     "Exit status: 0 when thoughts were printed, 1 when there was none (or no current\n"
     "thought), 2 for bad arguments (nothing is printed), 3 when the application cannot be read\n"
     "or the printer did not take the pages (PRINTER NOT AVAILABLE), or another ZARN runs on\n"
-    "ZARN_HOME.\n";
+    "ZARN_HOME. On a damaged data file the thoughts that can be read are printed, the others\n"
+    "left out and counted, and the status is 3 with the file and zarn check named.\n";
 
 int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   Arguments a("zarn print", args);

@@ -40,6 +40,17 @@ struct Choice {
   Query query;
 };
 
+// The help lines of --app and of the choice, as commands that take them list them (a string
+// literal, so that it joins the help text around it).
+#define ZARN_CHOICE_HELP                                                                    \
+  "  --app NAME        the application as the application menu shows it (B:BOOKS or\n"      \
+  "                    BOOKS); default the current application\n"                           \
+  "  --collection      the collection, in its order\n"                                      \
+  "  --current         the current thought\n"                                               \
+  "  QUERY             the thoughts IDEAprobe finds, as zarn find takes them:\n"            \
+  "                    --where 'CATEGORY OP VALUE' (up to five), --from DATE, --to DATE,\n" \
+  "                    --text TEXT (up to three); zarn find --help tells more\n"
+
 // The options --collection and --current and those of the query.
 std::vector<Arguments::Option> choice_options(Arguments& a, Choice& c);
 

@@ -110,6 +110,9 @@ TEST(CommandEndings, OneRuleForEveryCommand) {
       {{"export", "--text", "nonesuch"}, 1, "zarn: export: nothing to export"},
       {{"export", "--current"}, 1, "zarn: export: there is no current thought in SHELF"},
       {{"find", "--app", "OTHER"}, 2, "zarn: find: --app OTHER: there is no application"},
+      {{"print", "--app", "NOTES"}, 1, "zarn: print: nothing to print"},
+      {{"print", "--text", "nonesuch"}, 1, "zarn: print: nothing to print"},
+      {{"print", "--current"}, 1, "zarn: print: there is no current thought in SHELF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(shown(c.args));
@@ -142,8 +145,12 @@ void expect_damage_told(const Shelf& shelf, const std::vector<std::string>& args
   expect_named_lines(r.err, args.front());
 }
 
-const std::vector<std::vector<std::string>> kReads = {
-    {"find"}, {"find", "--json"}, {"find", "--text", "thought"}, {"export"}};
+const std::vector<std::vector<std::string>> kReads = {{"find"},
+                                                      {"find", "--json"},
+                                                      {"find", "--text", "thought"},
+                                                      {"export"},
+                                                      {"export", "--format", "json"},
+                                                      {"export", "--format", "csv"}};
 
 TEST(CommandEndings, AThoughtThatCannotBeReadIsLeftOutAndTold) {
   Shelf shelf;
@@ -152,12 +159,19 @@ TEST(CommandEndings, AThoughtThatCannotBeReadIsLeftOutAndTold) {
   for (const auto& args : kReads) {
     expect_damage_told(shelf, args,
                        "SHELF.T22 is damaged: left out 1 thought(s) that could not be read "
-                       "(record " + std::to_string(shelf.second) + ")");
+                       "(record " +
+                           std::to_string(shelf.second) + ")");
     const test::ProcessResult r = shelf.zarn(args);
     EXPECT_NE(r.out.find("First thought"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Third thought"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Second thought"), std::string::npos) << r.out;
   }
+  // zarn print prints the others to its printer, ZARN_HOME/LPT1.PRN.
+  expect_damage_told(shelf, {"print"}, "left out 1 thought(s) that could not be read");
+  const std::string printed = test::file_contents(shelf.home() / "LPT1.PRN");
+  EXPECT_NE(printed.find("First thought"), std::string::npos);
+  EXPECT_NE(printed.find("Third thought"), std::string::npos);
+  EXPECT_EQ(printed.find("Second thought"), std::string::npos);
 }
 
 TEST(CommandEndings, ACategorizationOfNoCategoryIsLeftOutAndTold) {
@@ -187,6 +201,7 @@ TEST(CommandEndings, AnIndexOutOfOrderEndsInTheSystemErrorReport) {
   shelf.poke(leaf, at, rec.substr(at - 1 + e, e) + rec.substr(at - 1, e));
   for (const auto& args : kReads)
     expect_damage_told(shelf, args, "SYSTEM ERROR:  CODE = 9340   MR = 71");
+  expect_damage_told(shelf, {"print"}, "SYSTEM ERROR:  CODE = 9340   MR = 71");
   const test::ProcessResult apps = shelf.zarn({"apps"});
   EXPECT_EQ(apps.status, 0);
   EXPECT_NE(apps.out.find("\tSHELF\t" + shelf.data().string() + "\t-\t"), std::string::npos)

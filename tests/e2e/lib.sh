@@ -76,7 +76,8 @@ zt_wait_for_zarn_to_end() {
   for i in $(seq 50); do
     busy=0
     for pid in $(pgrep -f -- "$ZT_BIN" 2>/dev/null); do
-      if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q "^ZARN_HOME=$ZT_TMP"; then busy=1; fi
+      # The process may end between pgrep and the read: its environ is gone then, quietly.
+      if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -q "^ZARN_HOME=$ZT_TMP"; then busy=1; fi
     done
     [ "$busy" = 0 ] && return 0
     sleep 0.1

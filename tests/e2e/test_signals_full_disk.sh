@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Signals from outside: SIGINT (ZARN reads Ctrl-C as a key) ends the run in order as SIGTERM does;
-# and SIGTERM on a full disk, where neither the state nor a recovery file can be written, ends it
+# and SIGTERM or SIGHUP on a full disk, where neither the state nor a recovery file can be written, ends it
 # within a second, saying so, with the text being edited on the terminal's standard error.
 source "$(dirname "$0")/lib.sh"
 zt_init "$1"
@@ -42,4 +42,11 @@ case "$history" in
 esac
 [ ! -e "$ZARN_HOME/RECOV001.TXT" ] || zt_fail "a recovery file was written on a full disk"
 "$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22" >/dev/null || zt_fail "BOOKS.T22 is not sound after the end"
+
+# ---- SIGHUP (a closed window) in the main menu on a full disk: it ends too, within a second ----
+restart -f 0
+kill -HUP "$(zt_zarn_pid)"
+zt_wait_for "ZT-EXIT 129" 1
+zt_wait_for "the application state could not be saved (DISK FULL"
+"$ZT_BIN" --check "$ZARN_HOME/BOOKS.T22" >/dev/null || zt_fail "BOOKS.T22 is not sound after SIGHUP"
 echo "signals on a full disk: ok"

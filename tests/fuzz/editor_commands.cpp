@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zarn;
   const std::string_view input = fuzz::bytes_of(data, size);
   if (input.size() < 2) return 0;
-  const std::size_t n = std::min<std::size_t>(
-      input.size() - 2, static_cast<unsigned char>(input[0]) + 256u * static_cast<unsigned char>(input[1]));
+  const std::size_t n =
+      std::min<std::size_t>(input.size() - 2, static_cast<unsigned char>(input[0]) +
+                                                  256u * static_cast<unsigned char>(input[1]));
   const std::string_view script = input.substr(2, n), file = input.substr(2 + n);
   // Each input starts from an empty home: the script may have saved or deleted any file there.
   std::error_code ec;

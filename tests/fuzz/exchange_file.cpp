@@ -11,7 +11,6 @@
 #include "apps/shell_session.h"
 #include "engine/checker.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/app_builder.h"
 
 namespace zarn {
 namespace {
@@ -20,24 +19,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kApp = "FUZZ";
 
-// An installation whose current application is FUZZ, made once for the process.
-void install_once() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ::setenv("ZARN_HOME", fuzz::home().c_str(), 1);
-  fuzz::Services pf;
-  Session s(pf.platform());
-  test::open_installation(s, kApp);
-  s.close_all_files();
-}
-
 }  // namespace
 }  // namespace zarn
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarn;
-  install_once();
+  fuzz::install_once(kApp);
   const fs::path file = fuzz::home() / "input.txt";
   const fs::path app = fuzz::home() / (std::string(kApp) + ".T22");
   std::error_code ec;

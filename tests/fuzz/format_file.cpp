@@ -12,7 +12,6 @@
 #include "apps/shell_session.h"
 #include "engine/checker.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/app_builder.h"
 
 namespace zarn {
 namespace {
@@ -22,25 +21,13 @@ namespace fs = std::filesystem;
 constexpr const char* kApp = "FUZZ";
 constexpr const char* kFormats[] = {"json", "jsonl", "csv"};
 
-// An installation whose current application is FUZZ, made once for the process.
-void install_once() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ::setenv("ZARN_HOME", fuzz::home().c_str(), 1);
-  fuzz::Services pf;
-  Session s(pf.platform());
-  test::open_installation(s, kApp);
-  s.close_all_files();
-}
-
 }  // namespace
 }  // namespace zarn
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarn;
   if (size == 0) return 0;
-  install_once();
+  fuzz::install_once(kApp);
   const char* format = kFormats[data[0] % 3];
   const fs::path file = fuzz::home() / "input.txt";
   const fs::path app = fuzz::home() / (std::string(kApp) + ".T22");
@@ -57,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // refused with a message: nothing was imported
   }
   if (!fs::exists(app)) return 0;
-  const engine::CheckReport report = engine::check_data_file(app, engine::standard_description_set());
+  const engine::CheckReport report =
+      engine::check_data_file(app, engine::standard_description_set());
   if (!report.sound()) {
     for (const std::string& f : report.faults) std::fprintf(stderr, "fault: %s\n", f.c_str());
     std::abort();

@@ -30,6 +30,10 @@ struct Services : test::OfflineServices {
   platform::Platform platform() { return platform_on(dos); }
 };
 
+// Makes, once for the process, an installation in home() whose current application is `app`,
+// and points ZARN_HOME at it for the commands run in the process.
+void install_once(const char* app);
+
 // Runs f, taking as expected what a damaged input may rightly end in: a system error or another
 // transfer that ends the module, a file failure, the key script used up at a prompt. Anything
 // else (another exception, a crash, a sanitizer report, a hang) is left to the fuzzer.

@@ -14,22 +14,9 @@
 
 #include "apps/cli.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tests/support/app_builder.h"
 
 namespace zarn {
 namespace {
-
-// An installation whose current application is BOOKS, made once for the process.
-void install_once() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ::setenv("ZARN_HOME", fuzz::home().c_str(), 1);
-  fuzz::Services pf;
-  Session s(pf.platform());
-  test::open_installation(s, "BOOKS");
-  s.close_all_files();
-}
 
 // The seeds' categories are AUTHOR (alpha-numeric), PAGES (numeric) and READ (a date); on a file
 // that lost one, its criterion is a usage error, which is an end like any other.
@@ -59,7 +46,7 @@ const std::vector<std::vector<std::string>>& runs() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarn;
-  install_once();
+  fuzz::install_once("BOOKS");
   fuzz::write_file(fuzz::home() / "BOOKS.T22", fuzz::bytes_of(data, size));
   // Every text a file holds is at most a line per record byte, each character at most six bytes of
   // JSON; a listing that runs past this repeats itself.
