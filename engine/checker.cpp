@@ -163,6 +163,13 @@ struct ExpectedKeys {
     width = key.size();
     keys.append(key);
   }
+  // The key of a value index's entry, made in place.
+  void add_value(int category, std::string_view value, int thought) {
+    const std::size_t before = keys.size();
+    append_value_entry(keys, category, value, thought);
+    width = keys.size() - before;
+    if (before == 0) keys.reserve(expected * width);
+  }
 };
 
 class Checker {
@@ -919,8 +926,10 @@ class Checker {
       each([&](int, int, int, const CategoryDefinition&) { ++n; });
       ExpectedKeys keys(n);
       each([&](int t, int i, int c, const CategoryDefinition& def) {
-        const int w = value_width(def.type_code);
-        keys.add(ValueEntry{c, mid(rec(t), slot_pos(i) + 1, w), t}.bytes());
+        const std::string_view thought = rec(t);
+        const auto at = std::min(thought.size(), static_cast<std::size_t>(slot_pos(i)));
+        keys.add_value(c, thought.substr(at, static_cast<std::size_t>(value_width(def.type_code))),
+                       t);
       });
       return keys;
     };

@@ -474,7 +474,17 @@ ValueEntry ValueEntry::parse(std::string_view entry, int width) {
   return v;
 }
 
-Text ValueEntry::bytes() const { return chr(category) + value + int_text(thought); }
+Text ValueEntry::bytes() const {
+  Text b;
+  append_value_entry(b, category, value, thought);
+  return b;
+}
+
+void append_value_entry(Text& out, int category, std::string_view value, int thought) {
+  out += static_cast<char>(category & 0xFF);
+  out += value;
+  out += int_text(thought);
+}
 
 DateEntry DateEntry::parse(std::string_view entry) {
   return {int_hi_at(entry, 1), int_at(entry, 3)};

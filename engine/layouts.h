@@ -524,6 +524,8 @@ struct ValueEntry {
   static ValueEntry parse(std::string_view entry, int width);
   Text bytes() const;
 };
+// The bytes of ValueEntry{category, value, thought} added to the end of out.
+void append_value_entry(Text& out, int category, std::string_view value, int thought);
 
 // An entry of the date index: date code high byte first, thought record number low byte first.
 struct DateEntry {
