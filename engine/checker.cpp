@@ -1,6 +1,7 @@
 #include "engine/checker.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -206,7 +207,8 @@ class Checker {
   CheckReport rep_;
   bool screen_ = false;
   int file_id_ = kMainDataFile;
-  std::string data_;
+  std::unique_ptr<char[]> bytes_;  // the file as read, not set to anything before
+  std::string_view data_;           // its bytes
   int stride_ = kDataRecordLength;
   int used_ = kRecordLength;
   int limit_ = 0;  // records 2 to limit_ are walked
@@ -226,7 +228,7 @@ class Checker {
     if (r < 1) return {};
     std::size_t at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(stride_);
     if (at >= data_.size()) return {};
-    return std::string_view(data_).substr(
+    return data_.substr(
         at, std::min<std::size_t>(static_cast<std::size_t>(used_), data_.size() - at));
   }
   bool in_range(int r) const { return r >= 2 && r <= limit_; }
@@ -324,9 +326,11 @@ class Checker {
     }
     std::uintmax_t most =
         static_cast<std::uintmax_t>(kMostRecords) * static_cast<std::uintmax_t>(stride_);
-    data_.resize(static_cast<std::size_t>(std::min(size, most)));
-    in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
-    if (static_cast<std::size_t>(in.gcount()) != data_.size()) {
+    const auto n = static_cast<std::size_t>(std::min(size, most));
+    bytes_.reset(new char[n]);
+    data_ = std::string_view(bytes_.get(), n);
+    in.read(bytes_.get(), static_cast<std::streamsize>(n));
+    if (static_cast<std::size_t>(in.gcount()) != n) {
       rep_.error = "reading it failed";
       return false;
     }
@@ -785,7 +789,7 @@ class Checker {
 
   // Leaf entry i of an index the walk found.
   std::string_view entry(const IndexContents& c, std::size_t i) const {
-    return std::string_view(data_).substr(c.entries[i],
+    return data_.substr(c.entries[i],
                                           static_cast<std::size_t>(c.leaf_entry_length));
   }
 
