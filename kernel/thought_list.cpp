@@ -26,6 +26,13 @@ std::uint16_t ThoughtList::value_at(const Text& bytes, std::size_t offset) {
 }
 
 bool ThoughtList::contains(int r) const {
+  if (!counts_ && bytes_.size() < kWalkedBytes) {
+    // A short list is looked through: cheaper than making the counts of every record number.
+    const auto v = static_cast<std::uint16_t>(r);
+    for (std::size_t i = 0; i + 1 < bytes_.size(); i += 2)
+      if (value_at(bytes_, i) == v) return true;
+    return false;
+  }
   if (!counts_) {
     counts_ = std::make_unique<Counts>();
     for (std::size_t i = 0; i + 1 < bytes_.size(); i += 2) ++counts_->of[value_at(bytes_, i)];
@@ -54,7 +61,8 @@ ThoughtList& ThoughtList::operator+=(std::string_view bytes) {
   const std::size_t from = bytes_.size();
   bytes_ += bytes;
   if (counts_ && (from % 2 != 0 || bytes.size() % 2 != 0)) forget_counts();
-  for (std::size_t i = from; counts_ && i + 1 < bytes_.size(); i += 2) count(value_at(bytes_, i), 1);
+  for (std::size_t i = from; counts_ && i + 1 < bytes_.size(); i += 2)
+    count(value_at(bytes_, i), 1);
   return *this;
 }
 

@@ -2,9 +2,10 @@
 // (low byte first), two zero bytes being the tombstone of a deleted thought; or, in the home field
 // of the active list, the one-character marker "A".
 //
-// Beside the bytes the list keeps a count of each record number it holds, made the first time it
-// is asked whether it holds one and kept in step by every change after that, so that the question
-// costs the same however long the list is. Only whole 2-byte entries count; the marker holds none.
+// Beside the bytes a list of more than a few entries keeps a count of each record number it holds,
+// made the first time it is asked whether it holds one and kept in step by every change after
+// that, so that the question costs the same however long the list is (a short one is looked
+// through). Only whole 2-byte entries count; the marker holds none.
 // A copy takes the bytes only (it counts again when asked).
 #pragma once
 
@@ -33,7 +34,7 @@ class ThoughtList {
   ~ThoughtList();
 
   const Text& bytes() const { return bytes_; }
-  operator const Text&() const { return bytes_; }        // NOLINT: read as its bytes
+  operator const Text&() const { return bytes_; }       // NOLINT: read as its bytes
   operator std::string_view() const { return bytes_; }  // NOLINT
   std::size_t size() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
@@ -58,6 +59,8 @@ class ThoughtList {
   void clear();
 
  private:
+  // Lists shorter than this (in bytes) are looked through rather than counted.
+  static constexpr std::size_t kWalkedBytes = 256;
   // Counts by the entry's 16-bit value.
   struct Counts {
     std::array<std::uint16_t, 65536> of{};
