@@ -170,6 +170,7 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   s.block.ie_options = o.bytes();
   ExportSetting setting;
   setting.format = format;
+  setting.shows_progress = false;  // the command has no screen to show it on
   if (folder) setting.folder = *file;
   else if (file) setting.host_file = *file;
   else setting.stream = &out;

@@ -129,13 +129,14 @@ int run_import_command(const std::vector<std::string>& args, std::ostream& out, 
   if (r.created == utility::kImportNotOpened)
     throw CommandError(kExitCannot, shown + ": cannot be read");
   utility::save_application_state(scr);
+  // What a full application is told depends on its file, read while it is open.
+  const Text full = r.full ? thoughts::full_application_message(s.block, rm) : Text();
   // Made lasting before the count is told: a file that cannot be is a failure of the command.
   s.close_all_files();
   out << r.created << " thought(s) created in " << terminal_text(app.app_name) << "\n";
   if (r.full)
     throw CommandError(kExitCannot,
-                       terminal_text(thoughts::full_application_message(app.app_name)) +
-                           " (the import stopped before the next thought)");
+                       terminal_text(full) + " (the import stopped before the next thought)");
   if (r.created == 0) throw CommandError(kExitUsage, shown + ": nothing could be imported");
   return r.header_errors > 0 ? kExitNone : kExitOk;
 }

@@ -1,7 +1,7 @@
 #include "base/dates.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace zarn {
 
@@ -42,9 +42,18 @@ Text decode_date(int code) {
       --y;
     }
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02ld/%02ld/%ld", month, day, y + 1950);
-  return buf;
+  // MM/DD/YYYY, as printf's "%02ld/%02ld/%ld" writes it.
+  Text out;
+  auto number = [&out](long v, bool two_digits) {
+    if (two_digits && v >= 0 && v < 10) out += '0';
+    out += std::to_string(v);
+  };
+  number(month, true);
+  out += '/';
+  number(day, true);
+  out += '/';
+  number(y + 1950, false);
+  return out;
 }
 
 Text iso_date(int code) {

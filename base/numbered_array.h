@@ -36,11 +36,14 @@ class NumberedArray {
 
  private:
   static std::size_t slot(int n) {
-    if (!holds(n)) {
-      throw std::out_of_range("element " + std::to_string(n) + " of an array numbered " +
-                              std::to_string(First) + "-" + std::to_string(Last));
-    }
+    if (!holds(n)) [[unlikely]]
+      out_of_range(n);
     return static_cast<std::size_t>(n - First);
+  }
+  // Kept out of line, so that the check of every index stays small enough to inline.
+  [[noreturn]] [[gnu::noinline, gnu::cold]] static void out_of_range(int n) {
+    throw std::out_of_range("element " + std::to_string(n) + " of an array numbered " +
+                            std::to_string(First) + "-" + std::to_string(Last));
   }
 
   std::array<T, static_cast<std::size_t>(Last - First + 1)> items_{};

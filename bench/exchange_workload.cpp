@@ -114,8 +114,9 @@ class SqliteImport {
     sqlite3_close(db_);
   }
 
+  // Thoughts are committed in the groups the import commits as its steps.
   void store(int id, const Thought& t) {
-    exec("BEGIN");
+    if (id % utility::kThoughtsPerStep == 1) exec("BEGIN");
     Text text;
     for (const Text& l : t.lines) text += l + "\n";
     sqlite3_bind_int(thought_, 1, id);
@@ -135,7 +136,10 @@ class SqliteImport {
       sqlite3_bind_int(use_, 1, slot);
       step_done(use_);
     }
-    exec("COMMIT");
+    if (id % utility::kThoughtsPerStep == 0) exec("COMMIT");
+  }
+  void finish(int last_id) {
+    if (last_id % utility::kThoughtsPerStep != 0) exec("COMMIT");
   }
 
  private:
@@ -182,6 +186,7 @@ void register_exchange_workloads(const fs::path& folder) {
                                    state.ResumeTiming();
                                    for (int i = 0; i < kThoughts; ++i)
                                      db.store(i + 1, (*thoughts)[static_cast<std::size_t>(i)]);
+                                   db.finish(kThoughts);
                                  }
                                })
       ->Unit(benchmark::kMillisecond)

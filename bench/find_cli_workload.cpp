@@ -1,23 +1,18 @@
 #include "bench/find_cli_workload.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
-#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/dates.h"
+#include "bench/process_run.h"
 #include "bench/sqlite_calls.h"
 #include "tests/support/app_builder.h"
 #include "tests/support/folder_platform.h"
-
-extern char** environ;
 
 namespace zarn::bench {
 
@@ -90,31 +85,6 @@ void make_sqlite(const fs::path& file, const std::vector<Row>& data) {
   sqlite3_close(db);
 }
 
-// Runs the program to its end with its output thrown away; false when it could not run or failed.
-bool run(const std::vector<std::string>& args, const std::vector<std::string>& extra_env,
-         int ok_status) {
-  std::vector<std::string> vars;
-  for (char** e = environ; *e; ++e) vars.push_back(*e);
-  vars.insert(vars.end(), extra_env.begin(), extra_env.end());
-  std::vector<char*> envp;
-  for (auto& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == ok_status;
-}
-
 struct Fixture {
   fs::path home, db;
 };
@@ -143,7 +113,7 @@ void register_find_cli_workload(const fs::path& folder) {
                                      ZARN_BINARY_PATH, "find", "--where",
                                      std::string("AUTHOR = ") + kAuthorSought};
                                  for (auto _ : state)
-                                   if (!run(args, {"ZARN_HOME=" + f.home.string()}, 0))
+                                   if (!run_process(args, {"ZARN_HOME=" + f.home.string()}, 0).ok)
                                      state.SkipWithError("zarn find failed");
                                })
       ->UseRealTime()
@@ -159,7 +129,7 @@ void register_find_cli_workload(const fs::path& folder) {
                 "WHERE c.category = 'AUTHOR' AND c.value = '") +
                 kAuthorSought + "' ORDER BY c.value, c.thought;"};
         for (auto _ : state)
-          if (!run(args, {}, 0)) state.SkipWithError("the sqlite3 command is missing or failed");
+          if (!run_process(args, {}, 0).ok) state.SkipWithError("the sqlite3 command is missing or failed");
       })
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);

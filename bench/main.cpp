@@ -3,19 +3,23 @@
 // "engine/sqlite WORKLOAD: R" with R = engine time / SQLite time ("engine-plain/sqlite" for the
 // engine without the "S" option; "find-cli" for the whole zarn find process against the sqlite3
 // command), "reorganize 30000: T ms" for the reorganizer, "import 10000: T ms" and "export
-// 10000: T ms" for the exchange file, and "print 1000 to PDF: T ms" (and to bytes) for printing.
+// 10000: T ms" for the exchange file, "print 1000 to PDF: T ms" (and to bytes) for printing, and
+// the table of the scale workloads (bench/scale_workload.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 #include "bench/exchange_workload.h"
 #include "bench/find_cli_workload.h"
 #include "bench/index_store.h"
 #include "bench/print_workload.h"
+#include "bench/process_run.h"
 #include "bench/reorganize_workload.h"
+#include "bench/scale_workload.h"
 #include "bench/workloads.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,9 +30,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        seconds_[r.run_name.function_name] =
-            r.real_accumulated_time / static_cast<double>(r.iterations);
+      if (!r.error_occurred && r.iterations > 0) {
+        // Of repeated runs the median counts.
+        const std::string& name = r.run_name.function_name;
+        const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+        if (r.run_type == Run::RT_Iteration && medians_.count(name)) continue;
+        if (r.run_type == Run::RT_Aggregate && !median) continue;
+        if (median) medians_.insert(name);
+        seconds_[name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        for (const auto& [c, v] : r.counters) counters_[name][c] = v;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -72,15 +83,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     engine / peer);
       }
     }
+    zarn::bench::print_scale_table(seconds_, counters_);
   }
 
  private:
   std::map<std::string, double> seconds_;
+  std::map<std::string, std::map<std::string, double>> counters_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == zarn::bench::kMeasureChild)
+    return zarn::bench::measure_child(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // ZARN_BENCH_KEEP set: the folder stays after the run (its files can be compared between builds).
@@ -90,6 +106,7 @@ int main(int argc, char** argv) {
   zarn::bench::register_exchange_workloads(folder.path());
   zarn::bench::register_find_cli_workload(folder.path());
   zarn::bench::register_print_workload(folder.path());
+  zarn::bench::register_scale_workloads(folder.path());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();

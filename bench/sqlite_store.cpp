@@ -20,9 +20,9 @@ void SqliteStore::create(const fs::path& folder) {
   fs::remove(folder / "bench.sqlite-wal");
   fs::remove(folder / "bench.sqlite-shm");
   db_ = sql_open(file);
-  if (mode_ == Mode::PerInsertWalNormal) {
+  if (mode_ == Mode::PerInsertWalNormal || mode_ == Mode::PerInsertWalFull) {
     exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
+    exec(mode_ == Mode::PerInsertWalFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
   } else {
     exec("PRAGMA synchronous=OFF");
   }

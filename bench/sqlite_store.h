@@ -1,6 +1,8 @@
 // The peer: the same keys as the BLOB primary key of a WITHOUT ROWID table in SQLite, with
 // synchronous=OFF. Inserts run either one transaction per insert or all in one transaction; or
-// one per insert in WAL mode with synchronous=NORMAL, the peer of the engine's normal syncing.
+// one per insert in WAL mode, with synchronous=NORMAL (which syncs nothing at a commit, only at a
+// checkpoint) or with synchronous=FULL (the WAL synced at every commit: the promise the engine's
+// normal syncing makes, that a committed step survives a power cut).
 #pragma once
 
 #include "bench/index_store.h"
@@ -12,7 +14,7 @@ namespace zarn::bench {
 
 class SqliteStore : public IndexStore {
  public:
-  enum class Mode { PerInsert, OneTransaction, PerInsertWalNormal };
+  enum class Mode { PerInsert, OneTransaction, PerInsertWalNormal, PerInsertWalFull };
   explicit SqliteStore(Mode mode) : mode_(mode) {}
   ~SqliteStore() override { close(); }
 

@@ -71,6 +71,10 @@ std::vector<Store> stores(const IndexShape& shape) {
     s.push_back({"engine", "per-insert-normal", [shape] {
                    return make_engine_store(shape, true, Steps::PerInsert, SyncMode::Normal);
                  }});
+    // The same run beside the SQLite peer that makes the same promise.
+    s.push_back({"engine", "per-insert-durable", [shape] {
+                   return make_engine_store(shape, true, Steps::PerInsert, SyncMode::Normal);
+                 }});
     s.push_back(
         {"engine-plain", "one-transaction", [shape] { return make_engine_store(shape, false); }});
   }
@@ -80,6 +84,9 @@ std::vector<Store> stores(const IndexShape& shape) {
                [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::OneTransaction); }});
   s.push_back({"sqlite", "per-insert-normal", [] {
                  return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalNormal);
+               }});
+  s.push_back({"sqlite", "per-insert-durable", [] {
+                 return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalFull);
                }});
   return s;
 }

@@ -1,6 +1,7 @@
 #include "engine/checker.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 #include "base/dates.h"
+#include "base/key_order.h"
 #include "engine/app_state_rules.h"
 #include "engine/dictionary.h"
 #include "engine/object_descriptions.h"
@@ -135,15 +137,40 @@ enum class Use : std::uint8_t { None, Free, Node, Thought, Continuation, State }
 struct IndexContents {
   int key_length = 0;
   int leaf_entry_length = 0;
-  std::vector<std::string_view> entries;  // leaf entries in tree order, views into the file
+  std::vector<std::uint32_t> entries;  // leaf entries in tree order: where each is in the file
 };
 
-// One key that belongs in an index, with the thought and slot it comes from.
+// Where a key that belongs in an index comes from.
 struct Expected {
-  Text key;
   int thought = 0;
-  int slot = 0;  // 1-5 for a categorization; 0 for a date-index key
-  int category = 0;
+  std::uint8_t slot = 0;  // 1-5 for a categorization; 0 for a date-index key
+  std::uint8_t category = 0;
+};
+
+// The keys that belong in an index, each `width` bytes, kept together. Where a key comes from is
+// found from the key when it is asked for (a fault), so that it takes no room beside the keys.
+struct ExpectedKeys {
+  // n: how many keys will be added, so that they are held in no more room than they take.
+  explicit ExpectedKeys(std::size_t n) : expected(n) {}
+  std::size_t expected = 0;
+  std::size_t width = 0;
+  std::string keys;
+  std::size_t size() const { return width ? keys.size() / width : 0; }
+  std::string_view key(std::size_t i) const {
+    return std::string_view(keys).substr(i * width, width);
+  }
+  void add(std::string_view key) {
+    if (keys.empty()) keys.reserve(expected * key.size());
+    width = key.size();
+    keys.append(key);
+  }
+  // The key of a value index's entry, made in place.
+  void add_value(int category, std::string_view value, int thought) {
+    const std::size_t before = keys.size();
+    append_value_entry(keys, category, value, thought);
+    width = keys.size() - before;
+    if (before == 0) keys.reserve(expected * width);
+  }
 };
 
 class Checker {
@@ -180,7 +207,8 @@ class Checker {
   CheckReport rep_;
   bool screen_ = false;
   int file_id_ = kMainDataFile;
-  std::string data_;
+  std::unique_ptr<char[]> bytes_;  // the file as read, not set to anything before
+  std::string_view data_;           // its bytes
   int stride_ = kDataRecordLength;
   int used_ = kRecordLength;
   int limit_ = 0;  // records 2 to limit_ are walked
@@ -200,7 +228,7 @@ class Checker {
     if (r < 1) return {};
     std::size_t at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(stride_);
     if (at >= data_.size()) return {};
-    return std::string_view(data_).substr(
+    return data_.substr(
         at, std::min<std::size_t>(static_cast<std::size_t>(used_), data_.size() - at));
   }
   bool in_range(int r) const { return r >= 2 && r <= limit_; }
@@ -298,9 +326,11 @@ class Checker {
     }
     std::uintmax_t most =
         static_cast<std::uintmax_t>(kMostRecords) * static_cast<std::uintmax_t>(stride_);
-    data_.resize(static_cast<std::size_t>(std::min(size, most)));
-    in.read(data_.data(), static_cast<std::streamsize>(data_.size()));
-    if (static_cast<std::size_t>(in.gcount()) != data_.size()) {
+    const auto n = static_cast<std::size_t>(std::min(size, most));
+    bytes_.reset(new char[n]);
+    data_ = std::string_view(bytes_.get(), n);
+    in.read(bytes_.get(), static_cast<std::streamsize>(n));
+    if (static_cast<std::size_t>(in.gcount()) != n) {
       rep_.error = "reading it failed";
       return false;
     }
@@ -527,7 +557,8 @@ class Checker {
       if (n.leaf()) {
         leaves.push_back(f.r);
         for (std::size_t j = 0; j < count; ++j)
-          out.entries.push_back(IndexNode::entry_at(raw, j, len));
+          out.entries.push_back(static_cast<std::uint32_t>(
+              IndexNode::entry_at(raw, j, len).data() - data_.data()));
         rep_.index_entries += static_cast<int>(count);
         continue;
       }
@@ -549,6 +580,7 @@ class Checker {
         stack.push_back(c);
       }
     }
+    out.entries.shrink_to_fit();  // kept to the end of the check: no room beyond its entries
     check_leaf_chain(object, name, elen, klen, leaves);
   }
 
@@ -626,7 +658,7 @@ class Checker {
   void check_text(int t) {
     const std::string who = thought_word() + num(t);
     ThoughtRecord tr = ThoughtRecord::parse(rec(t));
-    if (auto u = tr.lines(); !u.fault.empty()) fault(who + ": " + u.fault);
+    if (const Text f = tr.lines_fault(); !f.empty()) fault(who + ": " + f);
     int link = tr.link, prev = t, ended_at = 0;
     while (link != 0) {
       const std::string from = "record " + num(prev) + " links to record " + num(link);
@@ -657,8 +689,8 @@ class Checker {
       use(link) = Use::Continuation;
       by(link) = t;
       ContinuationRecord c = ContinuationRecord::parse(rec(link));
-      if (auto u = c.lines(); !u.fault.empty())
-        fault(who + ": continuation record " + num(link) + ": " + u.fault);
+      if (const Text f = c.lines_fault(); !f.empty())
+        fault(who + ": continuation record " + num(link) + ": " + f);
       if (ended_at && !c.emptied())
         fault(who + ": continuation record " + num(link) +
               " holds lines after the text ended at record " + num(ended_at));
@@ -755,46 +787,66 @@ class Checker {
 
   // ---- an application's cross-checks ----
 
-  // Compares the keys that belong in an index with the keys it holds.
-  template <class Missing, class Extra>
-  void compare_index(int object, std::vector<Expected>& expected, Missing missing, Extra extra) {
+  // Leaf entry i of an index the walk found.
+  std::string_view entry(const IndexContents& c, std::size_t i) const {
+    return data_.substr(c.entries[i],
+                                          static_cast<std::size_t>(c.leaf_entry_length));
+  }
+
+  // Compares the keys that belong in an index with the keys it holds, the last use of its entries
+  // (they are let go). origin(key) tells where an expected key comes from.
+  template <class Origin, class Missing, class Extra>
+  void compare_index(int object, const ExpectedKeys& keys, Origin origin, Missing missing,
+                     Extra extra) {
     const std::string name = index_name(object, screen_);
-    std::sort(expected.begin(), expected.end(),
-              [](const Expected& a, const Expected& b) { return a.key < b.key; });
-    expected.erase(std::unique(expected.begin(), expected.end(),
-                               [](const Expected& a, const Expected& b) { return a.key == b.key; }),
-                   expected.end());
+    // The keys in order, each once (the first that came).
+    std::vector<std::uint32_t> order = key_order(keys.keys, keys.width, keys.width);
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](std::uint32_t a, std::uint32_t b) { return keys.key(a) == keys.key(b); }),
+                order.end());
+    auto expected = [&](std::size_t i) { return keys.key(order[i]); };
+    auto from = [&](std::size_t i) { return origin(expected(i)); };
     auto it = index_.find(object);
     if (it == index_.end()) {
-      if (expected.empty()) return;
+      if (order.empty()) return;
       fault(
           (header_.find(object) ? "the " + name + " cannot be walked" : "the file has no " + name) +
-          ", but " + count_of(expected.size(), "key belongs", "keys belong") +
-          " in it, the first for " + thought_word() + num(expected.front().thought));
+          ", but " + count_of(order.size(), "key belongs", "keys belong") +
+          " in it, the first for " + thought_word() + num(from(0).thought));
       return;
     }
-    const std::size_t klen = static_cast<std::size_t>(it->second.key_length);
-    std::vector<std::string_view> held;
-    held.reserve(it->second.entries.size());
-    for (auto e : it->second.entries) held.push_back(e.substr(0, klen));
-    std::sort(held.begin(), held.end());
+    IndexContents& c = it->second;
+    const std::size_t klen = static_cast<std::size_t>(c.key_length);
+    // The keys the index holds in order: in tree order as they are when it is sound.
+    std::vector<std::string_view> sorted;
+    auto tree_key = [&](std::size_t j) { return entry(c, j).substr(0, klen); };
+    bool in_order = true;
+    for (std::size_t j = 1; j < c.entries.size() && in_order; ++j)
+      in_order = !(tree_key(j) < tree_key(j - 1));
+    if (!in_order) {
+      sorted.reserve(c.entries.size());
+      for (std::size_t j = 0; j < c.entries.size(); ++j) sorted.push_back(tree_key(j));
+      std::sort(sorted.begin(), sorted.end());
+    }
+    auto held = [&](std::size_t j) { return in_order ? tree_key(j) : sorted[j]; };
+    const std::size_t held_count = c.entries.size();
     std::size_t i = 0, j = 0;
-    while (i < expected.size() || j < held.size()) {
-      if (j > 0 && j < held.size() && held[j] == held[j - 1]) {
-        fault(name + ": the key " + key_shown(object, held[j]) + " is held twice");
+    while (i < order.size() || j < held_count) {
+      if (j > 0 && j < held_count && held(j) == held(j - 1)) {
+        fault(name + ": the key " + key_shown(object, held(j)) + " is held twice");
         ++j;
-      } else if (i < expected.size() && j < held.size() && expected[i].key == held[j]) {
+      } else if (i < order.size() && j < held_count && expected(i) == held(j)) {
         ++i;
         ++j;
-      } else if (j >= held.size() ||
-                 (i < expected.size() && std::string_view(expected[i].key) < held[j])) {
-        missing(expected[i]);
+      } else if (j >= held_count || (i < order.size() && expected(i) < held(j))) {
+        missing(expected(i), from(i));
         ++i;
       } else {
-        extra(held[j], int_at(held[j], static_cast<int>(klen) - 1));
+        extra(held(j), int_at(held(j), static_cast<int>(klen) - 1));
         ++j;
       }
     }
+    c.entries = {};  // their room goes to the next index compared
   }
 
   std::string why_not_a_thought(int t) const {
@@ -810,8 +862,8 @@ class Checker {
         fault("category index: its entries are " + num(it->second.leaf_entry_length) +
               " bytes, too short for a category definition");
       } else {
-        for (auto entry : it->second.entries) {
-          auto d = CategoryDefinition::parse(entry);
+        for (std::size_t i = 0; i < it->second.entries.size(); ++i) {
+          auto d = CategoryDefinition::parse(entry(it->second, i));
           const std::string who = "category index: the category " + in_quotes(d.name);
           if (d.number == 0) {
             fault(who + " has no category number");
@@ -830,46 +882,82 @@ class Checker {
       }
     }
 
-    // The keys the thoughts need.
-    std::map<int, std::vector<Expected>> values;
-    std::vector<Expected> dates;
+    // The categorizations of the thoughts, and how often each category is used.
+    std::size_t thoughts = 0;
     std::array<int, 256> uses{};
     for (int t = 2; t <= limit_; ++t) {
       if (use(t) != Use::Thought) continue;
-      ThoughtRecord tr = ThoughtRecord::parse(rec(t));
-      dates.push_back({int_hi_text(tr.date) + int_text(t), t, 0, 0});
+      ++thoughts;
+      const std::string_view thought = rec(t);
       bool ended = false;
-      for (int i = 0; i < kSlotCount; ++i) {
-        const auto& s = tr.slots[static_cast<std::size_t>(i)];
-        if (s.category == 0) {
+      for (int i = 1; i <= kSlotCount; ++i) {
+        const int category = slot_category(thought, i);
+        if (category == 0) {
           ended = true;
           continue;
         }
-        const std::string who = "thought " + num(t) + ": categorization " + num(i + 1);
+        auto who = [&] { return "thought " + num(t) + ": categorization " + num(i); };
         if (ended) {
-          fault(who + " (category " + num(s.category) + ") follows an empty slot");
+          fault(who() + " (category " + num(category) + ") follows an empty slot");
           continue;
         }
-        const auto& def = cats[static_cast<std::size_t>(s.category)];
+        const auto& def = cats[static_cast<std::size_t>(category)];
         if (!def) {
-          fault(who + " names category " + num(s.category) +
+          fault(who() + " names category " + num(category) +
                 ", which the category index does not hold");
           continue;
         }
-        ++uses[static_cast<std::size_t>(s.category)];
-        int w = value_width(def->type_code);
-        if (w < 0) continue;
-        values[value_index_of(def->type_code)].push_back(
-            {ValueEntry{s.category, mid(s.value, 1, w), t}.bytes(), t, i + 1, s.category});
+        ++uses[static_cast<std::size_t>(category)];
       }
     }
+    // The keys a value index needs, from the slots of the thoughts in order: one index at a time,
+    // so that only its keys are held.
+    auto value_keys = [&](int object) {
+      // f(t, slot, category) for each categorization of a thought that belongs in the index.
+      auto each = [&](auto f) {
+        for (int t = 2; t <= limit_; ++t) {
+          if (use(t) != Use::Thought) continue;
+          const std::string_view thought = rec(t);
+          for (int i = 1; i <= kSlotCount; ++i) {
+            const int c = slot_category(thought, i);
+            if (c == 0) break;  // what follows an empty slot is a fault, reported above
+            const auto& def = cats[static_cast<std::size_t>(c)];
+            if (def && value_index_of(def->type_code) == object) f(t, i, c, *def);
+          }
+        }
+      };
+      std::size_t n = 0;
+      each([&](int, int, int, const CategoryDefinition&) { ++n; });
+      ExpectedKeys keys(n);
+      each([&](int t, int i, int c, const CategoryDefinition& def) {
+        const std::string_view thought = rec(t);
+        const auto at = std::min(thought.size(), static_cast<std::size_t>(slot_pos(i)));
+        keys.add_value(c, thought.substr(at, static_cast<std::size_t>(value_width(def.type_code))),
+                       t);
+      });
+      return keys;
+    };
+    // A value key holds its category, its value and its thought (whole: no record past 32767 is
+    // read); the categorization is the thought's first slot with that category and value.
+    auto value_origin = [&](std::string_view key) {
+      const int w = static_cast<int>(key.size()) - 3;
+      const int t = int_at(key, w + 2), c = byte_at(key, 1);
+      Expected x{t, 0, static_cast<std::uint8_t>(c)};
+      const std::string_view thought = rec(t);
+      for (int i = 1; i <= kSlotCount && x.slot == 0; ++i) {
+        if (slot_category(thought, i) == 0) break;
+        if (slot_category(thought, i) == c && mid(thought, slot_pos(i) + 1, w) == key.substr(1, w))
+          x.slot = static_cast<std::uint8_t>(i);
+      }
+      return x;
+    };
 
     for (int type : {'B', 'C', 'D', 'F'}) {
       const int object = value_index_of(type);
       const std::string name = index_name(object, false);
       compare_index(
-          object, values[object],
-          [&](const Expected& x) {
+          object, value_keys(object), value_origin,
+          [&](std::string_view, const Expected& x) {
             fault("thought " + num(x.thought) + ": categorization " + num(x.slot) + " (category " +
                   num(x.category) + ", " +
                   in_quotes(cats[static_cast<std::size_t>(x.category)]->name) +
@@ -881,11 +969,18 @@ class Checker {
                                    : why_not_a_thought(t)));
           });
     }
+    // The date index's keys, made once the value indexes are compared, so that the keys of only
+    // one index are held at a time.
+    ExpectedKeys dates(thoughts);
+    for (int t = 2; t <= limit_; ++t)
+      if (use(t) == Use::Thought)
+        dates.add(DateEntry{int_at(rec(t), kThoughtDatePos), t}.bytes());
     compare_index(
         kDateIndex, dates,
-        [&](const Expected& x) {
+        [](std::string_view key) { return Expected{DateEntry::parse(key).thought, 0, 0}; },
+        [&](std::string_view key, const Expected& x) {
           fault("thought " + num(x.thought) + " (dated " +
-                date_shown(DateEntry::parse(x.key).date) + ") has no entry in the date index");
+                date_shown(DateEntry::parse(key).date) + ") has no entry in the date index");
         },
         [&](std::string_view key, int t) {
           std::string why = live_thought(t) ? "thought " + num(t) + ", which is dated " +
@@ -913,7 +1008,8 @@ class Checker {
       if (rep_.thoughts > 0) fault("the file holds texts but no form and help index");
       return;
     }
-    for (auto entry : it->second.entries) {
+    for (std::size_t i = 0; i < it->second.entries.size(); ++i) {
+      const std::string_view entry = this->entry(it->second, i);
       auto e = StoredTextEntry::parse(entry);
       const std::string who =
           "form and help index: the entry " + key_shown(kAlphaValueIndex, entry);

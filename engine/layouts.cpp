@@ -224,7 +224,10 @@ int FreeRecord::first_stray_byte() const {
 
 // ---- packed lines ----
 
-UnpackedLines unpack_lines(std::string_view area, int room) {
+namespace {
+
+// unpack_lines, its lines taken when `take`.
+UnpackedLines unpack(std::string_view area, int room, bool take) {
   UnpackedLines u;
   int q = 1;
   int size = static_cast<int>(area.size());
@@ -247,9 +250,17 @@ UnpackedLines unpack_lines(std::string_view area, int room) {
       u.used = q - 1;
       return u;
     }
-    u.lines.push_back(mid(area, q + 1, n));
+    if (take) u.lines.push_back(mid(area, q + 1, n));
     q += 1 + n;
   }
+}
+
+}  // namespace
+
+UnpackedLines unpack_lines(std::string_view area, int room) { return unpack(area, room, true); }
+
+Text packed_lines_fault(std::string_view area, int room) {
+  return unpack(area, room, false).fault;
 }
 
 Text pack_lines(const std::vector<Text>& lines) {
@@ -463,7 +474,17 @@ ValueEntry ValueEntry::parse(std::string_view entry, int width) {
   return v;
 }
 
-Text ValueEntry::bytes() const { return chr(category) + value + int_text(thought); }
+Text ValueEntry::bytes() const {
+  Text b;
+  append_value_entry(b, category, value, thought);
+  return b;
+}
+
+void append_value_entry(Text& out, int category, std::string_view value, int thought) {
+  out += static_cast<char>(category & 0xFF);
+  out += value;
+  out += int_text(thought);
+}
 
 DateEntry DateEntry::parse(std::string_view entry) {
   return {int_hi_at(entry, 1), int_at(entry, 3)};

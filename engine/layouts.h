@@ -267,6 +267,8 @@ struct UnpackedLines {
 // of 255 ending them. `room` is the most bytes of packed lines the area may hold before its end
 // byte (182 in a thought record, 249 in a continuation record). Never reads past the area.
 UnpackedLines unpack_lines(std::string_view area, int room);
+// The fault unpack_lines would find, without taking the lines; empty when they are well formed.
+Text packed_lines_fault(std::string_view area, int room);
 // The lines packed, followed by the end byte. Lines longer than 254 characters are cut.
 Text pack_lines(const std::vector<Text>& lines);
 // How many lines from `first` on a record with `room` takes: a line goes in while the packed
@@ -303,6 +305,7 @@ struct ThoughtRecord {
   static ThoughtRecord parse(std::string_view rec);
   Text bytes() const;  // 255 bytes
   UnpackedLines lines() const { return unpack_lines(text, kThoughtRoom); }
+  Text lines_fault() const { return packed_lines_fault(text, kThoughtRoom); }
   // Fills the text area with the lines (they must fit the room), blank padded.
   void set_lines(const std::vector<Text>& lines);
   // Number of filled slots before the first empty one.
@@ -319,6 +322,7 @@ struct ContinuationRecord {
   static ContinuationRecord parse(std::string_view rec);
   Text bytes() const;  // 255 bytes
   UnpackedLines lines() const { return unpack_lines(text, kContinuationRoom); }
+  Text lines_fault() const { return packed_lines_fault(text, kContinuationRoom); }
   void set_lines(const std::vector<Text>& lines);
   // No lines at all: such a record ends the text even when its link is not 0.
   bool emptied() const { return byte_at(text, 1) == kEndOfLines; }
@@ -520,6 +524,8 @@ struct ValueEntry {
   static ValueEntry parse(std::string_view entry, int width);
   Text bytes() const;
 };
+// The bytes of ValueEntry{category, value, thought} added to the end of out.
+void append_value_entry(Text& out, int category, std::string_view value, int thought);
 
 // An entry of the date index: date code high byte first, thought record number low byte first.
 struct DateEntry {

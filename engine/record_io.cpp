@@ -1,28 +1,41 @@
 #include "engine/record_io.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/engine_errors.h"
+#include "platform/block_memory.h"
 
 namespace zarn::engine {
 
 // What the record managers of one session know about the files open on file numbers 1-4: the
-// record count, and for the data files the records read or written, up to a bound. A file
-// released while its records can be trusted is parked with what is known of it, by its
-// generation, and taken back when the same host file is opened again on any number.
+// record count, and for the data files the records read or written, up to a bound. Records are
+// read from the file in blocks of kBlockRecords (one read of the file for all of them) and kept
+// block by block, so that a scan costs one read of the file per block and no allocation per
+// record; a write goes into the block that holds the record, when it is kept. A file released
+// while its records can be trusted is parked with what is known of it, by its generation, and
+// taken back when the same host file is opened again on any number.
 class RecordCache {
  public:
-  static constexpr std::size_t kMaxBytes = 4u << 20;
+  static constexpr int kBlockRecords = 64;
+  // Enough for the largest data file (32,767 records of 256 bytes) and the screen-form database.
+  static constexpr std::size_t kMaxBytes = 12u << 20;
   static constexpr std::size_t kMaxParked = 3;
+  // A file of this size or more is kept in large pages (platform/block_memory.h).
+  static constexpr std::size_t kLargeFile = 4u << 20;
+
+  static constexpr int kBlocks = 32768 / kBlockRecords;  // of the largest file
 
   struct File {
     std::uint64_t generation = 0;  // of the host file these records are of; 0 for none
     int records = 0;
-    std::unordered_map<int, Text> recs;  // by record number: forgetting costs what is held
+    int reclen = 0;  // the bytes of a record in a block: the file's record length
+    // Room for every block of the file, backed where a block was read; which blocks are there.
+    std::unique_ptr<platform::BlockMemory> memory;
+    std::vector<bool> kept;
     std::size_t bytes = 0;
   };
 
@@ -34,6 +47,7 @@ class RecordCache {
       forget(f);
       k.generation = rf.generation();
       k.records = count(rf);
+      k.reclen = rf.record_length();
     }
     return k;
   }
@@ -80,24 +94,37 @@ class RecordCache {
     files_[static_cast<std::size_t>(f)] = std::move(kept);
   }
 
-  const Text* find(File& k, int r) const {
-    auto i = k.recs.find(r);
-    return i != k.recs.end() ? &i->second : nullptr;
+  // Record r of file f (reclen bytes), its block read from the file when it is not kept.
+  const char* record(int f, File& k, int r, const platform::RandomFile& rf, long& file_reads) {
+    const auto b = static_cast<std::size_t>(r / kBlockRecords);
+    if (!k.memory) {
+      const std::size_t file_bytes =
+          static_cast<std::size_t>(k.records) * static_cast<std::size_t>(k.reclen);
+      k.memory = std::make_unique<platform::BlockMemory>(
+          static_cast<std::size_t>(kBlocks) * block_size(k), file_bytes >= kLargeFile);
+      k.kept.assign(kBlocks, false);
+    }
+    if (!k.kept[b]) {
+      make_room(f, block_size(k));
+      // Record numbers start at 1: block 0 holds records 1 to kBlockRecords - 1 from its second
+      // place on.
+      const int first = std::max(1, static_cast<int>(b) * kBlockRecords);
+      rf.read_records(first, static_cast<int>(b + 1) * kBlockRecords - first, slot(k, first));
+      ++file_reads;
+      k.kept[b] = true;
+      k.bytes += block_size(k);
+      total_ += block_size(k);
+    }
+    return slot(k, r);
   }
 
-  void store(int f, File& k, int r, const Text& rec) {
-    auto i = k.recs.find(r);
-    if (i == k.recs.end()) {
-      if (total_ + rec.size() > kMaxBytes) {
-        for (auto& p : parked_) drop(p);
-        if (total_ + rec.size() > kMaxBytes) drop(k);
-        if (total_ + rec.size() > kMaxBytes) drop_all_but(f);
-      }
-      k.bytes += rec.size();
-      total_ += rec.size();
-      i = k.recs.emplace(r, Text()).first;
-    }
-    i->second.assign(rec);
+  // A record written: the block that holds it, when it is kept, holds it too.
+  void store(File& k, int r, std::string_view rec) {
+    if (!k.memory || !k.kept[static_cast<std::size_t>(r / kBlockRecords)]) return;
+    char* at = slot(k, r);
+    const std::size_t n = std::min(rec.size(), static_cast<std::size_t>(k.reclen));
+    std::memcpy(at, rec.data(), n);
+    std::memset(at + n, 0, static_cast<std::size_t>(k.reclen) - n);
   }
 
  private:
@@ -105,15 +132,28 @@ class RecordCache {
     return static_cast<int>(std::min<long>(rf.records(), 32767));
   }
 
+  static std::size_t block_size(const File& k) {
+    return static_cast<std::size_t>(kBlockRecords) * static_cast<std::size_t>(k.reclen);
+  }
+  static char* slot(File& k, int r) {
+    return k.memory->at(static_cast<std::size_t>(r) * static_cast<std::size_t>(k.reclen));
+  }
+
+  // Lets go of what is kept, parked files first, then the other files, until size more fits.
+  void make_room(int f, std::size_t size) {
+    if (total_ + size <= kMaxBytes) return;
+    for (auto& p : parked_) drop(p);
+    for (int g = 0; g < static_cast<int>(files_.size()) && total_ + size > kMaxBytes; ++g)
+      if (g != f) drop(files_[static_cast<std::size_t>(g)]);
+    if (total_ + size > kMaxBytes) drop(files_[static_cast<std::size_t>(f)]);
+  }
+
   // Empties the cached records of one file, keeping what is known of it otherwise.
   void drop(File& k) {
     total_ -= k.bytes;
     k.bytes = 0;
-    k.recs.clear();
-  }
-  void drop_all_but(int f) {
-    for (int g = 0; g < static_cast<int>(files_.size()); ++g)
-      if (g != f) drop(files_[static_cast<std::size_t>(g)]);
+    if (k.memory) k.memory->give_back(0, k.memory->size());
+    k.kept.assign(k.kept.size(), false);
   }
 
   std::array<File, 5> files_{};
@@ -195,15 +235,13 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
       }
       ++reads_;
       if (cached) {
-        if (const Text* rec = cache_->find(k, r)) {
-          buf.assign(*rec);
-          return buf;
-        }
+        buf.assign(cache_->record(f, k, r, rf, file_reads_), len);
+        return buf;
       }
-      Text rec = rf.read(r);
+      buf.resize(static_cast<std::size_t>(reclen));
+      rf.read_records(r, 1, buf.data());
       ++file_reads_;
-      buf.assign(rec, 0, len);
-      if (cached) cache_->store(f, k, r, buf);
+      buf.resize(len);
       return buf;
     }
     case Op::Write: {
@@ -213,7 +251,7 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
       rf.write(r, buf);
       ++writes_;
       k.records = std::max(k.records, r);
-      if (cached) cache_->store(f, k, r, buf);
+      if (cached) cache_->store(k, r, buf);
       return buf;
     }
   }

@@ -1,5 +1,7 @@
 #include "engine/value_coding.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -57,15 +59,25 @@ double decode_number(std::string_view stored) {
 
 Text number_display(double x) {
   if (x == 0.0 || std::isnan(x)) return {};
+  // A whole number below 2^53: every integer near it is a double, so its shortest digits are its
+  // own, and it is shown without a point or an exponent.
+  if (std::abs(x) < 9007199254740992.0 && x == std::trunc(x))
+    return std::to_string(static_cast<long long>(x));
   char buf[64];
-  // Shortest significant digits that read back to x.
-  int digits = 1;
-  for (; digits < 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
-    if (std::strtod(buf, nullptr) == x) break;
+  // The fewest significant digits whose rounding of x reads back to x (17 at most). No shorter
+  // decimal reads back than the shortest one, so the search starts at its length.
+  auto scientific = [&](int precision) {
+    return std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, precision).ptr;
+  };
+  const char* shortest = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* c = buf; c < shortest && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
+  for (digits = std::max(digits, 1); digits < 17; ++digits) {
+    const char* end = scientific(digits - 1);
+    double back = 0;
+    if (std::from_chars(buf, end, back).ptr == end && back == x) break;
   }
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, x);
-  std::string e(buf);
+  std::string e(buf, scientific(digits - 1));
   bool negative = e[0] == '-';
   if (negative) e.erase(0, 1);
   auto epos = e.find('e');

@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "base/numbered_array.h"
+#include "kernel/thought_list.h"
 
 namespace zarn {
 
@@ -60,11 +61,11 @@ struct HandoverBlock {
   Text select_key;                             // resume point of the last selection scan
   int select_keylen = 0;
   Text current_thought;  // first record of the current thought
-  Text prior_list;       // home of the selection
+  ThoughtList prior_list;  // home of the selection
   int prior_pos = 0;
-  Text kept_list;  // home of the collection
+  ThoughtList kept_list;  // home of the collection
   int kept_pos = 0;
-  Text collected = "A";   // the active list, or "A" when none is active
+  ThoughtList collected = "A";  // the active list, or "A" when none is active
   int collected_pos = 0;  // 1-based byte index of the current entry
   int function_code = 0;  // service requested from ZARNO (fn:: in kernel/module_codes.h)
   int left_margin = 1, right_margin = 80;  // editor margins

@@ -79,8 +79,9 @@ void store(Zarnm& m, int k) {
     for (auto& w : m.work_list) w.clear();
     b.function_code = fn::kShowArea;
     show_thought(m);
+    const Text full = thoughts::full_application_message(b, m.rm);
     m.rm.release();
-    m.scr.error_line(thoughts::full_application_message(b.app_name));
+    m.scr.error_line(full);
     m.message_standing = true;
     return;
   }

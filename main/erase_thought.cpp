@@ -57,9 +57,9 @@ void abandon_records(Session& s, engine::RecordManager& rm, int t, int link) {
 }
 
 // The first entry t of a list (not the marker of an active list) becomes a tombstone.
-void bury(Text& list, const Text& t) {
+void bury(ThoughtList& list, const Text& t) {
   if (list == thoughts::kMarker) return;
-  if (const auto i = thoughts::list_position(list, t)) list[*i] = list[*i + 1] = '\0';
+  if (const auto i = thoughts::list_position(list, t)) list.set_entry(*i, 0);
 }
 
 }  // namespace

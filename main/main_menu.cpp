@@ -16,6 +16,7 @@
 #include "screen/forms.h"
 #include "screen/help.h"
 #include "screen/video.h"
+#include "thoughts/thought_room.h"
 
 namespace zarn::main {
 
@@ -83,19 +84,31 @@ void show_whole_menu(Zarnm& m) {
 constexpr int kRecordsLeftWarning = 3000;
 
 // On the whole menu: the application's file nears the records it can hold. The thoughts left are
-// counted as the store of a new thought counts its room.
+// counted as the store of a new thought counts its room. A reorganization is advised when it would
+// take the file out of this; otherwise another application.
 void warn_when_nearly_full(Zarnm& m) {
   const auto saved = m.rm.call_state();
   m.rm.select_file(engine::layout::kThoughtFile);
   const int left = m.rm.records_left();
   const int thoughts = thoughts::thoughts_left(m.rm);
+  const Text& name = m.block().app_name;
+  Text message;
+  if (left < kRecordsLeftWarning) {
+    if (thoughts == 0)
+      message = thoughts::full_application_message(m.block(), m.rm);
+    else if (thoughts::records_left_after_reorganizing(m.block(), m.rm) >= kRecordsLeftWarning)
+      message = name + " is nearly full (room for about" + number_text(thoughts) +
+                "more thoughts): reorganize it";
+    else
+      message = name + " is nearly full: about" + number_text(thoughts) +
+                "more thoughts; start another application";
+  }
+  m.rm.select_file(engine::layout::kThoughtFile);
   m.rm.release();
   m.rm.restore_call_state(saved);
-  if (left >= kRecordsLeftWarning) return;
+  if (message.empty()) return;
   m.scr.locate(24, 1);
-  m.scr.print(thoughts == 0 ? thoughts::full_application_message(m.block().app_name)
-                            : m.block().app_name + " is nearly full (room for about" +
-                                  number_text(thoughts) + "more thoughts): reorganize it");
+  m.scr.print(message);
   m.message_standing = true;
 }
 

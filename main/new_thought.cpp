@@ -39,7 +39,7 @@ bool room_for_text(Zarnm& m) {
     return true;
   Session& s = m.session();
   s.kept_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
-  s.notice_error = thoughts::full_application_message(b.app_name);
+  s.notice_error = thoughts::full_application_message(b, m.rm);
   s.notice_detail = kTextKept;
   return false;
 }
@@ -100,12 +100,13 @@ void new_thought(Zarnm& m) {
 
 void collect(Zarnm& m) {
   HandoverBlock& b = m.block();
-  Text& list = b.kept_list == thoughts::kMarker ? b.collected : b.kept_list;
+  ThoughtList& list = b.kept_list == thoughts::kMarker ? b.collected : b.kept_list;
   const Text t = mid(b.current_thought, engine::layout::kRecordNumberPos, 2);
+  const Text& bytes = list.bytes();
   Text kept;
-  kept.reserve(list.size() + 2);
-  for (std::size_t i = 0; i + 1 < list.size(); i += 2)
-    if (list.compare(i, 2, t) != 0) kept.append(list, i, 2);
+  kept.reserve(bytes.size() + 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    if (bytes.compare(i, 2, t) != 0) kept.append(bytes, i, 2);
   list = kept + t;
   screen::print_at(m.scr.display(), "   >>>>> THOUGHT COLLECTED <<<<<    ", 22, 22,
                    screen::kNormalAttribute);

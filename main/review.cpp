@@ -43,7 +43,7 @@ void read_rest_of_text(Zarnm& m) {
   m.rm.resume_text_lines();
 }
 
-bool is_tombstone(const Text& list, int pos) { return int_at(list, pos) == 0; }
+bool is_tombstone(std::string_view list, int pos) { return int_at(list, pos) == 0; }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void review_back(Zarnm& m) {
 
 void previous_thought(Zarnm& m) {
   HandoverBlock& b = m.block();
-  Text& list = b.collected;
+  ThoughtList& list = b.collected;
   m.scr.screen_label = thoughts::list_label(b);
   if (list == thoughts::kMarker) {
     m.ed.beep();
@@ -106,7 +106,7 @@ void previous_thought(Zarnm& m) {
     }
     p -= 2;
     if (!is_tombstone(list, p)) break;
-    list.erase(static_cast<std::size_t>(p - 1), 2);  // p now addresses the entry after the cut one
+    list.erase_entry(static_cast<std::size_t>(p - 1));  // p now addresses the entry after the cut one
   }
   b.collected_pos = p;
   show_thought(m);
@@ -150,8 +150,9 @@ void update_thought(Zarnm& m) {
   b.text_first = 1;
   if (!thoughts::room_for_thought(m.rm, b.current_thought, 0)) {
     m.rm.continuation.clear();
+    const Text full = thoughts::full_application_message(b, m.rm);
     m.rm.release();
-    scr.error_line(thoughts::full_application_message(b.app_name));
+    scr.error_line(full);
     scr.locate(25, 1);
     scr.print(kUpdateKept);
     m.message_standing = true;

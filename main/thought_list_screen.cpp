@@ -61,7 +61,7 @@ class ThoughtListScreen {
   enum class Answer { Again, Page, Leave };
 
   const char* help() const { return collection_ ? "SELECT-2" : "SELECT-1"; }
-  Text& list() { return b_.collected; }
+  ThoughtList& list() { return b_.collected; }
 
   void draw_line(const Text& line, int row, int col) {
     scr_.row = row;
@@ -216,8 +216,8 @@ class ThoughtListScreen {
       }
       const int line = line_of(f.value);
       if (line >= 1 && line <= shown_) {
-        list().erase(static_cast<std::size_t>(line_pos_[static_cast<std::size_t>(line - 1)] - 1),
-                     2);
+        list().erase_entry(
+            static_cast<std::size_t>(line_pos_[static_cast<std::size_t>(line - 1)] - 1));
         return Answer::Page;
       }
       scr_.bell();

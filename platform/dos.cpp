@@ -194,21 +194,39 @@ void RandomFile::sync() { file_layer::sync(fd_, path_); }
 bool RandomFile::still_at_its_path() const { return path_names(path_, fd_); }
 
 Text RandomFile::read(int n) const {
-  if (n < 1) throw DosError("bad record number in " + path_.string());
-  if (auto h = held_.find(n); h != held_.end()) return h->second;
   Text buf(static_cast<std::size_t>(reclen_), '\0');
-  off_t at = static_cast<off_t>(n - 1) * reclen_;
+  read_records(n, 1, buf.data());
+  return buf;
+}
+
+void RandomFile::read_records(int first, int count, char* out) const {
+  if (first < 1 || count < 0) throw DosError("bad record number in " + path_.string());
+  const std::size_t len = static_cast<std::size_t>(reclen_), size = len * static_cast<std::size_t>(count);
+  const off_t at = static_cast<off_t>(first - 1) * reclen_;
   std::size_t got = 0;
-  while (got < buf.size()) {
-    ssize_t r = ::pread(fd_, buf.data() + got, buf.size() - got, at + static_cast<off_t>(got));
+  while (got < size) {
+    ssize_t r = ::pread(fd_, out + got, size - got, at + static_cast<off_t>(got));
     if (r < 0) {
       if (errno == EINTR) continue;
       fail("cannot read", path_);
     }
-    if (r == 0) break;  // past the end: the rest stays NUL
+    if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
-  return buf;
+  std::memset(out + got, 0, size - got);  // past the end: NUL bytes
+  if (held_.empty()) return;
+  // Held writes are read back.
+  const int last = first + count - 1;
+  auto place = [&](int n, const Text& rec) {
+    std::memcpy(out + len * static_cast<std::size_t>(n - first), rec.data(), len);
+  };
+  if (held_.size() < static_cast<std::size_t>(count)) {
+    for (const auto& [n, rec] : held_)
+      if (n >= first && n <= last) place(n, rec);
+  } else {
+    for (int n = first; n <= std::min(last, held_last_); ++n)
+      if (auto h = held_.find(n); h != held_.end()) place(n, h->second);
+  }
 }
 
 void RandomFile::write(int n, std::string_view data) {
@@ -231,6 +249,19 @@ void RandomFile::write(int n, std::string_view data) {
     out = padded;
   }
   file_layer::write_at(fd_, path_, out, static_cast<off_t>(n - 1) * reclen_);
+}
+
+void RandomFile::write_records(int first, std::string_view data) {
+  const auto len = static_cast<std::size_t>(reclen_);
+  if (first < 1 || data.size() % len != 0)
+    throw DosError("bad records for " + path_.string());
+  if (journal_) {
+    for (std::size_t i = 0; i < data.size(); i += len)
+      write(first + static_cast<int>(i / len), data.substr(i, len));
+    return;
+  }
+  if (!data.empty())
+    file_layer::write_at(fd_, path_, data, static_cast<off_t>(first - 1) * reclen_);
 }
 
 long RandomFile::records() const {

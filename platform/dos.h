@@ -65,8 +65,14 @@ class RandomFile {
   const std::filesystem::path& path() const { return path_; }
   // Record n (1-based), exactly record_length bytes.
   Text read(int n) const;
+  // Records first to first + count - 1 into out (count x record_length bytes), each as read()
+  // gives it, with one read of the file.
+  void read_records(int first, int count, char* out) const;
   // Writes data as record n, cut or padded with NULs to record_length.
   void write(int n, std::string_view data);
+  // Writes data, whole records of record_length bytes, as records first, first + 1, ..., with one
+  // write of the file when its writes are not held.
+  void write_records(int first, std::string_view data);
   // Number of whole records in the file, held writes included.
   long records() const;
 

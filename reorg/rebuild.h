@@ -2,10 +2,14 @@
 // and categorizations are carried over, and every index is built afresh in the new record
 // numbers.
 //
-// The copy is read with plain record reads; the new file is written through the record manager,
-// whose app_name names it (it must not exist yet). For each thought record of the copy, in record
-// order: a new thought record, its text chain copied record by record, its date-index key, and a
-// value-index key per categorization. Damaged data is repaired rather than fatal:
+// The copy is read in runs of records; the new file is laid out and written in long runs of
+// records, never through the record manager: the header, then each thought record of the copy (in
+// record order) followed by its text chain copied record by record, then every index built whole
+// from its sorted entries (engine/bulk_index.h): the date index, the value indexes and the
+// category index. The file holds what the live data needs and nothing more: its nodes are full,
+// no record is free, its high-water mark is its last record. What is kept in memory while it is
+// built is the index entries (a few bytes per thought and categorization), never the records.
+// Damaged data is repaired rather than fatal:
 //   - a text chain is cut at the first link that leads outside the copy, back into the chain, to a
 //     record that is no continuation record of a thought (an abandoned one, for instance), or to a
 //     record holding no lines, nothing but one empty line, or lines that run past its end; a
@@ -22,6 +26,7 @@
 
 #include <functional>
 
+#include "engine/checker.h"
 #include "engine/record_manager.h"
 #include "platform/dos.h"
 
@@ -33,12 +38,15 @@ struct RebuildCounts {
   int duplicates = 0;     // duplicate entries skipped
 };
 
-// Builds the new file from records 2 to last of the copy `work`. category_table and
-// category_count of the session's block hold the old application's definitions on entry, and the
-// definitions carried over (with their new use counts) on return. progress is told the number of
-// thoughts rebuilt so far after each one. Index insertions the new file refuses for any other
-// reason than a duplicate end in the system-error report (1022 category index, 1050 date index).
-RebuildCounts rebuild(Session& s, engine::RecordManager& rm, const platform::RandomFile& work,
-                      int last, const std::function<void(int)>& progress);
+// Builds the new file `out` (empty, its writes not held) from records 2 to last of the copy
+// `work`, its indexes as `descriptions` describe them. category_table and category_count of the
+// session's block hold the old application's definitions on entry, and the definitions carried
+// over (with their new use counts) on return. rm converts values (its descriptions loaded);
+// progress is told the number of thoughts rebuilt so far after each one. An index the
+// description cannot hold (more levels than it allows, more records than a file takes) throws
+// std::runtime_error; a failing read or write throws platform::DosError.
+RebuildCounts rebuild(Session& s, engine::RecordManager& rm,
+                      const engine::Descriptions& descriptions, const platform::RandomFile& work,
+                      int last, platform::RandomFile& out, const std::function<void(int)>& progress);
 
 }  // namespace zarn::reorg

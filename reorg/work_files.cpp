@@ -113,17 +113,15 @@ int records_to_copy(const platform::RandomFile& data) {
 }
 
 void copy_records(const platform::RandomFile& from, platform::RandomFile& to, int last) {
-  std::vector<std::pair<int, Text>> batch;
-  batch.reserve(kBatch);
-  auto flush = [&] {
-    for (const auto& [r, rec] : batch) to.write(r, rec);
-    batch.clear();
-  };
-  for (int r = 1; r <= last; ++r) {
-    batch.emplace_back(r, from.read(r));
-    if (static_cast<int>(batch.size()) == kBatch) flush();
+  // One read and one write for each batch.
+  const auto len = static_cast<std::size_t>(from.record_length());
+  std::string batch;
+  for (int r = 1; r <= last; r += kBatch) {
+    const int n = std::min(kBatch, last - r + 1);
+    batch.resize(len * static_cast<std::size_t>(n));
+    from.read_records(r, n, batch.data());
+    to.write_records(r, batch);
   }
-  flush();
 }
 
 void sync_file(const fs::path& file) { platform::file_layer::sync_path(file); }

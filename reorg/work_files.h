@@ -50,8 +50,9 @@ Text draft_app_name(const Text& app_name);
 // when the file holds more (a damaged header must not hide the thoughts after it); at most 32767.
 int records_to_copy(const platform::RandomFile& data);
 
-// Copies records 1 to last of `from` to the same record numbers of `to`, in batches of 100, so
-// that the two files take turns as seldom as possible.
+// Copies records 1 to last of `from` to the same record numbers of `to` (a file of the same record
+// length), in batches of 100 read and written at once, so that the two files take turns as seldom
+// as possible.
 void copy_records(const platform::RandomFile& from, platform::RandomFile& to, int last);
 
 // Makes the file's contents durable before it is put in place. Throws DosError.

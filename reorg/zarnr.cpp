@@ -10,6 +10,7 @@
 #include "engine/index_calls.h"
 #include "engine/layouts.h"
 #include "kernel/system_error.h"
+#include "platform/block_memory.h"
 #include "reorg/work_files.h"
 #include "screen/field_entry.h"
 #include "screen/form_database.h"
@@ -228,27 +229,7 @@ void Zarnr::build_in_place(const Text& work, const Text& draft) {
   scr_.clear_message_rows();
   scr_.print("--- BUILDING " + app_ + ".T22");
   s.display().present();
-  b.app_name = draft;
-  {
-    auto copy = dos.open_random(work, kDataRecordLength);
-    auto shown = std::chrono::steady_clock::now();
-    counts_ = rebuild(s, rm_, *copy, last, [&](int n) {
-      screen::print_at(s.display(), number_text(n), kCountRow, kCountCol, kBright);
-      if (auto now = std::chrono::steady_clock::now(); now - shown >= kRedrawEvery) {
-        s.display().present();
-        shown = now;
-      }
-    });
-  }
-  rm_.release();
-  // The draft is complete: closed with its journal, so that nothing under the draft's name
-  // outlives the rename.
-  s.close_released_file(draft + ".T22");
-  b.app_name = app_;
-  s.display().present();
-
-  step(FileStep::Check);
-  // The checker works from the very descriptions the new file was built with.
+  // The new file is built and checked with the very descriptions preloaded.
   engine::Descriptions descriptions;
   auto describe = [&](int n) {
     const Text& d = b.pool[b.descriptor_base() + n];
@@ -256,6 +237,23 @@ void Zarnr::build_in_place(const Text& work, const Text& draft) {
   };
   describe(kMainDataFile);
   for (int n = kFirstObject; n <= kLastObject; ++n) describe(n);
+  {
+    auto copy = dos.open_random(work, kDataRecordLength);
+    auto built = dos.open_random(draft + ".T22", kDataRecordLength);
+    auto shown = std::chrono::steady_clock::now();
+    counts_ = rebuild(s, rm_, descriptions, *copy, last, *built, [&](int n) {
+      screen::print_at(s.display(), number_text(n), kCountRow, kCountCol, kBright);
+      if (auto now = std::chrono::steady_clock::now(); now - shown >= kRedrawEvery) {
+        s.display().present();
+        shown = now;
+      }
+    });
+  }
+  s.display().present();
+
+  step(FileStep::Check);
+  // What the build held is freed: the check, which holds the whole new file, takes its place.
+  platform::give_back_free_memory();
   const fs::path draft_file = dos.resolve(draft + ".T22");
   engine::CheckOptions options;
   options.kind = engine::FileKind::Application;

@@ -1,6 +1,7 @@
 #include "thoughts/criteria.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/dates.h"
 #include "engine/value_coding.h"
@@ -13,10 +14,10 @@ namespace {
 using engine::layout::kDateIndex;
 using engine::layout::kSlotCount;
 
-Text without_trailing_blanks(std::string_view t) {
+std::string_view without_trailing_blanks(std::string_view t) {
   std::size_t n = t.size();
   while (n > 0 && t[n - 1] == ' ') --n;
-  return Text(t.substr(0, n));
+  return t.substr(0, n);
 }
 
 // The first value that sorts after every value beginning with p; nothing when there is none.
@@ -76,7 +77,7 @@ void plan_criterion(ScanPlan& plan, const Criterion& c) {
   const Text& op = c.op;
   if (c.type == 'D') {
     // The stored order is the value order.
-    const Text stem = without_trailing_blanks(v);
+    const Text stem(without_trailing_blanks(v));
     if (op == "= " || op == "^ ") {
       plan.spans = {{op == "= " ? v : stem, past_prefix(stem)}};
       plan.kept_length = 1 + static_cast<int>(stem.size());
@@ -167,16 +168,20 @@ std::optional<Text> normalize_operator(std::string_view typed, int type) {
   return std::nullopt;
 }
 
-bool satisfies(std::string_view op, int type, std::string_view s, std::string_view v) {
-  // Both values at the type's width, zero filled.
-  const auto width = static_cast<std::size_t>(value_width(type));
-  auto at_width = [width](std::string_view t) { return pad(t.substr(0, width), width, '\0'); };
-  const Text sv = at_width(s), vv = at_width(v);
-  if (op == "^ " && type == 'D') {
-    const Text stem = without_trailing_blanks(vv);
-    return sv.compare(0, stem.size(), stem) == 0;
+namespace {
+
+// A value key at its type's width, zero filled, without allocating.
+struct AtWidth {
+  AtWidth(int type, std::string_view t) : n(std::clamp(value_width(type), 0, 12)) {
+    const std::size_t k = std::min(t.size(), n);
+    std::copy_n(t.data(), k, bytes.data());
   }
-  const int c = compare_values(type, sv, vv);
+  std::string_view view() const { return {bytes.data(), n}; }
+  std::array<char, 12> bytes{};
+  std::size_t n;
+};
+
+bool holds(std::string_view op, int c) {
   if (op == "= ") return c == 0;
   if (op == "< ") return c < 0;
   if (op == "> ") return c > 0;
@@ -186,12 +191,30 @@ bool satisfies(std::string_view op, int type, std::string_view s, std::string_vi
   return false;
 }
 
+}  // namespace
+
+bool satisfies(std::string_view op, int type, std::string_view s, std::string_view v) {
+  // Both values at the type's width, zero filled.
+  const AtWidth sv(type, s), vv(type, v);
+  if (op == "^ " && type == 'D') return sv.view().starts_with(without_trailing_blanks(vv.view()));
+  return holds(op, compare_values(type, sv.view(), vv.view()));
+}
+
 bool thought_satisfies(const Criterion& c, std::string_view thought) {
+  // A number criterion's own value is decoded once, not once per slot.
+  const bool numbers = c.type == 'C' && c.compares();
+  const double v = numbers ? engine::decode_number(AtWidth(c.type, c.value).view()) : 0;
   for (int i = 0; i < kSlotCount; ++i) {
     if (engine::layout::slot_category(thought, i + 1) != c.category) continue;
-    if (!c.compares() ||
-        satisfies(c.op, c.type, engine::layout::slot_value(thought, i + 1), c.value))
+    if (!c.compares()) return true;
+    const std::string_view value =
+        thought.substr(std::min(thought.size(), static_cast<std::size_t>(engine::layout::slot_pos(i + 1))));
+    if (numbers) {
+      const double a = engine::decode_number(AtWidth(c.type, value).view());
+      if (holds(c.op, a < v ? -1 : a > v ? 1 : 0)) return true;
+    } else if (satisfies(c.op, c.type, value.substr(0, engine::layout::kSlotValueLength), c.value)) {
       return true;
+    }
   }
   return false;
 }

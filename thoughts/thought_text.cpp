@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/layouts.h"
+#include "screen/coded_line.h"
 
 namespace zarn::thoughts {
 
@@ -58,6 +59,54 @@ Text cut_line(std::string_view line, int n) {
     shown += static_cast<int>(chars.size());
   }
   return cut;
+}
+
+TextSearch::TextSearch(const std::vector<Text>& texts) {
+  for (const Text& t : texts) {
+    if (t.empty()) continue;
+    texts_.push_back(t);
+    carried_ = std::max(carried_, t.size() - 1);
+  }
+}
+
+bool TextSearch::in(std::string_view chars) const {
+  for (const Text& t : texts_)
+    if (chars.find(t) != std::string_view::npos) return true;
+  return false;
+}
+
+bool TextSearch::found_in(engine::RecordManager& rm, std::string_view thought) {
+  if (texts_.empty()) return false;
+  bool found = false, first = true;
+  tail_.clear();
+  for_each_line(rm, thought, [&](std::string_view line) {
+    std::string_view chars = line;
+    if (!line.empty() && line[0] == '\0') {
+      coded_.clear();
+      screen::add_coded_line_characters(coded_, line);
+      chars = coded_;
+    }
+    if (!first) {
+      // What runs across the line end: the end of the text before, the blank, this line's start.
+      join_.assign(tail_);
+      join_ += ' ';
+      join_.append(chars.substr(0, carried_));
+      found = in(join_);
+    }
+    found = found || in(chars);
+    if (found) return false;
+    // The characters a text found across the next line end may begin with.
+    if (chars.size() >= carried_) {
+      tail_.assign(chars.substr(chars.size() - carried_));
+    } else {
+      if (!first) tail_ += ' ';
+      tail_.append(chars);
+      if (tail_.size() > carried_) tail_.erase(0, tail_.size() - carried_);
+    }
+    first = false;
+    return true;
+  });
+  return found;
 }
 
 }  // namespace zarn::thoughts

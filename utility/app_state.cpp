@@ -187,7 +187,7 @@ void save_application_state(screen::Screen& scr) {
     system_error(s, engine::err::kWrongObject, kAppStateFile);
   rm.write_raw(p1, st.bytes());
 
-  Text collection = b.kept_list.substr(0, std::min(b.kept_list.size(), kCollectionBytes));
+  Text collection = b.kept_list.bytes().substr(0, std::min(b.kept_list.size(), kCollectionBytes));
   rm.write_raw(st.part2, Text{kAppStateFile, 2, static_cast<char>(collection.size())} + collection +
                              im_export_tail(b));
 

@@ -41,12 +41,16 @@ Text runs_of(int attr, std::string_view chars) {
   return out;
 }
 
-Text without_trailing_blanks(std::string_view t) {
+std::string_view without_trailing_blanks(std::string_view t) {
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return Text(t);
+  return t;
 }
 
-bool holds_line_end(std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; }
+// Two searches for one character each: find_first_of would look for each character of the text in
+// the set in turn.
+bool holds_line_end(std::string_view t) {
+  return t.find('\r') != std::string_view::npos || t.find('\n') != std::string_view::npos;
+}
 
 // A number of the notation as a whole number no further than `bound` from 0: the digits a file
 // holds may spell any value ("4e9"), which an int cannot take.
@@ -144,7 +148,8 @@ Text upper_case(std::string_view t) {
 bool readable(const HeaderCategorization& c, platform::TextEncoding enc) {
   if (enc == platform::TextEncoding::Cp437 && (holds_line_end(c.name) || holds_line_end(c.value)))
     return false;
-  return c.name.find_first_of(";,") == Text::npos && c.value.find(';') == Text::npos;
+  return c.name.find(';') == Text::npos && c.name.find(',') == Text::npos &&
+         c.value.find(';') == Text::npos;
 }
 
 bool needs_runs(std::string_view plain, platform::TextEncoding enc) {
@@ -153,10 +158,14 @@ bool needs_runs(std::string_view plain, platform::TextEncoding enc) {
 }
 
 Text header_line(std::string_view date_text, const std::vector<HeaderCategorization>& cats) {
-  Text h = Text(kHeaderMark) + " " + Text(kDatedMark) + Text(date_text) + ";";
-  for (const HeaderCategorization& c : cats)
-    h += without_trailing_blanks(c.name) + "," + chr(content_letter(c.type_code)) + "," +
-         without_trailing_blanks(c.value) + ";";
+  Text h;
+  h.reserve(80);
+  h.append(kHeaderMark).append(" ").append(kDatedMark).append(date_text).append(";");
+  for (const HeaderCategorization& c : cats) {
+    h.append(without_trailing_blanks(c.name)).append(",");
+    h += static_cast<char>(content_letter(c.type_code));
+    h.append(",").append(without_trailing_blanks(c.value)).append(";");
+  }
   return h;
 }
 

@@ -59,7 +59,9 @@ class Exporter {
   void close();
   // A text line of a thought, as the options have it.
   void write(const Text& line);
+  // Lines go out in batches of about kPendingBytes.
   void write_out(const Text& text);
+  void flush();
   void progress();
   Text header();
 
@@ -73,6 +75,8 @@ class Exporter {
   std::optional<FormatWriter> writer_;      // a format other than the exchange format
   std::unique_ptr<MarkdownFolder> folder_;  // Markdown files into a folder
   bool out_ = false;                        // where the lines go is open
+  static constexpr std::size_t kPendingBytes = 64 << 10;
+  Text pending_;  // lines written and not yet sent
   IncludeStack stack_;
   ExportResult result_;
 };
@@ -142,6 +146,7 @@ ExportResult Exporter::run() {
 }
 
 void Exporter::progress() {
+  if (!setting_.shows_progress) return;
   for (int r = 22; r <= 25; ++r)
     screen::print_at(scr_.display(), Text(80, ' '), r, 1, screen::kNormalAttribute);
   const Text title = thoughts::thought_title(b_, rm_, b_.current_thought);
@@ -195,11 +200,10 @@ bool Exporter::paused() {
 }
 
 void Exporter::write(const Text& line) {
-  Text text;
   const bool plain = !line.empty() && byte_at(line, 1) != 0;
-  if (plain && !(opt_.on(kOptionRuns) && needs_runs(line, s_.settings.text_encoding))) text = line;
-  else text = opt_.on(kOptionRuns) ? run_notation(line) : coded_text(line);
-  write_out(text);
+  if (plain && !(opt_.on(kOptionRuns) && needs_runs(line, s_.settings.text_encoding)))
+    write_out(line);
+  else write_out(opt_.on(kOptionRuns) ? run_notation(line) : coded_text(line));
 }
 
 bool Exporter::open() {
@@ -229,6 +233,7 @@ void Exporter::close() {
     return;
   }
   if (writer_) writer_->finish();
+  flush();
   if (file_) {
     file_->close();
     return;
@@ -238,9 +243,20 @@ void Exporter::close() {
 }
 
 void Exporter::write_out(const Text& text) {
-  const std::string line = platform::encode_line(text, s_.settings.text_encoding);
-  if (file_) file_->write_line(line);
-  else *setting_.stream << line << "\r\n";
+  // Code page 437 is the stored form: it goes out as it is.
+  if (s_.settings.text_encoding == platform::TextEncoding::Cp437)
+    pending_ += text;
+  else
+    pending_ += platform::encode_line(text, s_.settings.text_encoding);
+  pending_ += "\r\n";
+  if (pending_.size() >= kPendingBytes) flush();
+}
+
+void Exporter::flush() {
+  if (pending_.empty()) return;
+  if (file_) file_->write(pending_);
+  else setting_.stream->write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  pending_.clear();
 }
 
 bool Exporter::thought(bool included) {
@@ -272,7 +288,7 @@ bool Exporter::choose_lines(bool included, std::vector<Text>& out) {
   const int current = int_at(b_.current_thought, engine::layout::kRecordNumberPos);
   for (int i = first; i <= last; ++i) {
     if (paused()) return false;
-    const Text line = b_.pool[i];
+    const Text& line = b_.pool[i];  // the pool changes only where the loop goes on at once
     if (const Text command = dot_command_text(line); !command.empty()) {
       if (opt_.on(kOptionIncludes) && is_include(command)) {
         const IncludeLookup found = look_up_include(s_, rm_, command, stack_, current);

@@ -21,7 +21,7 @@ namespace zarn::utility {
 
 // Where an export writes. The default is the screen's: the exchange file ie_file_name on its
 // drive. A host file is written whole or not at all, as the exchange file is; a stream takes the
-// lines as they are written, each ended by CR LF.
+// lines, each ended by CR LF, in batches of some tens of KB as they are written.
 struct ExportSetting {
   std::optional<std::filesystem::path> host_file;
   std::ostream* stream = nullptr;
@@ -29,6 +29,8 @@ struct ExportSetting {
   ThoughtFormat format = ThoughtFormat::Exchange;
   // Markdown only: a file per thought into this folder (new or empty) instead.
   std::optional<std::filesystem::path> folder;
+  // The thought being exported is shown on the screen; a command that shows no screen says no.
+  bool shows_progress = true;
   // The shell command: a thought of the job that cannot be read is passed over and told here.
   thoughts::OnPassedOver on_passed_over;
 };

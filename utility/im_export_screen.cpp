@@ -251,7 +251,11 @@ void OptionsScreen::begin() {
     unreadable = export_thoughts(scr_).unreadable;
   }
   clear_rows(22, 24);
-  if (full) scr_.error_line(thoughts::full_application_message(b_.app_name));
+  if (full) {
+    const Text message = thoughts::full_application_message(b_, scr_.records);
+    scr_.records.release();
+    scr_.error_line(message);
+  }
   if (unreadable > 0)
     draw(23, 1,
          "NOTE:" + number_text(unreadable) +

@@ -39,10 +39,6 @@ struct HeaderError {
   int pos = 0;
 };
 
-// Thoughts stored as one step of a long import: a kill or a full disk loses at most this many, and
-// the journal holds no more than their records.
-constexpr int kThoughtsPerStep = 100;
-
 class Importer {
  public:
   Importer(screen::Screen& scr, const ImportSetting& setting)
@@ -425,7 +421,7 @@ bool Importer::store() {
   rm_.write_text_record(kThoughtFile, start, true);
 
   thoughts::list_switch(s_, "G");
-  b_.collected = int_text(r) + b_.collected;
+  b_.collected.prepend(r);
   b_.collected_pos = 0;  // the next thought shown is the one just imported
 
   rm_.select_file(kDateIndex);

@@ -58,6 +58,10 @@ struct ImportResult {
 
 ImportResult import_thoughts(screen::Screen& scr, const ImportSetting& setting);
 
+// Thoughts stored as one step of a long import: a kill or a full disk loses at most this many, and
+// the journal holds no more than their records.
+inline constexpr int kThoughtsPerStep = 100;
+
 // Imports the file; the number of thoughts created, or kImportNotOpened when the file could not
 // be opened ("***BAD FILE NAME***" on row 25).
 int import_thoughts(screen::Screen& scr);

@@ -12,7 +12,9 @@ void read_thought(Session& s, engine::RecordManager& rm, int r) {
   rm.select_file(engine::layout::kThoughtFile);
   rm.read_record(r);
   b.current_thought = rm.rec_image;
-  for (int i = 1; i <= kLineLimit; ++i) b.pool[i].clear();
+  // The line store emptied: lines 1 to kLineLimit of the pool.
+  for (auto line = b.pool.begin() + 1; line != b.pool.begin() + 1 + kLineLimit; ++line)
+    if (!line->empty()) line->clear();
   rm.start_text = b.current_thought;
   rm.link_pos = engine::layout::kThoughtLinkPos;
   rm.text_pos = engine::layout::kThoughtTextPos;

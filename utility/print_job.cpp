@@ -172,7 +172,9 @@ class Job {
   }
 
   // The list entry of the thought being printed names an included thought while it is printed.
-  void set_list_entry(int r) { put(b_.collected, b_.collected_pos, int_text(r)); }
+  void set_list_entry(int r) {
+    if (b_.collected_pos >= 1) b_.collected.set_entry(static_cast<std::size_t>(b_.collected_pos - 1), r);
+  }
   void put_back_included() {
     if (stack_.empty()) return;
     IncludeFrame outermost;

@@ -208,6 +208,10 @@ TEST(ShellCommands, FindGivesTheSelectionsThoughtsInItsOrder) {
         "ber"},
        tax},  // typed in UTF-8
       {{"--text", "nonesuch", "--text", "second"}, bare},
+      // A line end counts as a blank: "Dune by Herbert" / "Sand and spice".
+      {{"--text", "HerbertSand"}, ""},
+      {{"--text", "Herbert Sand"}, dune},
+      {{"--text", "second bold"}, bare},  // into a coded line's characters
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"find"};

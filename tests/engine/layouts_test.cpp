@@ -301,6 +301,8 @@ TEST(Layouts, PackedLinesRoomAndBounds) {
     auto u = unpack_lines(c.area, c.room);
     EXPECT_EQ(u.fault.empty(), c.ok) << c.name << ": " << u.fault;
     EXPECT_EQ(u.lines.size(), c.lines) << c.name;
+    EXPECT_EQ(packed_lines_fault(c.area, c.room), u.fault)
+        << c.name << ": the check without the lines finds the same fault";
   }
 }
 

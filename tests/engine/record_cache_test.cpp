@@ -177,7 +177,7 @@ TEST_F(RecordCache, ARecordChangedBehindAReleaseWithoutTheLockIsSeen) {
 }
 
 TEST_F(RecordCache, StaysRightPastItsBound) {
-  // More records than the cache keeps (a few MB): what it lets go is read from the file again.
+  // A file of many records: what the cache lets go is read from the file again.
   std::vector<int> recs;
   for (int i = 0; i < 18000; ++i) recs.push_back(new_thought(rm, "n" + std::to_string(i) + "."));
   for (int pass = 0; pass < 2; ++pass)
@@ -186,6 +186,38 @@ TEST_F(RecordCache, StaysRightPastItsBound) {
       ASSERT_EQ(read_through(rm, recs[i]).substr(72, want.size()), want) << i;
     }
   EXPECT_EQ(on_disk(es, recs.back()).substr(72, 6), "n17999");
+}
+
+// Records are read in blocks: a read of one record brings its neighbours along, with the writes of
+// the step under way among them, and a write or a dropped step is never hidden by a block read
+// before it.
+TEST_F(RecordCache, ABlockReadNeverServesARecordOlderThanItsLastWrite) {
+  std::vector<int> recs;
+  for (int i = 0; i < 200; ++i) recs.push_back(new_thought(rm, "old" + std::to_string(i % 10)));
+  es.session.commit_step();
+  rm.release();  // opened again: nothing kept of the records written
+  // Written in the step under way before their block is read: the block holds the new text.
+  rm.select_file(kThought);
+  rm.rec_image = thought(recs[101], "new1");
+  rm.write_record();
+  EXPECT_EQ(read_through(rm, recs[100]).substr(72, 4), "old0");
+  EXPECT_EQ(read_through(rm, recs[101]).substr(72, 4), "new1");
+  // Written after the block was read: the block takes the write.
+  rm.select_file(kThought);
+  rm.rec_image = thought(recs[102], "new2");
+  rm.write_record();
+  EXPECT_EQ(read_through(rm, recs[102]).substr(72, 4), "new2");
+  // A step dropped unstored: its writes leave the cache with it.
+  es.session.discard_step();
+  EXPECT_EQ(read_through(rm, recs[101]).substr(72, 4), "old1");
+  EXPECT_EQ(read_through(rm, recs[102]).substr(72, 4), "old2");
+  // A record past the end of the file read in a block before it was written.
+  const long before = rm.records_read_from_file();
+  const int fresh = new_thought(rm, "last");
+  EXPECT_EQ(read_through(rm, fresh).substr(72, 4), "last");
+  // A whole run of records read one after the other goes to the file a block at a time.
+  for (int r : recs) read_through(rm, r);
+  EXPECT_LE(rm.records_read_from_file() - before, 200 / 64 + 3);
 }
 
 // The same random index and text work with and without "S" leaves the same file, byte for byte.

@@ -3,6 +3,7 @@
 // stored before is lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -167,6 +168,40 @@ TEST_F(StepFailure, AFullApplicationIsToldOfBeforeAndRefusesTheThoughtKeepingIts
   keys().key(platform::scan::kF1);
   run_from(ModuleKind::M);
   EXPECT_TRUE(row_has(3, "ONE TOO MANY")) << t.row(3);
+}
+
+// A file full of live thoughts, as a long import leaves one: a reorganization would give nothing
+// back, so the messages advise another application instead.
+TEST_F(StepFailure, AFileFullOfLiveThoughtsIsToldToStartAnotherApplication) {
+  // Thoughts of long texts, a record to each line, until `target` records are left.
+  auto fill_to = [&](int target) {
+    t.session.close_all_files();
+    test::open_installation(t.session, "BOOKS");
+    test::AppBuilder app(t.session);
+    for (;;) {
+      app.rm().select_file(engine::layout::kThoughtFile);
+      const int left = app.rm().records_left();
+      if (left <= target) break;
+      app.add_thought(date_code(1990, 1, 5),
+                      std::vector<Text>(static_cast<std::size_t>(std::clamp(left - target - 4, 1, 400)),
+                                        Text(240, 'x')));
+    }
+    app.close();
+    t.session.close_all_files();
+  };
+  fill_to(2000);
+  run();  // a new start
+  EXPECT_TRUE(row_has(24, "BOOKS is nearly full: about ")) << t.row(24);
+  EXPECT_TRUE(row_has(24, " more thoughts; start another application")) << t.row(24);
+
+  fill_to(20);
+  run();
+  new_thought("ONE TOO MANY");
+  run_from(ModuleKind::M);
+  EXPECT_TRUE(row_has(24, "ERROR >>> BOOKS is full even reorganized: start another application"))
+      << t.row(24);
+  EXPECT_TRUE(row_has(25, kTextKept)) << t.row(25);
+  EXPECT_TRUE(check().sound()) << check().summary();
 }
 
 // The warning counts the thoughts left as the refusal does: while it says there is room for one,

@@ -530,7 +530,7 @@ TEST_F(Review, EveryStepOfAWalkOfUpdatesAndDeletesLeavesTheFileSound) {
     ASSERT_EQ(status, -1) << log << "\n" << row(24);
     ASSERT_TRUE(back_at_menu()) << log;
     ASSERT_EQ(faults(), "") << log;
-    for (const Text* list : {&b.collected, &b.kept_list, &b.prior_list}) {
+    for (const ThoughtList* list : {&b.collected, &b.kept_list, &b.prior_list}) {
       if (*list == "A") continue;
       for (std::size_t p = 1; p + 1 <= list->size(); p += 2) {
         const int t = int_at(*list, static_cast<int>(p));

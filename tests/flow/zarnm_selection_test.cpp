@@ -139,7 +139,7 @@ TEST_F(Selection, NumbersAndDatesCompareByTheirValues) {
 TEST_F(Selection, MatchTextsAreTheThoughtsCharactersWherverTheyAre) {
   // Two lines of 90 characters fill the thought record; the third line is in a continuation record.
   const int split =
-      add(kToday, std::vector<Text>{Text(90, 'a'), Text(80, 'b') + "INCOME TA", "X RETURN"});
+      add(kToday, std::vector<Text>{Text(90, 'a'), Text(80, 'b') + "INCOME TAX", "RETURN"});
   ASSERT_NE(thought(split).link, 0);
   // Attribute 112 is the code of "p"; a line of 65 characters has the length byte "A".
   const Text coded = Text(1, '\0') + chr(112) + chr(5) + "HELLO";
@@ -159,20 +159,23 @@ TEST_F(Selection, MatchTextsAreTheThoughtsCharactersWherverTheyAre) {
   EXPECT_EQ(row(24).substr(0, 6), "PROMPT");  // back in the main menu
   for (int r = 10; r <= 22; ++r) EXPECT_EQ(row(r).find("MSG 5"), std::string::npos);
 
-  // A text that runs on from the last line of the thought record into its continuation record.
-  f(2);
-  key(kDown);
-  key(kDown);
-  type("TAX RETURN\r");
-  for (int i = 0; i < 2; ++i) {
-    key(platform::scan::kDel);
-    type("\r");
+  // A text that runs on from the last line of the thought record into its continuation record,
+  // the line end between them counting as a blank; without the blank it is not there.
+  for (const char* text : {"TAXRETURN", "TAX RETURN"}) {
+    f(2);
+    key(kDown);
+    key(kDown);
+    type(Text(text) + "\r");
+    for (int i = 0; i < 2; ++i) {
+      key(platform::scan::kDel);
+      type("\r");
+    }
+    idle();
+    run();
+    EXPECT_EQ(selection(), Text(text) == "TAX RETURN" ? Ids{split} : Ids{}) << text;
+    EXPECT_EQ(b.match_texts[1], text);
+    EXPECT_EQ(b.match_texts[2], "");
   }
-  idle();
-  run();
-  EXPECT_EQ(selection(), Ids{split});
-  EXPECT_EQ(b.match_texts[1], "TAX RETURN");
-  EXPECT_EQ(b.match_texts[2], "");
 }
 
 TEST_F(Selection, EscStopsASearchAndTheNextRequestTakesItUpWithNothingSkipped) {

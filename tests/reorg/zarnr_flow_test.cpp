@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "apps/modules.h"
 #include "base/dates.h"
@@ -13,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "reorg/work_files.h"
 #include "tests/reorg/reorg_flow.h"
+#include "thoughts/thought_room.h"
 
 namespace zarn {
 namespace {
@@ -89,6 +91,39 @@ TEST_F(Reorganize, KeepsEveryThoughtAndGivesBackTheSpace) {
   EXPECT_FALSE(exists("C:ERR.TTT"));
   EXPECT_FALSE(exists("BOOKS.REORG-DRAFT.T22"));
   EXPECT_EQ(system_record().left_mark, 'C');
+}
+
+// A file of live thoughts only, as an import fills one: its nodes half full after inserts in
+// random order, the last extension partly unused. Reorganized, it holds what the live data needs
+// and nothing more: fewer records, none free, each index with full nodes; what the estimate of a
+// reorganization foresaw; and a second reorganization finds nothing to give back.
+TEST_F(Reorganize, TheNewFileHoldsWhatTheLiveDataNeedsAndNoMore) {
+  std::mt19937 rng(24);
+  for (int i = 0; i < 1500; ++i)
+    app->add_thought(date_code(1980 + static_cast<int>(rng() % 40), 1, 1),
+                     {"thought " + std::to_string(i)},
+                     {{"AUTHOR", 'D', "AUTHOR " + std::to_string(rng() % 300)},
+                      {"SIZE", 'C', std::to_string(rng() % 1000)},
+                      {"READ", 'B', "01/0" + std::to_string(1 + rng() % 9) + "/1990"}});
+  const auto before = catalogue();
+  const int records_before = check().records;
+  const int foreseen = thoughts::records_after_reorganizing(s.block, app->rm());
+  app->close();
+  rebuild_on("C");
+  run();
+  ASSERT_EQ(status, 0);
+  const auto after = check();
+  EXPECT_TRUE(after.sound()) << after.summary();
+  EXPECT_EQ(catalogue(), before);
+  EXPECT_LT(after.records, records_before);
+  EXPECT_EQ(after.free_records, 0);
+  EXPECT_EQ(after.high_water, after.records);
+  EXPECT_EQ(after.records, foreseen);
+  const std::string once = bytes_of(data_file());
+  rebuild_on("C");
+  run();
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(bytes_of(data_file()), once) << "a packed file is rebuilt the same";
 }
 
 TEST_F(Reorganize, NoOtherZarnOpensTheFileWhileItIsRebuiltNorAfterItIsReplaced) {
