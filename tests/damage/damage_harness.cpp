@@ -2,9 +2,10 @@
 // file cut, odd bytes where thought records, text records, index nodes, the header and the saved
 // state keep their structure) handed to what a user runs on a damaged disk: zarn find (in JSON,
 // with each kind of criterion), find --text, export (every thought, the collection, the current
-// thought, a query; in each format) apps and print as the real process, and printing through the
-// print job on the test platform in a child of its own. Every run must end by itself within 10 s, never by a signal,
-// with bounded output, and with a message on the error stream whenever its status is not 0.
+// thought, a query; in each format), apps, print and reorganize (whose result must then pass zarn
+// check) as the real process, and printing through the print job on the test platform in a child
+// of its own. Every run must end by itself within 10 s, never by a signal, with bounded output,
+// and with a message on the error stream whenever its status is not 0.
 //
 //   zarn_damage_harness ZARN [MUTANTS [SEED]]    (ZARN_MUTANTS overrides MUTANTS; default 300)
 //
@@ -208,6 +209,7 @@ struct Mutator {
 
 struct Tally {
   int runs = 0, aborted = 0, past_time = 0, unbounded = 0, silent = 0, odd_status = 0;
+  int unsound = 0;  // files a reorganization that reported success left with faults
   std::map<int, int> statuses;
   void print(const char* what) const {
     std::printf("  %-8s %5d runs:", what, runs);
@@ -215,9 +217,10 @@ struct Tally {
     std::printf("; %d aborted, %d past %.0f s, %d with unbounded output, %d failed silently",
                 aborted, past_time, kSeconds, unbounded, silent);
     if (odd_status) std::printf(", %d with a status no command gives", odd_status);
+    if (unsound) std::printf(", %d unsound after a reorganization", unsound);
     std::printf("\n");
   }
-  int broken() const { return aborted + past_time + unbounded + silent + odd_status; }
+  int broken() const { return aborted + past_time + unbounded + silent + odd_status + unsound; }
 };
 
 const std::vector<std::vector<std::string>> kQueries = {
@@ -238,9 +241,9 @@ const std::vector<std::vector<std::string>> kExports = {
 const std::vector<std::vector<std::string>> kPrints = {
     {}, {"--collection"}, {"--where", "PAGES < 130"}};
 
-// One run of the real process, judged.
-void judge_run(Tally& t, const fs::path& home, std::vector<std::string> args, std::size_t bound,
-               int mutant, const char* kind) {
+// One run of the real process, judged; its exit status.
+int judge_run(Tally& t, const fs::path& home, std::vector<std::string> args, std::size_t bound,
+              int mutant, const char* kind) {
   const test::ProcessResult r = test::run_zarn_process(
       args, {{"ZARN_HOME", home.string()}}, {}, {.seconds = kSeconds, .output_bytes = bound});
   ++t.runs;
@@ -252,11 +255,23 @@ void judge_run(Tally& t, const fs::path& home, std::vector<std::string> args, st
   else if (r.status < 0 || r.status > 3) ++t.odd_status, why = "status " + std::to_string(r.status);
   else if (r.status != 0 && r.err.empty())
     ++t.silent, why = "status " + std::to_string(r.status) + " without a message";
-  if (why.empty()) return;
+  if (why.empty()) return r.status;
   std::string shown;
   for (const auto& a : args) shown += " " + a;
   std::fprintf(stderr, "mutant %d (%s): zarn%s %s\n%s", mutant, kind, shown.c_str(), why.c_str(),
                r.err.substr(0, 400).c_str());
+  return r.status;
+}
+
+// After a reorganization that said it was done: the file must be sound by zarn check.
+void check_reorganized(Tally& t, const fs::path& home, int mutant, const char* kind) {
+  const test::ProcessResult r = test::run_zarn_process(
+      {"check", (home / "BOOKS.T22").string()}, {{"ZARN_HOME", home.string()}}, {},
+      {.seconds = kSeconds, .output_bytes = std::size_t{1} << 20});
+  if (r.status == 0) return;
+  ++t.unsound;
+  std::fprintf(stderr, "mutant %d (%s): reorganized, then zarn check gave %d\n%s%s", mutant, kind,
+               r.status, r.out.substr(0, 600).c_str(), r.err.substr(0, 200).c_str());
 }
 
 // Prints the selection of BOOKS through the print job on the test platform, in a child of its
@@ -340,7 +355,7 @@ int run(const fs::path& zarn, int mutants, unsigned seed) {
       return 2;
     }
   }
-  Tally finds, exports, apps, print_commands, prints;
+  Tally finds, exports, apps, print_commands, prints, reorganizes;
   std::map<std::string, int> by_kind;
   for (int m = 0; m < mutants; ++m) {
     const int kind = m % kMutationKinds;
@@ -365,6 +380,10 @@ int run(const fs::path& zarn, int mutants, unsigned seed) {
       judge_run(print_commands, home, print, bound, m, kKindNames[kind]);
     }
     run_print(prints, home, bound, m, kKindNames[kind]);
+    // Last, as it changes the file: what the reorganizer makes of the damage must be sound.
+    if (m % 4 == 1 &&
+        judge_run(reorganizes, home, {"reorganize", "--yes"}, bound, m, kKindNames[kind]) == 0)
+      check_reorganized(reorganizes, home, m, kKindNames[kind]);
   }
   std::printf("damage harness: %d mutants (seed %u):", mutants, seed);
   for (const auto& [k, n] : by_kind) std::printf(" %s x%d,", k.c_str(), n);
@@ -374,8 +393,9 @@ int run(const fs::path& zarn, int mutants, unsigned seed) {
   apps.print("apps");
   print_commands.print("print");
   prints.print("job");
-  const int broken =
-      finds.broken() + exports.broken() + apps.broken() + print_commands.broken() + prints.broken();
+  reorganizes.print("reorg");
+  const int broken = finds.broken() + exports.broken() + apps.broken() + print_commands.broken() +
+                     prints.broken() + reorganizes.broken();
   std::printf("damage harness: %d runs broke a rule\n", broken);
   return broken == 0 ? 0 : 1;
 }
