@@ -1,7 +1,7 @@
 // The exchange workloads: import of a generated exchange file of 10,000 thoughts (three
 // categorizations each, three to ten lines) into a new application, and export of all of them
 // (the collection, default options). SQLite stores the same thoughts and categorizations in the
-// same run, one transaction per thought, as the peer of the import.
+// same run, committed in the groups the import commits as its steps, as the peer of the import.
 //
 // Benchmark names are "engine/import-10000", "sqlite/import-10000" and "export/10000"; then for
 // each format other tools read "export/FORMAT-10000" and (json, jsonl, csv) the import of that
