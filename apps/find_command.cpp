@@ -10,12 +10,12 @@
 #include "apps/left_out.h"
 #include "apps/query_arguments.h"
 #include "apps/shell_session.h"
+#include "base/coded_text.h"
 #include "base/dates.h"
 #include "engine/value_coding.h"
 #include "kernel/system_error.h"
 #include "main/categories.h"
 #include "main/selection.h"
-#include "screen/coded_line.h"
 #include "thoughts/criteria.h"
 #include "thoughts/next_match.h"
 #include "thoughts/thought_lists.h"
@@ -90,7 +90,7 @@ std::vector<Text> text_lines(Session& s, engine::RecordManager& rm, int r) {
 Text first_line(engine::RecordManager& rm, const Text& thought) {
   Text first;
   thoughts::for_each_line(rm, thought, [&](std::string_view line) {
-    first = screen::coded_line_characters(line);
+    first = coded_line_characters(line);
     return false;
   });
   return first;

@@ -3,11 +3,11 @@
 #include <csignal>
 #include <cstdio>
 
+#include "base/coded_text.h"
 #include "engine/record_manager.h"
 #include "kernel/module.h"
 #include "kernel/system_error.h"
 #include "platform/host_text.h"
-#include "screen/coded_line.h"
 #include "screen/screen.h"
 #include "utility/application_menu.h"
 
@@ -47,13 +47,12 @@ std::vector<std::string> recovery_lines(const Session& s) {
   const HandoverBlock& b = s.block;
   const int first = std::max(1, b.text_first);
   int last = std::min(kLineLimit, b.text_last);
-  while (last >= first &&
-         screen::coded_line_characters(b.pool[last]).find_first_not_of(' ') == Text::npos)
+  while (last >= first && coded_line_characters(b.pool[last]).find_first_not_of(' ') == Text::npos)
     --last;
   std::vector<std::string> lines;
   for (int i = first; i <= last; ++i)
-    lines.push_back(platform::encode_line(screen::coded_line_characters(b.pool[i]),
-                                          platform::TextEncoding::Utf8));
+    lines.push_back(
+        platform::encode_line(coded_line_characters(b.pool[i]), platform::TextEncoding::Utf8));
   return lines;
 }
 

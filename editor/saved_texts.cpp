@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "base/coded_text.h"
 #include "editor/line_store.h"
 #include "engine/layouts.h"
 #include "engine/record_manager.h"
 #include "platform/dos.h"
 #include "platform/host_text.h"
-#include "screen/coded_line.h"
 #include "screen/field_entry.h"
 #include "screen/screen.h"
 
@@ -249,7 +249,7 @@ void save_to_text_file(Editor& ed, const Text& name, int c, int n) {
   try {
     auto out = ed.s.dos().open_output(name);
     for (int i = c; i < c + n; ++i) {
-      const Text chars = screen::coded_line_characters(line(ed.b, i));
+      const Text chars = coded_line_characters(line(ed.b, i));
       if (byte_at(chars, 1) == '*') continue;
       out->write_line(platform::encode_line(chars, enc));
     }

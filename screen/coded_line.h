@@ -9,7 +9,7 @@
 //
 // Drawing starts at the drawing row and column; the rest of the row up to column 80 is then
 // filled with NUL characters in attribute 3. Afterwards the drawing column is 1 and the drawing
-// attribute is the normal attribute.
+// attribute is the normal attribute. The characters alone: base/coded_text.h.
 #pragma once
 
 #include <string_view>
@@ -19,12 +19,5 @@
 namespace zarn::screen {
 
 void draw_coded_line(Screen& scr, std::string_view line);
-
-// The characters of a coded line without its attributes: a plain line as it is, a segmented one
-// the characters of its segments in order (of a short last segment those present). Text files,
-// export and printing take lines in this form.
-Text coded_line_characters(std::string_view line);
-// The same, added to the end of `to` (for texts built of many lines).
-void add_coded_line_characters(Text& to, std::string_view line);
 
 }  // namespace zarn::screen

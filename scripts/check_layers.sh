@@ -17,7 +17,7 @@ engine:    kernel platform base
 resources:
 screen:    resources engine kernel platform base
 editor:    screen resources engine kernel platform base
-thoughts:  screen resources engine kernel platform base
+thoughts:  engine kernel platform base
 main:      editor thoughts screen resources engine kernel platform base
 utility:   thoughts screen resources engine kernel platform base
 reorg:     screen resources engine kernel platform base

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/coded_text.h"
 #include "engine/layouts.h"
-#include "screen/coded_line.h"
 
 namespace zarn::thoughts {
 
@@ -83,7 +83,7 @@ bool TextSearch::found_in(engine::RecordManager& rm, std::string_view thought) {
     std::string_view chars = line;
     if (!line.empty() && line[0] == '\0') {
       coded_.clear();
-      screen::add_coded_line_characters(coded_, line);
+      add_coded_line_characters(coded_, line);
       chars = coded_;
     }
     if (!first) {

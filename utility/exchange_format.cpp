@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "screen/coded_line.h"
+#include "base/coded_text.h"
 #include "screen/screen.h"
 
 namespace zarn::utility {
@@ -172,7 +172,8 @@ Text header_line(std::string_view date_text, const std::vector<HeaderCategorizat
 Text run_notation(std::string_view line) {
   Text out(kRunMark);
   if (line.empty()) return out;
-  if (byte_at(line, 1) != 0) return out + Text(kPlainMark) + runs_of(screen::kNormalAttribute, line);
+  if (byte_at(line, 1) != 0)
+    return out + Text(kPlainMark) + runs_of(screen::kNormalAttribute, line);
   const int size = static_cast<int>(line.size());
   for (int p = 2; p + 1 <= size; p += 2 + byte_at(line, p + 1)) {
     const int attr = byte_at(line, p);
@@ -225,7 +226,7 @@ std::size_t run_line_span(const std::vector<platform::EndedLine>& lines, std::si
 
 Text coded_text(std::string_view coded) {
   if (coded.empty() || byte_at(coded, 1) != 0) return Text(coded);
-  return without_end_marks(screen::coded_line_characters(coded));
+  return without_end_marks(coded_line_characters(coded));
 }
 
 }  // namespace zarn::utility

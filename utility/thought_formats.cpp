@@ -4,17 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "base/coded_text.h"
 #include "engine/layouts.h"
 #include "engine/value_coding.h"
 #include "platform/dos.h"
 #include "platform/host_text.h"
-#include "screen/coded_line.h"
 #include "screen/screen.h"
 #include "thoughts/category_definitions.h"
 #include "thoughts/thought_title.h"
@@ -37,7 +37,8 @@ std::string utf8(std::string_view system) {
   return platform::encode_line(system, platform::TextEncoding::Utf8);
 }
 
-Text system_text(std::string_view bytes, platform::TextEncoding enc = platform::TextEncoding::Utf8) {
+Text system_text(std::string_view bytes,
+                 platform::TextEncoding enc = platform::TextEncoding::Utf8) {
   return platform::decode_line(bytes, enc).text;
 }
 
@@ -94,8 +95,7 @@ Json json_value(const ThoughtCategorization& c) {
     case 'C': {
       const double d = engine::decode_number(c.value_key);
       if (!std::isfinite(d)) return nullptr;
-      if (std::abs(d) < 9007199254740992.0 && d == std::floor(d))
-        return static_cast<long long>(d);
+      if (std::abs(d) < 9007199254740992.0 && d == std::floor(d)) return static_cast<long long>(d);
       return d;
     }
     case 'B': {
@@ -148,7 +148,7 @@ Json thought_object(const ThoughtView& t) {
   j["categorizations"] = std::move(cats);
   Json text = Json::array(), runs = Json::array();
   for (const Text& line : t.lines) {
-    text.push_back(utf8(screen::coded_line_characters(line)));
+    text.push_back(utf8(coded_line_characters(line)));
     if (!is_coded(line)) {
       runs.push_back(nullptr);
       continue;
@@ -200,12 +200,13 @@ std::vector<std::string> csv_fields(const ThoughtView& t) {
   std::string text, runs;
   for (std::size_t i = 0; i < t.lines.size(); ++i) {
     const Text& line = t.lines[i];
-    text += (i ? "\r\n" : "") + utf8(screen::coded_line_characters(line));
+    text += (i ? "\r\n" : "") + utf8(coded_line_characters(line));
     runs += i ? "\r\n" : "";
     if (!is_coded(line)) continue;
     bool first = true;
     for (const Run& run : runs_of_line(line)) {
-      runs += (first ? "" : " ") + std::to_string(run.attr) + ":" + std::to_string(run.chars.size());
+      runs +=
+          (first ? "" : " ") + std::to_string(run.attr) + ":" + std::to_string(run.chars.size());
       first = false;
     }
   }
@@ -284,8 +285,7 @@ std::string markdown_text(const std::vector<Text>& lines) {
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string md = markdown_line(lines[i]);
-    const bool next_filled =
-        i + 1 < lines.size() && !screen::coded_line_characters(lines[i + 1]).empty();
+    const bool next_filled = i + 1 < lines.size() && !coded_line_characters(lines[i + 1]).empty();
     out += md + (!md.empty() && next_filled ? "  \n" : "\n");
   }
   return out;
@@ -329,8 +329,8 @@ std::string markdown_heading(const ThoughtView& t) {
 std::string markdown_categorizations(const ThoughtView& t) {
   std::string out;
   for (const ThoughtCategorization& c : t.categorizations)
-    out += "- " + markdown_chars(c.name, false) + ": " + markdown_chars(shown_value(c), false) +
-           "\n";
+    out +=
+        "- " + markdown_chars(c.name, false) + ": " + markdown_chars(shown_value(c), false) + "\n";
   return out;
 }
 
@@ -370,7 +370,8 @@ const std::string& string_of(const JsonIn& j, const char* what) {
 // A date as the date check takes it: YYYY-MM-DD becomes MM/DD/YYYY, anything else is left for
 // the check to judge.
 Text typed_date(const Text& t) {
-  if (t.size() == 10 && t[4] == '-' && t[7] == '-') return mid(t, 6, 2) + "/" + mid(t, 9, 2) + "/" + mid(t, 1, 4);
+  if (t.size() == 10 && t[4] == '-' && t[7] == '-')
+    return mid(t, 6, 2) + "/" + mid(t, 9, 2) + "/" + mid(t, 1, 4);
   return t;
 }
 
@@ -380,7 +381,8 @@ DraftCategorization draft_categorization(const JsonIn& c) {
   if (!c.contains("category")) throw Refused{"CATEGORY NAME NOT FOUND"};
   d.name = text_of(c["category"], "\"category\"");
   const JsonIn value = c.contains("value") ? c["value"] : JsonIn(nullptr);
-  if (c.contains("type")) d.type_code = type_of_name(c["type"].is_string() ? c["type"].get<std::string>() : "");
+  if (c.contains("type"))
+    d.type_code = type_of_name(c["type"].is_string() ? c["type"].get<std::string>() : "");
   else d.type_code = value.is_number() ? 'C' : 'D';
   if (!d.type_code) throw Refused{"INVALID CONTENT TYPE"};
   if (value.is_number()) d.value = engine::number_display(value.get<double>());
@@ -412,8 +414,8 @@ void draft_line(std::string_view bytes, const JsonIn* runs, std::vector<Text>& i
     total += static_cast<std::size_t>(n);
   }
   if (total != chars.size())
-    throw Refused{"the runs of a line cover " + std::to_string(total) + " characters, the line holds " +
-                  std::to_string(chars.size())};
+    throw Refused{"the runs of a line cover " + std::to_string(total) +
+                  " characters, the line holds " + std::to_string(chars.size())};
   for (Text& l : coded_lines(rs, chars)) into.push_back(std::move(l));
 }
 
@@ -452,7 +454,8 @@ ThoughtDraft draft_of(const JsonIn& j, int line) {
 // The line of a byte position (0-based) in bytes.
 int line_at(std::string_view bytes, std::size_t pos) {
   pos = std::min(pos, bytes.size());
-  return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(pos), '\n'));
+  return 1 +
+         static_cast<int>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(pos), '\n'));
 }
 
 // The lines of positions asked in ascending order, counted on from the last one asked.
@@ -478,7 +481,8 @@ class LineCounter {
 // prefix.
 Text parse_message(const nlohmann::json::exception& e) {
   std::string m = e.what();  // "[json.exception.KIND.N] " then, for a syntax error, "WHERE: "
-  if (const std::size_t id = m.find("] "); m.starts_with("[json.exception.") && id != std::string::npos)
+  if (const std::size_t id = m.find("] ");
+      m.starts_with("[json.exception.") && id != std::string::npos)
     m.erase(0, id + 2);
   if (dynamic_cast<const nlohmann::json::parse_error*>(&e))
     if (const std::size_t at = m.find(": "); at != std::string::npos) m.erase(0, at + 2);
@@ -657,12 +661,14 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
   auto column = [&](const std::string& name) -> std::optional<std::size_t> {
     for (std::size_t i = 0; i < head.fields.size(); ++i) {
       std::string f = head.fields[i];
-      std::transform(f.begin(), f.end(), f.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      std::transform(f.begin(), f.end(), f.begin(),
+                     [](unsigned char ch) { return std::tolower(ch); });
       if (f == name) return i;
     }
     return std::nullopt;
   };
-  const std::optional<std::size_t> date = column("date"), text = column("text"), runs = column("runs");
+  const std::optional<std::size_t> date = column("date"), text = column("text"),
+                                   runs = column("runs");
   if (!text) {
     items.push_back({std::nullopt, head.line, "the header row names no \"text\" column"});
     return items;
@@ -801,7 +807,8 @@ std::string MarkdownNames::file_name(const ThoughtView& t) {
   std::string stem = iso.empty() ? "undated" : iso;
   std::string words;
   for (char ch : t.title) {
-    const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    const bool keep =
+        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
     if (keep) words += ch;
     else if (!words.empty() && words.back() != '-') words += '-';
   }
@@ -827,14 +834,17 @@ std::string MarkdownNames::file_name(const ThoughtView& t) {
 MarkdownFolder::MarkdownFolder(fs::path folder) : folder_(std::move(folder)) {
   std::error_code ec;
   if (fs::exists(folder_, ec)) {
-    if (!fs::is_directory(folder_, ec)) throw platform::DosError(folder_.string() + ": not a folder");
+    if (!fs::is_directory(folder_, ec))
+      throw platform::DosError(folder_.string() + ": not a folder");
     if (!fs::is_empty(folder_, ec))
-      throw platform::DosError(folder_.string() + ": not empty (nothing is written into a folder that holds files)");
+      throw platform::DosError(folder_.string() +
+                               ": not empty (nothing is written into a folder that holds files)");
   }
   const fs::path parent = folder_.has_parent_path() ? folder_.parent_path() : fs::path(".");
   std::string draft = (parent / ("." + folder_.filename().string() + ".zarn-XXXXXX")).string();
   if (!::mkdtemp(draft.data()))
-    throw platform::DosError(folder_.string() + ": cannot be created (" + std::generic_category().message(errno) + ")");
+    throw platform::DosError(folder_.string() + ": cannot be created (" +
+                             std::generic_category().message(errno) + ")");
   draft_ = draft;
   // mkdtemp makes the folder private; the export gets what any new folder would get.
   const mode_t mask = ::umask(0);
@@ -866,7 +876,8 @@ void MarkdownFolder::finish() {
   }
   std::error_code ec;
   fs::rename(draft_, folder_, ec);
-  if (ec) throw platform::DosError(folder_.string() + ": cannot be put in place (" + ec.message() + ")");
+  if (ec)
+    throw platform::DosError(folder_.string() + ": cannot be put in place (" + ec.message() + ")");
   draft_.clear();
 }
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/coded_text.h"
 #include "editor/key_stand_ins.h"
-#include "screen/coded_line.h"
 #include "tests/editor/editor_flow.h"
 
 namespace zarn::editor::test {
@@ -181,7 +181,7 @@ std::vector<std::string> words_of(const std::vector<Text>& lines) {
   std::vector<std::string> words;
   for (const Text& line : lines) {
     std::string word;
-    for (char ch : screen::coded_line_characters(line)) {
+    for (char ch : coded_line_characters(line)) {
       if (blank_cell(static_cast<unsigned char>(ch))) {
         if (!word.empty()) words.push_back(std::exchange(word, {}));
       } else {
@@ -248,7 +248,7 @@ TEST(ReformatWords, NoCharacterAndNoWordBoundaryIsLost) {
     for (const Text& line : before) what << "\n[" << line << "]";
     what << "\nafter:";
     for (const Text& line : f.lines(1, f.b.text_last))
-      what << "\n[" << screen::coded_line_characters(line) << "]";
+      what << "\n[" << coded_line_characters(line) << "]";
     EXPECT_TRUE(same_words_or_split(words_of(before), words_of(f.lines(1, f.b.text_last))))
         << what.str();
   }

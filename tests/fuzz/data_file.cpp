@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "apps/launcher.h"
+#include "base/coded_text.h"
 #include "engine/checker.h"
 #include "engine/dictionary.h"
 #include "engine/layouts.h"
 #include "main/categorize.h"
 #include "main/review.h"
 #include "main/zarnm.h"
-#include "screen/coded_line.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "thoughts/next_match.h"
 #include "thoughts/thought_text.h"
@@ -63,7 +63,7 @@ void read_application(fuzz::Services& pf, Session& s) {
       main::show_thought_record(m, r);
       (void)thoughts::thought_title(b, m.rm, b.current_thought);
       thoughts::for_each_line(m.rm, b.current_thought, [](std::string_view line) {
-        (void)screen::coded_line_characters(line);
+        (void)coded_line_characters(line);
         return true;
       });
     });

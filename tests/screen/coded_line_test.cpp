@@ -1,4 +1,5 @@
 #include "screen/coded_line.h"
+#include "base/coded_text.h"
 
 #include <vector>
 
