@@ -1,11 +1,11 @@
 #include "engine/checker.h"
 
 #include <algorithm>
-#include <memory>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "base/dates.h"
@@ -208,7 +208,7 @@ class Checker {
   bool screen_ = false;
   int file_id_ = kMainDataFile;
   std::unique_ptr<char[]> bytes_;  // the file as read, not set to anything before
-  std::string_view data_;           // its bytes
+  std::string_view data_;          // its bytes
   int stride_ = kDataRecordLength;
   int used_ = kRecordLength;
   int limit_ = 0;  // records 2 to limit_ are walked
@@ -228,8 +228,8 @@ class Checker {
     if (r < 1) return {};
     std::size_t at = static_cast<std::size_t>(r - 1) * static_cast<std::size_t>(stride_);
     if (at >= data_.size()) return {};
-    return data_.substr(
-        at, std::min<std::size_t>(static_cast<std::size_t>(used_), data_.size() - at));
+    return data_.substr(at,
+                        std::min<std::size_t>(static_cast<std::size_t>(used_), data_.size() - at));
   }
   bool in_range(int r) const { return r >= 2 && r <= limit_; }
   std::string range_text() const {
@@ -270,9 +270,9 @@ class Checker {
   std::string key_shown(int object, std::string_view key) const {
     if (screen_ && object == kAlphaValueIndex) {
       auto e = StoredTextEntry::parse(key);
-      std::string kind = e.kind == 1   ? "form "
-                         : e.kind == 2 ? "help "
-                                       : "kind " + num(e.kind) + " ";
+      std::string kind = e.kind == kStoredFormKind   ? "form "
+                         : e.kind == kStoredHelpKind ? "help "
+                                                     : "kind " + num(e.kind) + " ";
       return "(" + kind + in_quotes(e.name) + ", record " + num(e.record) + ")";
     }
     switch (object) {
@@ -471,7 +471,8 @@ class Checker {
             num(levels) + ")");
       return;
     }
-    if (int need = screen_ ? (object == kAlphaValueIndex ? 15 : 0) : required_key_length(object);
+    if (int need = screen_ ? (object == kAlphaValueIndex ? kStoredTextEntryLength : 0)
+                           : required_key_length(object);
         need && klen != need) {
       fault(name + ": its key length is " + num(klen) + ", but its keys are " + num(need) +
             " bytes long");
@@ -557,8 +558,8 @@ class Checker {
       if (n.leaf()) {
         leaves.push_back(f.r);
         for (std::size_t j = 0; j < count; ++j)
-          out.entries.push_back(static_cast<std::uint32_t>(
-              IndexNode::entry_at(raw, j, len).data() - data_.data()));
+          out.entries.push_back(
+              static_cast<std::uint32_t>(IndexNode::entry_at(raw, j, len).data() - data_.data()));
         rep_.index_entries += static_cast<int>(count);
         continue;
       }
@@ -789,8 +790,7 @@ class Checker {
 
   // Leaf entry i of an index the walk found.
   std::string_view entry(const IndexContents& c, std::size_t i) const {
-    return data_.substr(c.entries[i],
-                                          static_cast<std::size_t>(c.leaf_entry_length));
+    return data_.substr(c.entries[i], static_cast<std::size_t>(c.leaf_entry_length));
   }
 
   // Compares the keys that belong in an index with the keys it holds, the last use of its entries
@@ -801,9 +801,10 @@ class Checker {
     const std::string name = index_name(object, screen_);
     // The keys in order, each once (the first that came).
     std::vector<std::uint32_t> order = key_order(keys.keys, keys.width, keys.width);
-    order.erase(std::unique(order.begin(), order.end(),
-                            [&](std::uint32_t a, std::uint32_t b) { return keys.key(a) == keys.key(b); }),
-                order.end());
+    order.erase(
+        std::unique(order.begin(), order.end(),
+                    [&](std::uint32_t a, std::uint32_t b) { return keys.key(a) == keys.key(b); }),
+        order.end());
     auto expected = [&](std::size_t i) { return keys.key(order[i]); };
     auto from = [&](std::size_t i) { return origin(expected(i)); };
     auto it = index_.find(object);
@@ -973,14 +974,15 @@ class Checker {
     // one index are held at a time.
     ExpectedKeys dates(thoughts);
     for (int t = 2; t <= limit_; ++t)
-      if (use(t) == Use::Thought)
-        dates.add(DateEntry{int_at(rec(t), kThoughtDatePos), t}.bytes());
+      if (use(t) == Use::Thought) dates.add(DateEntry{int_at(rec(t), kThoughtDatePos), t}.bytes());
     compare_index(
         kDateIndex, dates,
-        [](std::string_view key) { return Expected{DateEntry::parse(key).thought, 0, 0}; },
+        [](std::string_view key) {
+          return Expected{DateEntry::parse(key).thought, 0, 0};
+        },
         [&](std::string_view key, const Expected& x) {
-          fault("thought " + num(x.thought) + " (dated " +
-                date_shown(DateEntry::parse(key).date) + ") has no entry in the date index");
+          fault("thought " + num(x.thought) + " (dated " + date_shown(DateEntry::parse(key).date) +
+                ") has no entry in the date index");
         },
         [&](std::string_view key, int t) {
           std::string why = live_thought(t) ? "thought " + num(t) + ", which is dated " +
@@ -1013,7 +1015,7 @@ class Checker {
       auto e = StoredTextEntry::parse(entry);
       const std::string who =
           "form and help index: the entry " + key_shown(kAlphaValueIndex, entry);
-      if (e.kind != 1 && e.kind != 2)
+      if (e.kind != kStoredFormKind && e.kind != kStoredHelpKind)
         fault(who + " has the kind " + num(e.kind) + ", neither 1 (form) nor 2 (help)");
       if (!live_thought(e.record))
         fault(who + " points at record " + num(e.record) + ", which is " + what_is(e.record));

@@ -536,15 +536,19 @@ struct DateEntry {
   Text bytes() const;  // 4 bytes
 };
 
-// An entry of the screen-form database's index: kind (1 form, 2 help), name, first text record.
+// An entry of the screen-form database's index: kind, name, first text record. Its index's key is
+// the whole entry.
+inline constexpr int kStoredFormKind = 1;  // a screen form
+inline constexpr int kStoredHelpKind = 2;  // a help text
 inline constexpr int kStoredTextNameLength = 12;
+inline constexpr int kStoredTextEntryLength = 1 + kStoredTextNameLength + 2;
 struct StoredTextEntry {
-  int kind = 1;
+  int kind = kStoredFormKind;
   Text name;  // 12 bytes, blank padded
   int record = 0;
 
   static StoredTextEntry parse(std::string_view entry);
-  Text bytes() const;  // 15 bytes
+  Text bytes() const;  // kStoredTextEntryLength bytes
 };
 
 }  // namespace zarn::engine::layout

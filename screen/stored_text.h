@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/layouts.h"
 
 namespace zarn::screen {
 
+inline constexpr int kFormKind = engine::layout::kStoredFormKind;
+inline constexpr int kHelpKind = engine::layout::kStoredHelpKind;
+
 struct StoredText {
-  int kind = 1;             // 1 = screen form, 2 = help text
+  int kind = kFormKind;     // kFormKind or kHelpKind
   Text name;                // up to 12 characters (help: the topic's first 12)
   std::vector<Text> lines;  // coded lines
 };
-
-inline constexpr int kFormKind = 1;
-inline constexpr int kHelpKind = 2;
 
 }  // namespace zarn::screen
