@@ -259,9 +259,7 @@ UnpackedLines unpack(std::string_view area, int room, bool take) {
 
 UnpackedLines unpack_lines(std::string_view area, int room) { return unpack(area, room, true); }
 
-Text packed_lines_fault(std::string_view area, int room) {
-  return unpack(area, room, false).fault;
-}
+Text packed_lines_fault(std::string_view area, int room) { return unpack(area, room, false).fault; }
 
 Text pack_lines(const std::vector<Text>& lines) {
   Text b;
@@ -293,6 +291,10 @@ ThoughtRecord ThoughtRecord::parse(std::string_view rec) {
   t.link = int_at(rec, kThoughtLinkPos);
   t.text = mid(rec, kThoughtTextPos);
   return t;
+}
+
+Text new_thought_start(int head, int date) {
+  return int_text(head) + chr(0) + int_text(date) + Text(kSlotCount * kSlotLength, '\0');
 }
 
 Text ThoughtRecord::bytes() const {

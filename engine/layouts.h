@@ -312,6 +312,10 @@ struct ThoughtRecord {
   int slots_used() const;
 };
 
+// The start of a new thought's first record, before any categorization or line: its head and byte
+// 3, the date, and five empty slots, every byte 0 (bytes 1 to kThoughtLinkPos - 1).
+Text new_thought_start(int head, int date);
+
 // A continuation record of a text.
 struct ContinuationRecord {
   int byte1 = 0;  // 0

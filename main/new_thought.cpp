@@ -79,7 +79,7 @@ void new_thought(Zarnm& m) {
   m.rm.select_file(kThoughtFile);
   m.rm.allocate_record();
   const int r = m.rm.rec_no;
-  store_thought_text(m, int_text(r) + chr(0) + int_text(b.today) + Text(65, '\0') + int_text(0));
+  store_thought_text(m, engine::layout::new_thought_start(r, b.today) + int_text(0));
 
   if (auto label = thoughts::list_switch(m.session(), "G")) scr.screen_label = *label;
 

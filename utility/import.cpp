@@ -96,9 +96,7 @@ class Importer {
   bool full_ = false;  // the file had no room for a thought
 };
 
-Text bare_record(int today) {
-  return int_text(kThoughtFile) + chr(0) + int_text(today) + Text(65, '\0');
-}
+Text bare_record(int today) { return engine::layout::new_thought_start(kThoughtFile, today); }
 
 std::optional<std::vector<platform::EndedLine>> Importer::read_file() {
   try {

@@ -266,6 +266,11 @@ TEST(Layouts, ThoughtAndContinuationFields) {
   EXPECT_EQ(mid(b, 1, 5), int_text(2) + chr(0) + int_text(1));
   EXPECT_EQ(mid(b, 73, 7), chr(5) + "HELLO" + chr(255));
   EXPECT_EQ(ThoughtRecord::parse(b).bytes(), b);
+  // Its start as the new-thought and import paths write it: the same bytes up to the link.
+  const Text start = new_thought_start(2, 1);
+  EXPECT_EQ(start, mid(b, 1, kThoughtLinkPos - 1));
+  EXPECT_EQ(new_thought_start(kThoughtFile, 12369),
+            int_text(kThoughtFile) + chr(0) + int_text(12369) + Text(65, '\0'));
 }
 
 TEST(Layouts, PackedLinesRoomAndBounds) {
