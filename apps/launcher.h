@@ -12,9 +12,9 @@ namespace zarn::app {
 
 std::unique_ptr<Module> make_launcher(Session& s);
 
-// The option letters given to the record manager: the seventh, "S", lets index updates trust the
-// node cache (one process owns the files, and a lock keeps a second run away).
-inline constexpr char kEngineOptions[] = "      S";
+// The record manager's options for a run: index updates trust the node cache (one process owns
+// the files, and a lock keeps a second run away).
+inline constexpr EngineOptions kEngineOptions{.trusts_caches = true};
 
 // The start of every run, as the launcher does it: every file closed and the hand-over block
 // filled afresh (system prefix, today's date, display mode and video segment of the settings,

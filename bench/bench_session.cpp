@@ -12,7 +12,7 @@ BenchSession::BenchSession(const fs::path& home, bool trust, platform::SyncMode 
   session.settings.sync = sync;
   auto& b = session.block;
   b.system_prefix = "ZRN";
-  b.engine_options = trust ? "      S" : "";
+  b.engine_options.trusts_caches = trust;
   b.app_name = "BENCH";
   // Held as an application run holds it once the application is open.
   session.application_lock = session.dos().lock("BENCH.T22", platform::FileLock::Kind::Exclusive);

@@ -12,7 +12,7 @@ bool engine_available();
 // How the engine's inserts are grouped into steps: one step per insert, or every insert of a run
 // in one step (committed by finish_inserts).
 enum class Steps { PerInsert, OneStep };
-// trust: engine_options with "S" (the application's mode); otherwise updates re-read their path.
+// trust: engine_options.trusts_caches (the application's mode); otherwise updates re-read their path.
 std::unique_ptr<IndexStore> make_engine_store(const IndexShape& shape, bool trust = true,
                                               Steps steps = Steps::OneStep,
                                               platform::SyncMode sync = platform::SyncMode::Off);

@@ -44,7 +44,7 @@ void make_application(const fs::path& home, const std::vector<Row>& data) {
   test::FolderPlatform pf(home);
   Session s(pf.platform());
   test::open_installation(s, "BENCH");
-  s.block.engine_options = "      S";
+  s.block.engine_options.trusts_caches = true;
   test::AppBuilder app(s);
   for (const Row& r : data)
     app.add_thought(r.date, {r.line, "and a second line"},

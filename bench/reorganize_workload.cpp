@@ -36,7 +36,7 @@ void make_application(const fs::path& home) {
   test::FolderPlatform pf(home);
   Session s(pf.platform());
   test::open_installation(s, kApp);
-  s.block.engine_options = "      S";
+  s.block.engine_options.trusts_caches = true;
   test::AppBuilder app(s);
   std::mt19937 rng(1989);
   std::vector<int> thoughts;

@@ -75,7 +75,7 @@ void make_application(const fs::path& home, int n) {
   test::FolderPlatform pf(home);
   Session s(pf.platform());
   test::open_installation(s, kApp);
-  s.block.engine_options = "      S";
+  s.block.engine_options.trusts_caches = true;
   test::AppBuilder app(s);
   for (int i = 0; i < n; ++i) {
     const Row& r = rows()[static_cast<std::size_t>(i)];

@@ -62,9 +62,7 @@ int end_of(const Text& node) { return byte_at(node, layout::kNodeEndPos); }
 
 }  // namespace
 
-bool RecordManager::trusts_cache() const {
-  return b_.engine_options.size() >= 7 && b_.engine_options[6] == 'S';
-}
+bool RecordManager::trusts_cache() const { return b_.engine_options.trusts_caches; }
 
 RecordManager::Geometry RecordManager::geometry() {
   // A text read turns the object check off (cur_object 0); an index operation still works on

@@ -221,7 +221,7 @@ const Text& RecordIo::transfer(Op op, int f, int r, std::string_view data, char 
   int reclen = rf.record_length();
   auto len = static_cast<std::size_t>(reclen == 256 ? 255 : reclen);
   auto& k = cache_->at(f, rf);
-  // Without the "S" option nothing is trusted that the file may have changed behind: every read
+  // Without trusted caches nothing is trusted that the file may have changed behind: every read
   // goes to the file, and what was cached before is let go.
   const bool cached = trusts_cache(f);
   if (!cached) cache_->drop_records();
@@ -264,8 +264,7 @@ void RecordIo::forget(int f) {
 }
 
 bool RecordIo::trusts_cache(int f) const {
-  const Text& opts = s_.block.engine_options;
-  return f >= 2 && f <= 4 && opts.size() >= 7 && opts[6] == 'S';
+  return f >= 2 && f <= 4 && s_.block.engine_options.trusts_caches;
 }
 
 void RecordIo::released(int f) {

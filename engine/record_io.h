@@ -8,17 +8,16 @@
 // 255 for 256-byte records) and returns it. Record numbers below 1 or past the end of the file are
 // refused through the failure callback, as is a transfer on a file number with no file open.
 //
-// While engine_options has "S" as its 7th character (the run trusts its caches: one process owns
-// the files), records of the data files (file numbers 2-4) are kept in a bounded write-through
-// cache: a read of a record known is served from memory, every write still goes to the file (to
-// the step it holds) at once, so the cache is what the file will hold once the step is
-// committed. All record managers of one session share it, so what one writes the others read.
-// It is emptied for a file number when another file, or the same one after its held writes were
-// dropped unstored, is open there. A file released while the run holds its lock keeps its cache
-// until it is opened again, as long as it is the same host file (same device and inode, no
-// writes dropped) of the same size; any other release forgets it. Without "S" the cache is let
-// go and every read goes to the file, so a file changed behind the engine is seen. The
-// dictionary (file 1) is written directly by other code and is never cached.
+// While engine_options trusts caches (one process owns the files), records of the data files (file
+// numbers 2-4) are kept in a bounded write-through cache: a read of a record known is served from
+// memory, every write still goes to the file (to the step it holds) at once, so the cache is what
+// the file will hold once the step is committed. All record managers of one session share it, so
+// what one writes the others read. It is emptied for a file number when another file, or the same
+// one after its held writes were dropped unstored, is open there. A file released while the run
+// holds its lock keeps its cache until it is opened again, as long as it is the same host file
+// (same device and inode, no writes dropped) of the same size; any other release forgets it.
+// Without that the cache is let go and every read goes to the file, so a file changed behind the
+// engine is seen. The dictionary (file 1) is written directly by other code and is never cached.
 #pragma once
 
 #include <array>
@@ -70,7 +69,7 @@ class RecordIo {
 
  private:
   platform::RandomFile& file(int f);
-  // True when records of file f are cached: a data file, and engine_options with "S".
+  // True when records of file f are cached: a data file, and engine_options trusting caches.
   bool trusts_cache(int f) const;
 
   Session& s_;

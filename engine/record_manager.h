@@ -199,7 +199,7 @@ class RecordManager {
   void find(Cross cross, int mode);
   void found();
   void not_found();
-  // The search replace and delete start with: the path read again unless "S" trusts the cache,
+  // The search replace and delete start with: the path read again unless the engine trusts its caches,
   // then the key's leaf position. Gives the entry argument as padded and the caller's mode, or
   // nothing (after not_found) when the key is absent.
   std::optional<Text> search_for_update(const Geometry& g, int& mode);

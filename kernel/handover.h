@@ -36,6 +36,14 @@ struct SearchConditions {
   friend bool operator==(const SearchConditions&, const SearchConditions&) = default;
 };
 
+// The record manager's options, as the module that starts it sets them.
+struct EngineOptions {
+  // One process owns the files (a lock keeps a second run away): index updates trust the node
+  // cache, and the data files' records are cached (see engine/record_io.h). Off, every read goes
+  // to the file, so a file changed behind the engine is seen.
+  bool trusts_caches = false;
+};
+
 struct HandoverBlock {
   Text system_prefix;                                    // "ZRN"; empty = the launcher has not run
   Text app_name;                                         // open application, e.g. "B:BOOKS"
@@ -43,7 +51,7 @@ struct HandoverBlock {
   int today = 0;                                         // today's date code
   Text display_mode;                                     // "M" monochrome, "C" colour
   Text alt_keys;                                         // editor's alternate key values, 12 chars
-  Text engine_options;                                   // record-manager option letters
+  EngineOptions engine_options;                          // the record manager's options
   int current_slot = 0;                                  // file number the record manager works on
   int video_segment = 0xB800;                            // B000 monochrome, B800 colour
   int editor_state = 0;                                  // 0 unchanged, 1 row not stored, 2 changed

@@ -33,7 +33,7 @@ constexpr int kCountRow = 17, kCountCol = 39;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 // As the launcher sets them for a run: updates trust the node cache, since the run lock keeps
 // every other run away from the files.
-constexpr char kEngineOptions[] = "      S";
+constexpr EngineOptions kEngineOptions{.trusts_caches = true};
 
 // The objects whose descriptions the reorganizer loads before it starts, and no others.
 constexpr int kFirstObject = 64, kLastObject = 73;

@@ -288,7 +288,7 @@ void check_structure(EngineSession& es) {
 struct Config {
   const char* name;
   bool small;  // small node capacities: four entries at the widest level, deep trees
-  bool trust;  // "S" in engine_options
+  bool trust;  // engine_options.trusts_caches
 };
 
 class IndexModelTest : public ::testing::TestWithParam<Config> {};

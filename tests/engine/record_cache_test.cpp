@@ -32,7 +32,7 @@ int new_thought(RecordManager& rm, const Text& text) {
   return r;
 }
 
-// An engine session that trusts its record cache (the "S" option), and its record manager.
+// An engine session that trusts its record cache (engine_options.trusts_caches), and its record manager.
 struct RecordCache : ::testing::Test {
   EngineSession es;
   bool trusted = (es.trust_cache(true), true);
@@ -80,7 +80,7 @@ TEST_F(RecordCache, FileChangedBehindTheEngineIsSeen) {
   rm.release();
   es.poke(es.main_file(), r, 73, "reopen");
   EXPECT_EQ(read_through(rm, r).substr(72, 6), "reopen");
-  // Without "S" every read goes to the file, and the records cached before are let go.
+  // Untrusted, every read goes to the file, and the records cached before are let go.
   es.trust_cache(false);
   es.poke(es.main_file(), r, 73, "plain!");
   EXPECT_EQ(read_through(rm, r).substr(72, 6), "plain!");
@@ -220,7 +220,7 @@ TEST_F(RecordCache, ABlockReadNeverServesARecordOlderThanItsLastWrite) {
   EXPECT_LE(rm.records_read_from_file() - before, 200 / 64 + 3);
 }
 
-// The same random index and text work with and without "S" leaves the same file, byte for byte.
+// The same random index and text work with and without trusted caches leaves the same file, byte for byte.
 std::string random_work(bool trust) {
   EngineSession es;
   es.trust_cache(trust);

@@ -15,7 +15,7 @@ void launcher_block(Session& s, const Text& app_name, bool write_dictionary) {
   b.app_name = app_name;
   b.pool_bounds = kInitialPoolBounds;
   b.pool[0] = "TOP";
-  b.engine_options = "";
+  b.engine_options = {};
   auto dict =
       s.dos().open_random(b.system_prefix + "20.DB", engine::layout::kDictionaryRecordLength);
   if (write_dictionary) engine::write_object_descriptions(*dict);
@@ -47,11 +47,7 @@ void EngineSession::set_description(int n, const Text& record) {
   session.files[1]->write(n, record);
 }
 
-void EngineSession::trust_cache(bool on) {
-  Text& o = block().engine_options;
-  if (o.size() < 7) o.resize(7, ' ');
-  o[6] = on ? 'S' : ' ';
-}
+void EngineSession::trust_cache(bool on) { block().engine_options.trusts_caches = on; }
 
 std::filesystem::path EngineSession::path(std::string_view dos_name) const {
   return pf.dos.resolve(dos_name);

@@ -34,7 +34,7 @@ struct EngineSession : TestSession {
 
   // Overwrites dictionary record n (a 64-byte description); takes effect for objects not loaded.
   void set_description(int n, const Text& record);
-  // The "S" letter of engine_options (7th character).
+  // Whether the engine trusts its caches (engine_options).
   void trust_cache(bool on);
 
   // Host path and bytes of a DOS file name. Looking at the disk ends the step under way (its
