@@ -434,10 +434,18 @@ void RecordManager::insert_key() {
     set_int(moved, layout::kRecordNumberPos, moved_no);
     write_node(moved);
     Text& top = node_cache(level);
-    top = int_text(root) + chr(level) + int_text(g.key + 9) + chr(11 + 2 * g.key) +
-          pending.substr(0, static_cast<std::size_t>(g.key)) + int_text(moved_no) + replace;
+    // Two entries: the moved left part under the pending key, and the replaced right part; the
+    // saved cursor stands on the second.
+    layout::IndexNode fresh;
+    fresh.head = root;
+    fresh.level = level;
+    fresh.entry_length = g.key + 2;
+    fresh.link = layout::kNodeEntriesPos + fresh.entry_length;
+    fresh.entries = {pending.substr(0, static_cast<std::size_t>(g.key)) + int_text(moved_no),
+                     replace};
+    top = fresh.bytes();
     set_byte(desc(), pos::kHeight, level);
-    save_position(level, g.key + 9);
+    save_position(level, fresh.link);
     write_node(top);
     last_written = root;
     break;
