@@ -31,7 +31,8 @@ std::vector<std::uint32_t> key_order(std::string_view packed, std::size_t stride
   // order does not change what a pass counts.
   std::vector<std::array<std::uint32_t, 256>> counts(key_length);
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t d = 0; d < key_length; ++d) ++counts[d][byte(static_cast<std::uint32_t>(i), d)];
+    for (std::size_t d = 0; d < key_length; ++d)
+      ++counts[d][byte(static_cast<std::uint32_t>(i), d)];
   std::vector<std::uint32_t> moved(n);
   for (std::size_t d = key_length; d-- > 0;) {
     auto& c = counts[d];

@@ -208,43 +208,44 @@ void register_exchange_workloads(const fs::path& folder) {
     const char* name;
     utility::ThoughtFormat format;
   };
-  for (const Way w : {Way{"json", utility::ThoughtFormat::Json},
-                      Way{"jsonl", utility::ThoughtFormat::Jsonl},
-                      Way{"csv", utility::ThoughtFormat::Csv},
-                      Way{"markdown", utility::ThoughtFormat::Markdown}}) {
+  for (const Way w :
+       {Way{"json", utility::ThoughtFormat::Json}, Way{"jsonl", utility::ThoughtFormat::Jsonl},
+        Way{"csv", utility::ThoughtFormat::Csv},
+        Way{"markdown", utility::ThoughtFormat::Markdown}}) {
     auto exported = std::make_shared<std::string>();
     const fs::path out = dir / (std::string("out.") + w.name);
-    benchmark::RegisterBenchmark((std::string("export/") + w.name + "-10000").c_str(),
-                                 [=](benchmark::State& state) {
-                                   prepare();
-                                   const auto run = ready_to_export(dir, *file);
-                                   utility::ExportSetting setting;
-                                   setting.format = w.format;
-                                   setting.host_file = out;
-                                   for (auto _ : state)
-                                     if (utility::export_thoughts(*run->scr, setting).exported !=
-                                         kThoughts)
-                                       throw std::runtime_error("export: not every thought written");
-                                   std::ifstream in(out, std::ios::binary);
-                                   exported->assign(std::istreambuf_iterator<char>(in), {});
-                                 })
+    benchmark::RegisterBenchmark(
+        (std::string("export/") + w.name + "-10000").c_str(),
+        [=](benchmark::State& state) {
+          prepare();
+          const auto run = ready_to_export(dir, *file);
+          utility::ExportSetting setting;
+          setting.format = w.format;
+          setting.host_file = out;
+          for (auto _ : state)
+            if (utility::export_thoughts(*run->scr, setting).exported != kThoughts)
+              throw std::runtime_error("export: not every thought written");
+          std::ifstream in(out, std::ios::binary);
+          exported->assign(std::istreambuf_iterator<char>(in), {});
+        })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     if (w.format == utility::ThoughtFormat::Markdown) continue;
-    benchmark::RegisterBenchmark((std::string("engine/import-") + w.name + "-10000").c_str(),
-                                 [=](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     state.PauseTiming();
-                                     ImportRun run(dir, *file);
-                                     std::ofstream(dir / "IN.FMT", std::ios::binary) << *exported;
-                                     utility::ImportSetting setting;
-                                     setting.format = w.format;
-                                     setting.host_file = dir / "IN.FMT";
-                                     state.ResumeTiming();
-                                     if (utility::import_thoughts(*run.scr, setting).created != kThoughts)
-                                       throw std::runtime_error("import: not every thought created");
-                                   }
-                                 })
+    benchmark::RegisterBenchmark(
+        (std::string("engine/import-") + w.name + "-10000").c_str(),
+        [=](benchmark::State& state) {
+          for (auto _ : state) {
+            state.PauseTiming();
+            ImportRun run(dir, *file);
+            std::ofstream(dir / "IN.FMT", std::ios::binary) << *exported;
+            utility::ImportSetting setting;
+            setting.format = w.format;
+            setting.host_file = dir / "IN.FMT";
+            state.ResumeTiming();
+            if (utility::import_thoughts(*run.scr, setting).created != kThoughts)
+              throw std::runtime_error("import: not every thought created");
+          }
+        })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
   }

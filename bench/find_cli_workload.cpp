@@ -129,7 +129,8 @@ void register_find_cli_workload(const fs::path& folder) {
                 "WHERE c.category = 'AUTHOR' AND c.value = '") +
                 kAuthorSought + "' ORDER BY c.value, c.thought;"};
         for (auto _ : state)
-          if (!run_process(args, {}, 0).ok) state.SkipWithError("the sqlite3 command is missing or failed");
+          if (!run_process(args, {}, 0).ok)
+            state.SkipWithError("the sqlite3 command is missing or failed");
       })
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);

@@ -16,8 +16,8 @@ extern char** environ;
 namespace zarn::bench {
 
 ProcessRun run_process(const std::vector<std::string>& given,
-                       const std::vector<std::string>& extra_env, int ok_status,
-                       bool count_lines, bool measure_memory) {
+                       const std::vector<std::string>& extra_env, int ok_status, bool count_lines,
+                       bool measure_memory) {
   int peak[2] = {-1, -1};
   std::vector<std::string> args = given;
   if (measure_memory) {

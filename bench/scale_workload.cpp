@@ -119,8 +119,8 @@ void make_sqlite(const fs::path& file, int n) {
       sqlite3_bind_int(c, 2, ++slot);
       sqlite3_bind_text(c, 3, k.category.c_str(), -1, SQLITE_TRANSIENT);
       if (k.type == 'C') sqlite3_bind_int(c, 4, std::stoi(k.value));
-      else if (k.type == 'B') sqlite3_bind_text(c, 4, iso(encode_date(k.value)).c_str(), -1,
-                                                SQLITE_TRANSIENT);
+      else if (k.type == 'B')
+        sqlite3_bind_text(c, 4, iso(encode_date(k.value)).c_str(), -1, SQLITE_TRANSIENT);
       else sqlite3_bind_text(c, 4, k.value.c_str(), -1, SQLITE_TRANSIENT);
       sql_step_done(db, c);
     }
@@ -146,18 +146,22 @@ struct Query {
 };
 
 const std::vector<Query>& queries() {
-  const std::string by_value = std::string(kShown) + " FROM cats c JOIN thoughts t ON t.id = c.thought" +
-                               kFirstSlot;
+  const std::string by_value =
+      std::string(kShown) + " FROM cats c JOIN thoughts t ON t.id = c.thought" + kFirstSlot;
   const std::string by_date = std::string(kShown) + " FROM thoughts t" + kFirstSlot;
   static const std::vector<Query> q = {
-      {"find-category", {"find", "--where", "AUTHOR"},
-       by_value + " WHERE c.category = 'AUTHOR' ORDER BY c.value, c.thought;", true},
-      {"find-text", {"find", "--text", kRareWord},
-       by_date + " WHERE instr(t.text, '" + kRareWord + "') > 0 ORDER BY t.date, t.id;", true},
-      {"find-range", {"find", "--where", "SIZE >= 100", "--where", "SIZE <= 199"},
-       by_value +
-           " WHERE c.category = 'SIZE' AND c.value >= 100 AND c.value <= 199"
-           " ORDER BY c.value, c.thought;",
+      {"find-category",
+       {"find", "--where", "AUTHOR"},
+       by_value + " WHERE c.category = 'AUTHOR' ORDER BY c.value, c.thought;",
+       true},
+      {"find-text",
+       {"find", "--text", kRareWord},
+       by_date + " WHERE instr(t.text, '" + kRareWord + "') > 0 ORDER BY t.date, t.id;",
+       true},
+      {"find-range",
+       {"find", "--where", "SIZE >= 100", "--where", "SIZE <= 199"},
+       by_value + " WHERE c.category = 'SIZE' AND c.value >= 100 AND c.value <= 199"
+                  " ORDER BY c.value, c.thought;",
        true},
       {"find-all", {"find"}, by_date + " ORDER BY t.date, t.id;", true},
       {"export", {"export"}, ".dump", false},
@@ -288,8 +292,9 @@ void print_scale_table(const std::map<std::string, double>& seconds,
   for (const Query& q : queries()) {
     if (ms(run_name("engine", q, kLargest)) < 0) continue;
     if (!any) {
-      std::printf("\nscale (ms, zarn / sqlite = ratio; growth = the time at %d over the time at %d)\n",
-                  kLargest, kSizes[0]);
+      std::printf(
+          "\nscale (ms, zarn / sqlite = ratio; growth = the time at %d over the time at %d)\n",
+          kLargest, kSizes[0]);
       any = true;
     }
     std::printf("  %-14s", q.name);
@@ -298,7 +303,8 @@ void print_scale_table(const std::map<std::string, double>& seconds,
       if (z < 0 || l <= 0) std::printf("  %5d: %26s", n, "-");
       else std::printf("  %5d: %7.1f / %6.1f = %5.2f", n, z, l, z / l);
     }
-    const double z1 = ms(run_name("engine", q, kSizes[0])), l1 = ms(run_name("sqlite", q, kSizes[0]));
+    const double z1 = ms(run_name("engine", q, kSizes[0])),
+                 l1 = ms(run_name("sqlite", q, kSizes[0]));
     const double zg = ms(run_name("engine", q, kLargest)) / z1;
     const double lg = ms(run_name("sqlite", q, kLargest)) / l1;
     if (z1 > 0 && l1 > 0)

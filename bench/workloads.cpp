@@ -85,9 +85,8 @@ std::vector<Store> stores(const IndexShape& shape) {
   s.push_back({"sqlite", "per-insert-normal", [] {
                  return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalNormal);
                }});
-  s.push_back({"sqlite", "per-insert-durable", [] {
-                 return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalFull);
-               }});
+  s.push_back({"sqlite", "per-insert-durable",
+               [] { return std::make_unique<SqliteStore>(SqliteStore::Mode::PerInsertWalFull); }});
   return s;
 }
 

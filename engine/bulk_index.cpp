@@ -61,7 +61,7 @@ void PackedIndex::write(std::string_view sorted, int first,
       node.assign({static_cast<char>(object_), static_cast<char>(mark_), static_cast<char>(l + 1)});
       if (leaf) node += int_text(j + 1 < leaves ? at + 1 : 0);
       else node += Text{static_cast<char>(kNodeEntriesPos), '\0'};  // the cursor at the first entry
-      node += '\0';  // the end position, set below
+      node += '\0';                                                 // the end position, set below
       if (leaf) {
         const std::size_t from = j * per_leaf_, to = std::min(entries_, from + per_leaf_);
         if (to > from) node.append(sorted.substr(from * e, (to - from) * e));

@@ -199,8 +199,8 @@ class RecordManager {
   void find(Cross cross, int mode);
   void found();
   void not_found();
-  // The search replace and delete start with: the path read again unless the engine trusts its caches,
-  // then the key's leaf position. Gives the entry argument as padded and the caller's mode, or
+  // The search replace and delete start with: the path read again unless the engine trusts its
+  // caches, then the key's leaf position. Gives the entry argument as padded and the caller's mode, or
   // nothing (after not_found) when the key is absent.
   std::optional<Text> search_for_update(const Geometry& g, int& mode);
   void finish_update(const Text& entry, int level, int last_written, int mode);

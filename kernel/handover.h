@@ -68,14 +68,14 @@ struct HandoverBlock {
   int select_index = 0;                        // index used by the last selection
   Text select_key;                             // resume point of the last selection scan
   int select_keylen = 0;
-  Text current_thought;  // first record of the current thought
+  Text current_thought;    // first record of the current thought
   ThoughtList prior_list;  // home of the selection
   int prior_pos = 0;
   ThoughtList kept_list;  // home of the collection
   int kept_pos = 0;
   ThoughtList collected = "A";  // the active list, or "A" when none is active
-  int collected_pos = 0;  // 1-based byte index of the current entry
-  int function_code = 0;  // service requested from ZARNO (fn:: in kernel/module_codes.h)
+  int collected_pos = 0;        // 1-based byte index of the current entry
+  int function_code = 0;        // service requested from ZARNO (fn:: in kernel/module_codes.h)
   int left_margin = 1, right_margin = 80;  // editor margins
   Text tab_stops = Text{10, 20, 30, 40, 50, 60, 70};
   Text edit_mode;  // editor mode letter

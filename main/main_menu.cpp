@@ -10,7 +10,6 @@
 #include "main/review.h"
 #include "main/selection.h"
 #include "main/thought_list_screen.h"
-#include "thoughts/thought_room.h"
 #include "main/zarnm.h"
 #include "screen/coded_line.h"
 #include "screen/forms.h"
@@ -94,8 +93,7 @@ void warn_when_nearly_full(Zarnm& m) {
   const Text& name = m.block().app_name;
   Text message;
   if (left < kRecordsLeftWarning) {
-    if (thoughts == 0)
-      message = thoughts::full_application_message(m.block(), m.rm);
+    if (thoughts == 0) message = thoughts::full_application_message(m.block(), m.rm);
     else if (thoughts::records_left_after_reorganizing(m.block(), m.rm) >= kRecordsLeftWarning)
       message = name + " is nearly full (room for about" + number_text(thoughts) +
                 "more thoughts): reorganize it";

@@ -106,7 +106,8 @@ void previous_thought(Zarnm& m) {
     }
     p -= 2;
     if (!is_tombstone(list, p)) break;
-    list.erase_entry(static_cast<std::size_t>(p - 1));  // p now addresses the entry after the cut one
+    list.erase_entry(
+        static_cast<std::size_t>(p - 1));  // p now addresses the entry after the cut one
   }
   b.collected_pos = p;
   show_thought(m);

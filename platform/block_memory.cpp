@@ -24,7 +24,8 @@ BlockMemory::BlockMemory(std::size_t size, bool large_pages) : size_(size) {
   if (m == MAP_FAILED) throw std::bad_alloc();
   map_ = static_cast<char*>(m);
   const auto a = reinterpret_cast<std::uintptr_t>(map_);
-  base_ = reinterpret_cast<char*>((a + kLargePage - 1) & ~static_cast<std::uintptr_t>(kLargePage - 1));
+  base_ =
+      reinterpret_cast<char*>((a + kLargePage - 1) & ~static_cast<std::uintptr_t>(kLargePage - 1));
 #ifdef MADV_HUGEPAGE
   if (large_pages) ::madvise(base_, size_, MADV_HUGEPAGE);  // a hint: it works as well without
 #endif

@@ -201,7 +201,8 @@ Text RandomFile::read(int n) const {
 
 void RandomFile::read_records(int first, int count, char* out) const {
   if (first < 1 || count < 0) throw DosError("bad record number in " + path_.string());
-  const std::size_t len = static_cast<std::size_t>(reclen_), size = len * static_cast<std::size_t>(count);
+  const std::size_t len = static_cast<std::size_t>(reclen_),
+                    size = len * static_cast<std::size_t>(count);
   const off_t at = static_cast<off_t>(first - 1) * reclen_;
   std::size_t got = 0;
   while (got < size) {
@@ -253,8 +254,7 @@ void RandomFile::write(int n, std::string_view data) {
 
 void RandomFile::write_records(int first, std::string_view data) {
   const auto len = static_cast<std::size_t>(reclen_);
-  if (first < 1 || data.size() % len != 0)
-    throw DosError("bad records for " + path_.string());
+  if (first < 1 || data.size() % len != 0) throw DosError("bad records for " + path_.string());
   if (journal_) {
     for (std::size_t i = 0; i < data.size(); i += len)
       write(first + static_cast<int>(i / len), data.substr(i, len));

@@ -1,9 +1,9 @@
 #include "platform/pdf_printer.h"
 
-#include <dlfcn.h>
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -37,16 +37,18 @@ constexpr double kUnderlineWeight = 0.05;
 // The libraries are loaded when the first page is drawn, not at each start of zarn: the
 // commands that print nothing (find, apps, ...) do not pay for loading them and what they load.
 // Each call the printer makes is looked up once.
-#define ZARN_PDF_CALLS(X) \
-  X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_ft_font_face_create_for_ft_face) \
-  X(cairo_line_to) X(cairo_matrix_init) X(cairo_move_to) X(cairo_pdf_surface_create_for_stream) \
-  X(cairo_pdf_surface_set_metadata) X(cairo_rectangle) X(cairo_set_font_face) \
-  X(cairo_set_font_matrix) X(cairo_set_line_width) X(cairo_set_source_rgb) X(cairo_show_page) \
-  X(cairo_show_text_glyphs) X(cairo_status) X(cairo_status_to_string) X(cairo_stroke) \
-  X(cairo_surface_destroy) X(cairo_surface_finish) X(cairo_surface_status) \
-  X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch) X(FcNameParse) X(FcPatternDestroy) \
-  X(FcPatternGetString) \
-  X(FT_Get_Char_Index) X(FT_Init_FreeType) X(FT_Load_Char) X(FT_New_Face)
+#define ZARN_PDF_CALLS(X)                                                                        \
+  X(cairo_create)                                                                                \
+  X(cairo_destroy) X(cairo_fill) X(cairo_ft_font_face_create_for_ft_face) X(cairo_line_to)       \
+      X(cairo_matrix_init) X(cairo_move_to) X(cairo_pdf_surface_create_for_stream)               \
+          X(cairo_pdf_surface_set_metadata) X(cairo_rectangle) X(cairo_set_font_face)            \
+              X(cairo_set_font_matrix) X(cairo_set_line_width) X(cairo_set_source_rgb)           \
+                  X(cairo_show_page) X(cairo_show_text_glyphs) X(cairo_status)                   \
+                      X(cairo_status_to_string) X(cairo_stroke) X(cairo_surface_destroy)         \
+                          X(cairo_surface_finish) X(cairo_surface_status) X(FcConfigSubstitute)  \
+                              X(FcDefaultSubstitute) X(FcFontMatch) X(FcNameParse)               \
+                                  X(FcPatternDestroy) X(FcPatternGetString) X(FT_Get_Char_Index) \
+                                      X(FT_Init_FreeType) X(FT_Load_Char) X(FT_New_Face)
 
 struct Library {
   std::string problem;  // why the libraries cannot be used; empty when they can
@@ -62,8 +64,8 @@ const Library& lib() {
     for (const char* name : {"libcairo.so.2", "libfontconfig.so.1", "libfreetype.so.6"}) {
       void* h = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
       if (!h) {
-        l.problem = std::string("the PDF libraries are not installed (Debian's libcairo2): ") +
-                    ::dlerror();
+        l.problem =
+            std::string("the PDF libraries are not installed (Debian's libcairo2): ") + ::dlerror();
         return l;
       }
       handles.push_back(h);  // kept for the process's life
@@ -123,8 +125,7 @@ std::string font_file(const char* pattern) {
 }
 
 // Opens a face; its problem, empty when it holds every glyph of the character set.
-std::string open_face(FT_Library library, const char* pattern, bool bold, Face& face,
-                      FT_Face& ft) {
+std::string open_face(FT_Library library, const char* pattern, bool bold, Face& face, FT_Face& ft) {
   const std::string file = font_file(pattern);
   if (file.empty() || lib().FT_New_Face(library, file.c_str(), 0, &ft) != 0) return missing_font();
   if (bold != ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0))
@@ -236,8 +237,7 @@ struct PdfPrinter::Document {
   }
 };
 
-PdfPrinter::PdfPrinter(std::string target, PdfSettings settings,
-                       std::chrono::milliseconds patience)
+PdfPrinter::PdfPrinter(std::string target, PdfSettings settings, std::chrono::milliseconds patience)
     : target_(std::move(target)), settings_(std::move(settings)), patience_(patience) {}
 
 PdfPrinter::~PdfPrinter() = default;
@@ -261,7 +261,8 @@ bool PdfPrinter::begin() {
   if (failed_) return false;
   if (doc_) return true;
   problem_.clear();
-  if (target_.empty() || target_ == "|") return fail("ZARN_PRINTER names no file or command after pdf:");
+  if (target_.empty() || target_ == "|")
+    return fail("ZARN_PRINTER names no file or command after pdf:");
   const Fonts& f = fonts();
   if (!f.problem.empty()) return fail(f.problem);
   auto doc = std::make_unique<Document>();
@@ -335,26 +336,28 @@ bool PdfPrinter::draw_page(int page_length) {
       const Face& face = run.effects & kBold ? f.bold : f.regular;
       lib().cairo_set_font_face(cr, face.cairo);
       cairo_matrix_t m;
-      lib().cairo_matrix_init(&m, x_scale, 0, run.effects & kBlink ? -kSlant * y_scale : 0, y_scale, 0,
-                        0);
+      lib().cairo_matrix_init(&m, x_scale, 0, run.effects & kBlink ? -kSlant * y_scale : 0, y_scale,
+                              0, 0);
       lib().cairo_set_font_matrix(cr, &m);
       glyphs.clear();
       clusters.clear();
       text.clear();
       for (std::size_t i = 0; i < run.text.size(); ++i) {
         // Blanks are drawn too, as the blank glyph: a reader then finds every blank in the text.
-        const int c = static_cast<unsigned char>(run.text[i]) == 0 ? ' ' : static_cast<unsigned char>(run.text[i]);
+        const int c = static_cast<unsigned char>(run.text[i]) == 0
+                          ? ' '
+                          : static_cast<unsigned char>(run.text[i]);
         const std::string u = utf8(cp437_glyph(c));
-        glyphs.push_back({face.glyph[static_cast<std::size_t>(c)],
-                          x + static_cast<double>(i) * cell, baseline});
+        glyphs.push_back(
+            {face.glyph[static_cast<std::size_t>(c)], x + static_cast<double>(i) * cell, baseline});
         clusters.push_back({static_cast<int>(u.size()), 1});
         text += u;
       }
       if (!glyphs.empty())
         lib().cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs.data(),
-                               static_cast<int>(glyphs.size()), clusters.data(),
-                               static_cast<int>(clusters.size()),
-                               static_cast<cairo_text_cluster_flags_t>(0));
+                                     static_cast<int>(glyphs.size()), clusters.data(),
+                                     static_cast<int>(clusters.size()),
+                                     static_cast<cairo_text_cluster_flags_t>(0));
       if (run.effects & kUnderline) {
         const double y = baseline + line_height * kUnderlineDrop;
         lib().cairo_set_line_width(cr, line_height * kUnderlineWeight);
@@ -401,8 +404,7 @@ bool PdfPrinter::close(const Interrupted& interrupted) {
     lib().cairo_surface_finish(doc_->surface);
     if (lib().cairo_surface_status(doc_->surface) != CAIRO_STATUS_SUCCESS)
       ok = fail("the PDF cannot be made");
-    else
-      pdf = std::move(doc_->bytes);
+    else pdf = std::move(doc_->bytes);
   }
   doc_.reset();
   page_.clear();

@@ -151,8 +151,9 @@ bool SinkPrinter::wait_command(const Interrupted& interrupted) {
     if (r == child_) {
       child_ = -1;
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-      why(WIFEXITED(status) ? "the command exited with status " + std::to_string(WEXITSTATUS(status))
-                            : "the command was ended by signal " + std::to_string(WTERMSIG(status)));
+      why(WIFEXITED(status)
+              ? "the command exited with status " + std::to_string(WEXITSTATUS(status))
+              : "the command was ended by signal " + std::to_string(WTERMSIG(status)));
       return false;
     }
     if (r < 0 && errno != EINTR) {

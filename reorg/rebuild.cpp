@@ -201,7 +201,8 @@ class Rebuilder {
                           (first == 0 && byte_at(rec, kContinuationTextPos + 1) == kEndOfLines);
     if (no_lines || byte_at(rec, kObjectPos) != 0 || byte_at(rec, kMarkPos) != kThoughtFile)
       return false;
-    if (!packed_lines_fault(std::string_view(rec).substr(kContinuationTextPos - 1), kContinuationRoom)
+    if (!packed_lines_fault(std::string_view(rec).substr(kContinuationTextPos - 1),
+                            kContinuationRoom)
              .empty())
       return false;
     chain_of_[static_cast<std::size_t>(link)] = chain;

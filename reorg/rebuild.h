@@ -47,6 +47,7 @@ struct RebuildCounts {
 // std::runtime_error; a failing read or write throws platform::DosError.
 RebuildCounts rebuild(Session& s, engine::RecordManager& rm,
                       const engine::Descriptions& descriptions, const platform::RandomFile& work,
-                      int last, platform::RandomFile& out, const std::function<void(int)>& progress);
+                      int last, platform::RandomFile& out,
+                      const std::function<void(int)>& progress);
 
 }  // namespace zarn::reorg

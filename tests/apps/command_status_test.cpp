@@ -45,8 +45,7 @@ TEST(CommandStatus, EveryFailureHasItsStatusAndMessage) {
       {"an end without words", [] { end_run(0); }, 3, "the command ended before its work was done"},
       {"a hand-over", [] { hand_over(ModuleKind::O); }, 3,
        "the command ended before its work was done"},
-      {"a step not stored",
-       [&] { throw platform::StepNotStored(full, "/h/BOOKS.T22", false); }, 3,
+      {"a step not stored", [&] { throw platform::StepNotStored(full, "/h/BOOKS.T22", false); }, 3,
        "DISK FULL writing BOOKS.T22: the last step was not stored"},
       {"a platform failure", [&] { throw full; }, 3, "No space left on device"},
       {"a signal", [] { throw platform::EndRequested(15); }, 143, "the run was asked to end"},
@@ -74,11 +73,15 @@ TEST(CommandStatus, EveryFailureHasItsStatusAndMessage) {
 
 TEST(CommandStatus, AReturnedStatusStandsAndAFailedOutputIsAFailure) {
   std::ostringstream out, err;
-  EXPECT_EQ(run_command("export", [] { return kExitNone; }, out, err), kExitNone);
+  EXPECT_EQ(run_command(
+                "export", [] { return kExitNone; }, out, err),
+            kExitNone);
   EXPECT_EQ(err.str(), "");
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);
-  EXPECT_EQ(run_command("find", [] { return kExitOk; }, broken, err), kExitCannot);
+  EXPECT_EQ(run_command(
+                "find", [] { return kExitOk; }, broken, err),
+            kExitCannot);
   EXPECT_EQ(err.str(), "zarn: find: the standard output could not be written\n");
 }
 

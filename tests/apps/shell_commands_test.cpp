@@ -159,8 +159,7 @@ TEST(ShellCommands, BadArgumentsNameTheArgumentAndChangeNothing) {
 TEST(ShellCommands, EachCommandTellsItsUsageWithoutTouchingTheHome) {
   test::TempDir dir;
   const fs::path home = dir.path() / "not-yet";
-  for (const char* command :
-       {"apps", "find", "import", "export", "print", "reorganize", "check"}) {
+  for (const char* command : {"apps", "find", "import", "export", "print", "reorganize", "check"}) {
     SCOPED_TRACE(command);
     const test::ProcessResult r =
         test::run_zarn_process({command, "--help"}, {{"ZARN_HOME", home.string()}});
@@ -503,8 +502,8 @@ TEST(ShellCommands, PrintSendsThePagesToThePrinterOrAPdfAndSaysWhereOrWhyNot) {
   // file LPT1.PRN of the home folder, which gets the printer's bytes.
   r = books.zarn({"print"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "4 thought(s) printed, sent to the file " + (books.home() / "LPT1.PRN").string() +
-                       "\n");
+  EXPECT_EQ(r.out, "4 thought(s) printed, sent to the file " +
+                       (books.home() / "LPT1.PRN").string() + "\n");
   const std::string bytes = test::file_contents(books.home() / "LPT1.PRN");
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 4);
   EXPECT_NE(bytes.find("\r\n\r\nDune by Herbert\r\nSand and spice\r\n\f"), std::string::npos);
@@ -517,10 +516,14 @@ TEST(ShellCommands, PrintSendsThePagesToThePrinterOrAPdfAndSaysWhereOrWhyNot) {
   };
   const Case cases[] = {
       {{"print", "--current"}, "", 1, "there is no current thought in BOOKS"},
-      {{"print"}, "|cat > /dev/null; exit 3", 3,
+      {{"print"},
+       "|cat > /dev/null; exit 3",
+       3,
        "PRINTER NOT AVAILABLE: the command exited with status 3 (the command cat > /dev/null; "
        "exit 3)"},
-      {{"print", "-o", (books.home() / "none" / "x.pdf").string()}, "", 3,
+      {{"print", "-o", (books.home() / "none" / "x.pdf").string()},
+       "",
+       3,
        "PRINTER NOT AVAILABLE: "},
       {{"print"}, "pdf:", 3, "ZARN_PRINTER=pdf: names nothing to print to"},
   };

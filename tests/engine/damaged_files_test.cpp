@@ -221,7 +221,8 @@ TEST(DamagedIndex, KeysOutOfOrderInANode) {
     ThreeLeaves t;
     const Text leaf = t.es.disk_record(t.es.main_file(), t.leaves[1]);
     const int e = ThreeLeaves::kKey, at = layout::kNodeEntriesPos + 3 * e;
-    t.es.poke(t.es.main_file(), t.leaves[1], at, leaf.substr(at - 1 + e, e) + leaf.substr(at - 1, e));
+    t.es.poke(t.es.main_file(), t.leaves[1], at,
+              leaf.substr(at - 1 + e, e) + leaf.substr(at - 1, e));
     t.forget();
     expect_system_error(t.es, err::kNodeOrder, 68, [&] { t.scan(); });
     t.forget();

@@ -134,9 +134,9 @@ TEST(IndexOps, MiddleSplitAndFirstRootSplit) {
   EXPECT_EQ(top.stored_end, 11 + 2 * 15);
   ASSERT_EQ(top.entries.size(), 2u);
   // The new root byte for byte from its level on: the two entries, blanks after them.
-  EXPECT_EQ(mid(es.disk_record(es.main_file(), root), layout::kNodeLevelPos, 253),
-            pad(chr(2) + int_text(15 + 9) + chr(11 + 2 * 15) + top.entries[0] + top.entries[1],
-                253));
+  EXPECT_EQ(
+      mid(es.disk_record(es.main_file(), root), layout::kNodeLevelPos, 253),
+      pad(chr(2) + int_text(15 + 9) + chr(11 + 2 * 15) + top.entries[0] + top.entries[1], 253));
   int left = layout::IndexNode::child_of(top.entries[0], kAlphaKey),
       right = layout::IndexNode::child_of(top.entries[1], kAlphaKey);
   EXPECT_NE(left, root);

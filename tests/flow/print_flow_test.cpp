@@ -314,8 +314,8 @@ TEST_F(PrintFlow, AFinishedJobSaysWhereItsPagesWent) {
   g.current = g.add({"text"});
   g.print_with("");
   g.run();
-  EXPECT_EQ(g.row(25), "*** END OF PRINTING ***        Sent to ..." + std::string(24, 'q') +
-                           " -o sides=two");
+  EXPECT_EQ(g.row(25),
+            "*** END OF PRINTING ***        Sent to ..." + std::string(24, 'q') + " -o sides=two");
 }
 
 // A printer that keeps the job waiting at its end: it asks whether to give up once and says what

@@ -49,8 +49,7 @@ TEST_F(PdfFlow, ThePdfHoldsThePagesTheFormatterMade) {
   platform::PdfPrinter pdf(file.string(), {});
   g.printer.through = &pdf;
   print(g);
-  EXPECT_TRUE(g.row(25).starts_with("*** END OF PRINTING ***        Sent to "))
-      << g.row(25);
+  EXPECT_TRUE(g.row(25).starts_with("*** END OF PRINTING ***        Sent to ")) << g.row(25);
   EXPECT_EQ(g.printer.output, "");  // never an escape byte
 
   const auto pages = byte_pages(bytes.printer.output);
@@ -84,7 +83,7 @@ TEST_F(PdfFlow, APdfThatCannotBeWrittenIsNotAvailableAndLeavesNothing) {
   g.run();
   EXPECT_EQ(g.row(25), "PRINTER NOT AVAILABLE");
   EXPECT_EQ(g.f.t.row(18).substr(35, 4), "    ");  // no copy was taken
-  EXPECT_EQ(g.f.t.pf.display.cursor_row(), 20);   // back at the option prompt
+  EXPECT_EQ(g.f.t.pf.display.cursor_row(), 20);    // back at the option prompt
   EXPECT_FALSE(fs::exists(folder));
 }
 

@@ -79,8 +79,8 @@ TEST_F(StepFailure, ADiskErrorAfterTheJournalStoresTheThoughtOnceAndKeepsNoText)
   platform::file_layer::arm(FaultPlan::fail_at(Op::Write, 1, EIO, "BOOKS.T22"));
   new_thought("IN THE JOURNAL");
   run_from(ModuleKind::M);
-  EXPECT_TRUE(row_has(
-      24, "ERROR >>> DISK ERROR writing BOOKS.T22: the last step is kept in its journal"))
+  EXPECT_TRUE(
+      row_has(24, "ERROR >>> DISK ERROR writing BOOKS.T22: the last step is kept in its journal"))
       << t.row(24);
   EXPECT_FALSE(row_has(25, kTextKept)) << t.row(25);
   platform::file_layer::disarm();
@@ -182,9 +182,10 @@ TEST_F(StepFailure, AFileFullOfLiveThoughtsIsToldToStartAnotherApplication) {
       app.rm().select_file(engine::layout::kThoughtFile);
       const int left = app.rm().records_left();
       if (left <= target) break;
-      app.add_thought(date_code(1990, 1, 5),
-                      std::vector<Text>(static_cast<std::size_t>(std::clamp(left - target - 4, 1, 400)),
-                                        Text(240, 'x')));
+      app.add_thought(
+          date_code(1990, 1, 5),
+          std::vector<Text>(static_cast<std::size_t>(std::clamp(left - target - 4, 1, 400)),
+                            Text(240, 'x')));
     }
     app.close();
     t.session.close_all_files();

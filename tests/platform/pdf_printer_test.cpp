@@ -60,7 +60,8 @@ TEST_F(PdfPrinterTest, EveryCharacterComesBackAsItsGlyphInTheEmbeddedFont) {
   std::getline(rows, line);
   std::getline(rows, line);
   int listed = 0;
-  for (; std::getline(rows, line); ++listed) EXPECT_NE(line.find(" yes "), std::string::npos) << line;
+  for (; std::getline(rows, line); ++listed)
+    EXPECT_NE(line.find(" yes "), std::string::npos) << line;
   EXPECT_GT(listed, 0);
 }
 
@@ -81,8 +82,8 @@ TEST_F(PdfPrinterTest, BoldUnderlinedAndReversedLinesShowInThePixels) {
   EXPECT_GT(bold.ink, plain.ink * 5 / 4) << "bold carries more ink";
   EXPECT_LT(plain.longest_run, width / 4);
   EXPECT_GE(under.longest_run, width * 9 / 10) << "a rule under the characters";
-  const long cell = static_cast<long>(reverse.right - reverse.left + 1) *
-                    (reverse.bottom - reverse.top + 1);
+  const long cell =
+      static_cast<long>(reverse.right - reverse.left + 1) * (reverse.bottom - reverse.top + 1);
   EXPECT_GT(reverse.ink, cell * 3 / 5) << "a dark cell";
 }
 
@@ -114,8 +115,8 @@ TEST_F(PdfPrinterTest, AWideOrCondensedLineIsNeverCutOff) {
   p.line(3, {R{0, wide}});
   p.end_page(66);
   ASSERT_TRUE(p.close());
-  EXPECT_EQ(test::pdf_pages(file), (std::vector<std::vector<std::string>>{
-                                       {condensed}, {condensed, wide}}));
+  EXPECT_EQ(test::pdf_pages(file),
+            (std::vector<std::vector<std::string>>{{condensed}, {condensed, wide}}));
   for (int n : {1, 2}) {
     const test::GrayPage page = test::render_page(file, n, 72);
     for (const test::Band& b : test::ink_bands(page)) {

@@ -149,8 +149,8 @@ TEST(Leftovers, DraftsJournalsAndWorkFilesGoUnlessSomeoneHoldsThem) {
   for (const auto& p : left) touch(p);
   for (const auto& p : kept) touch(p);
   // Another installation's reorganization is building HELD on the shared drive.
-  const auto held = platform::FileLock::take(c / "HELD.REORG-DRAFT.T22",
-                                             platform::FileLock::Kind::Exclusive);
+  const auto held =
+      platform::FileLock::take(c / "HELD.REORG-DRAFT.T22", platform::FileLock::Kind::Exclusive);
   ASSERT_NE(held, nullptr);
   std::vector<fs::path> removed = reorg::tidy_leftovers(dos);
   std::sort(removed.begin(), removed.end());

@@ -57,7 +57,8 @@ std::vector<std::vector<std::string>> pdf_pages(const std::filesystem::path& pdf
   // The physical layout at the pitch of a printer's pica (7.2 points), so that runs of blanks
   // come back as they were printed. pdftotext ends every page with a form feed.
   return split_pages(
-      checked(run_process("pdftotext", {"-layout", "-fixed", "7.2", pdf.string(), "-"}), "pdftotext"),
+      checked(run_process("pdftotext", {"-layout", "-fixed", "7.2", pdf.string(), "-"}),
+              "pdftotext"),
       true);
 }
 

@@ -37,10 +37,10 @@ GrayPage render_page(const std::filesystem::path& pdf, int page, int dpi);
 // The bands of rows that hold ink, from the top: each band a printed line. Bands fewer than
 // `gap` empty rows apart are one (a line and the rule under it).
 struct Band {
-  int top, bottom;    // rows, inclusive
-  int left, right;    // the ink's extent, inclusive
-  long ink;           // dark pixels
-  int longest_run;    // the longest horizontal run of dark pixels in one row
+  int top, bottom;  // rows, inclusive
+  int left, right;  // the ink's extent, inclusive
+  long ink;         // dark pixels
+  int longest_run;  // the longest horizontal run of dark pixels in one row
 };
 std::vector<Band> ink_bands(const GrayPage& page, int gap = 1);
 

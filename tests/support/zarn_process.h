@@ -21,8 +21,8 @@ struct ProcessLimits {
 };
 
 struct ProcessResult {
-  int status = -1;  // exit status; -1 when it did not exit normally
-  int signal = 0;   // the signal that ended it, when one did
+  int status = -1;         // exit status; -1 when it did not exit normally
+  int signal = 0;          // the signal that ended it, when one did
   bool timed_out = false;  // killed at the time limit
   bool cut = false;        // killed because its output passed the limit
   std::string out, err;

@@ -36,7 +36,7 @@ TEST(TextSearch, ALineEndCountsAsABlank) {
       {{"abcdefghijkl", "mnop"}, "jkl mnop", true},
       {{"abc"}, " ", false},  // no line end after the last line
       {{"abc", "def"}, " ", true},
-      {{"Tax notes"}, "TAX", false},  // case counts
+      {{"Tax notes"}, "TAX", false},    // case counts
       {{coded, "x"}, "HELLO x", true},  // a coded line's characters, not its codes
       {{coded}, "\x70", false},
       {{"x", coded}, "x HEL", true},
