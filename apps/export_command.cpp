@@ -163,8 +163,7 @@ int run_export_command(const std::vector<std::string>& args, std::ostream& out, 
   // The collection and the current thought are the application's saved state; one that has
   // none yet is left without it rather than written.
   rm.select_file(engine::layout::kAppStateFile);
-  rm.read_first_record();
-  if (rm.rec_no > 0) load_application_state(scr);
+  if (rm.first_record()) load_application_state(scr);
   if (what == 'S') begin_query(s, rm, a, choice.query);
 
   s.block.ie_options = o.bytes();

@@ -71,8 +71,7 @@ int run_print_command(const std::vector<std::string>& args, std::ostream& out) {
   // The print options, title, collection and current thought are the application's saved
   // state; one that has none yet prints with the defaults.
   rm.select_file(engine::layout::kAppStateFile);
-  rm.read_first_record();
-  if (rm.rec_no > 0) utility::load_application_state(u.scr);
+  if (rm.first_record()) utility::load_application_state(u.scr);
   else b.print_options = engine::default_print_options();
   if (what == 'S') begin_query(s, rm, a, choice.query);
 

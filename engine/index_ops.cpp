@@ -533,4 +533,25 @@ void RecordManager::delete_key() {
   finish_update(entry, level, last_written, mode);
 }
 
+bool RecordManager::insert(std::string_view entry) {
+  key_text = Text(entry);
+  match_len = 0;
+  insert_key();
+  return rec_no > 0;
+}
+
+bool RecordManager::replace(std::string_view entry) {
+  key_text = Text(entry);
+  match_len = 0;
+  replace_key();
+  return rec_no > 0;
+}
+
+bool RecordManager::erase(std::string_view entry) {
+  key_text = Text(entry);
+  match_len = 0;
+  delete_key();
+  return rec_no > 0;
+}
+
 }  // namespace zarn::engine

@@ -331,6 +331,17 @@ void RecordManager::read_first_record() {
   read_record(r);
 }
 
+std::optional<int> RecordManager::first_record() {
+  read_first_record();
+  if (rec_no < 1) return std::nullopt;
+  return rec_no;
+}
+
+int RecordManager::allocate() {
+  allocate_record();
+  return rec_no;
+}
+
 void RecordManager::write_record() {
   int f = write_slot();
   int r = int_at(rec_image, layout::kRecordNumberPos);

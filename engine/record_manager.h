@@ -142,6 +142,22 @@ class RecordManager {
   void replace_key();
   void delete_key();
 
+  // ---- typed calls ----
+  // The operations above with their argument and their result, for callers outside the engine;
+  // the call state is left as the operation leaves it.
+  //
+  // The exact entry inserted into the current index: false when it was already present.
+  bool insert(std::string_view entry);
+  // The current index's entry with this key replaced by `entry`: false when there was none.
+  bool replace(std::string_view entry);
+  // The exact entry deleted from the current index: false when it was not there.
+  bool erase(std::string_view entry);
+  // A record of the current object's data file for a new record: its number.
+  int allocate();
+  // The first record of the current object, read into rec_image: its number, or nothing when the
+  // object has none yet.
+  std::optional<int> first_record();
+
   // ZARNO: called before a data file is extended (the module clears the message rows), and when
   // a data file gets its first records, with app_name (the module shows "CREATING-> " and it).
   // The engine draws nothing itself.

@@ -127,9 +127,7 @@ void remove_use(Zarnm& m, std::string_view o, std::string_view e, int k, int t) 
   }
   if (!shared) {
     m.rm.select_file(thoughts::def_type(o));
-    m.rm.key_text = thoughts::value_entry(n, value, t);
-    m.rm.delete_key();
-    if (m.rm.rec_no < 1)
+    if (!m.rm.erase(thoughts::value_entry(n, value, t)))
       system_error(m.session(), module_err::kValueKeyNotRemoved, m.rm.cur_object);
   }
   if (!e.empty() && thoughts::def_name(e) == thoughts::def_name(o))

@@ -118,9 +118,7 @@ void store(Zarnm& m, int k) {
     Text& d = table_entry(m, first);
     thoughts::set_def_pattern(d, pattern);
     m.rm.select_file(thoughts::kCategoryIndex);
-    m.rm.key_text = d;
-    m.rm.replace_key();
-    if (m.rm.rec_no < 1)
+    if (!m.rm.replace(d))
       system_error(m.session(), module_err::kCategoryNotReplaced, m.rm.cur_object);
     b.category_choice = pattern;
   }

@@ -24,9 +24,8 @@ void remove_categorization(Session& s, engine::RecordManager& rm, int c, const T
   const int type = thoughts::def_type(d);
 
   rm.select_file(type);
-  rm.key_text = thoughts::value_entry(c, thoughts::value_key_of_slot(rm, type, slot_value), t);
-  rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
+  if (!rm.erase(thoughts::value_entry(c, thoughts::value_key_of_slot(rm, type, slot_value), t)))
+    system_error(s, module_err::kValueKeyNotDeleted, rm.cur_object);
 
   thoughts::give_up_use(s, rm, d, module_err::kCategoryNotDeleted);
 }
@@ -77,9 +76,8 @@ void erase_thought(Session& s, engine::RecordManager& rm, const Text& thought) {
   abandon_records(s, rm, t, rec.link);
 
   rm.select_file(layout::kDateIndex);
-  rm.key_text = int_hi_text(rec.date) + int_text(t);
-  rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, module_err::kDateKeyNotDeleted, rm.cur_object);
+  if (!rm.erase(int_hi_text(rec.date) + int_text(t)))
+    system_error(s, module_err::kDateKeyNotDeleted, rm.cur_object);
 
   // Every list that names the thought, the active one included; with no list active the parked
   // selection must not keep it either.

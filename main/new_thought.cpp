@@ -77,8 +77,7 @@ void new_thought(Zarnm& m) {
   s.step_text.assign(b.pool.begin() + 1, b.pool.begin() + 1 + b.text_last);
 
   m.rm.select_file(kThoughtFile);
-  m.rm.allocate_record();
-  const int r = m.rm.rec_no;
+  const int r = m.rm.allocate();
   store_thought_text(m, engine::layout::new_thought_start(r, b.today) + int_text(0));
 
   if (auto label = thoughts::list_switch(m.session(), "G")) scr.screen_label = *label;
@@ -86,9 +85,7 @@ void new_thought(Zarnm& m) {
   // The key is built from the date written into the record, so that the record and its key
   // always agree (today_key holds the same two bytes).
   m.rm.select_file(kDateIndex);
-  m.rm.key_text = int_hi_text(b.today) + int_text(r);
-  m.rm.insert_key();
-  if (m.rm.rec_no == -1)
+  if (!m.rm.insert(int_hi_text(b.today) + int_text(r)))
     system_error(m.session(), module_err::kNewDateKeyNotFiled, m.rm.cur_object);
   m.rm.release();
 

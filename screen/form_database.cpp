@@ -132,8 +132,7 @@ void build_form_database(Session& s, engine::RecordManager& rm,
     const auto& t = texts[i];
     if (last_of[chr(t.kind) + pad(t.name, kNameLength)] != i) continue;
     rm.select_file(kTextFile);
-    rm.allocate_record();
-    const int r = rm.rec_no;
+    const int r = rm.allocate();
     // The first record: no date and no categorizations, its text written from the line store.
     Text start(layout::kThoughtLinkPos + 1, '\0');
     set_int(start, layout::kRecordNumberPos, r);
@@ -145,13 +144,10 @@ void build_form_database(Session& s, engine::RecordManager& rm,
     // The record number is part of the index key, so an older entry of the same name would
     // still be found first: it goes before the new one comes in.
     const Text name = chr(t.kind) + pad(t.name, kNameLength);
-    while (engine::find_entry(rm, kFormIndex, name, static_cast<int>(name.size()))) {
-      rm.delete_key();
-      if (rm.rec_no < 1) break;
-    }
-    rm.key_text = layout::StoredTextEntry{t.kind, t.name, r}.bytes();
-    rm.match_len = 0;
-    rm.insert_key();
+    while (const auto older =
+               engine::find_entry(rm, kFormIndex, name, static_cast<int>(name.size())))
+      if (!rm.erase(*older)) break;
+    rm.insert(layout::StoredTextEntry{t.kind, t.name, r}.bytes());
   }
 }
 

@@ -70,17 +70,13 @@ void file_use(Session& s, engine::RecordManager& rm, Text& e, bool new_use, int 
   // it takes this categorization's value as its last value.
   e = def_head(entry) + value;
   rm.select_file(def_type(e));
-  rm.key_text = value_entry(n, value, t);
-  rm.insert_key();
+  rm.insert(value_entry(n, value, t));  // an entry already present stays as it is
 
   if (new_use) {
     const int uses = def_uses(e) + 1;
     set_def_uses(e, uses);
     rm.select_file(kCategoryIndex);
-    rm.key_text = e;
-    if (uses == 1) rm.insert_key();
-    else rm.replace_key();
-    if (rm.rec_no < 1) system_error(s, code, rm.cur_object);
+    if (!(uses == 1 ? rm.insert(e) : rm.replace(e))) system_error(s, code, rm.cur_object);
   }
   entry = e;
 }
@@ -92,16 +88,13 @@ void give_up_use(Session& s, engine::RecordManager& rm, Text d, int refused) {
   const int uses = def_uses(d) - 1;
   set_def_uses(d, uses);
   rm.select_file(kCategoryIndex);
-  rm.key_text = d;
   if (uses > 0) {
-    rm.replace_key();
-    if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
+    if (!rm.replace(d)) system_error(s, refused, rm.cur_object);
     entry = d;
     return;
   }
   entry.clear();
-  rm.delete_key();
-  if (rm.rec_no < 1) system_error(s, refused, rm.cur_object);
+  if (!rm.erase(d)) system_error(s, refused, rm.cur_object);
   auto names_it = [n](const NumberedArray<Text, 1, 5>& criteria) {
     return std::any_of(criteria.begin(), criteria.end(),
                        [n](const Text& c) { return engine::layout::criterion_category(c) == n; });

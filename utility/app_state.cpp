@@ -1,6 +1,7 @@
 #include "utility/app_state.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/app_state_rules.h"
 #include "engine/engine_errors.h"
@@ -82,15 +83,12 @@ void load_application_state(screen::Screen& scr) {
   engine::RecordManager& rm = scr.records;
 
   rm.select_file(kAppStateFile);
-  rm.read_first_record();
   Text part1;
-  if (rm.rec_no > 0) {
+  if (rm.first_record()) {
     part1 = rm.rec_image;
   } else {
-    rm.allocate_record();
-    int p1 = rm.rec_no;
-    rm.allocate_record();
-    int p2 = rm.rec_no;
+    const int p1 = rm.allocate();
+    const int p2 = rm.allocate();
     rm.write_raw(p2, Text{kAppStateFile, 2, 0});
     part1 = Text{kAppStateFile, 1} + int_text(p2) + new_state_text();
     rm.write_raw(p1, part1);
@@ -175,9 +173,9 @@ void save_application_state(screen::Screen& scr) {
   }
 
   rm.select_file(kAppStateFile);
-  rm.read_first_record();
-  if (rm.rec_no < 1) system_error(s, module_err::kNoAppState, rm.cur_object);
-  int p1 = rm.rec_no;
+  const std::optional<int> first = rm.first_record();
+  if (!first) system_error(s, module_err::kNoAppState, rm.cur_object);
+  const int p1 = *first;
   st.part2 = AppStatePart1::parse(rm.rec_image).part2;
   // The record linked as part 2 must be one before either part is written: a damaged link could
   // name the file header, part 1 itself or a record of another object.

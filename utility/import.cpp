@@ -410,8 +410,7 @@ bool Importer::store() {
     return false;
   }
   rm_.select_file(kThoughtFile);
-  rm_.allocate_record();
-  const int r = rm_.rec_no;
+  const int r = rm_.allocate();
   set_int(record_, kRecordNumberPos, r);
   b_.text_last = lines_;
   // Without lines write_text_lines writes nothing: the record's text area is then the empty one.
@@ -423,9 +422,8 @@ bool Importer::store() {
   b_.collected_pos = 0;  // the next thought shown is the one just imported
 
   rm_.select_file(kDateIndex);
-  rm_.key_text = DateEntry{int_at(record_, kThoughtDatePos), r}.bytes();
-  rm_.insert_key();
-  if (rm_.rec_no < 1) system_error(s_, module_err::kImportNotFiled, rm_.cur_object);
+  if (!rm_.insert(DateEntry{int_at(record_, kThoughtDatePos), r}.bytes()))
+    system_error(s_, module_err::kImportNotFiled, rm_.cur_object);
   for (int i = 1; i <= lines_; ++i) b_.pool[i].clear();
   lines_ = 0;
   b_.text_last = 0;
