@@ -80,8 +80,9 @@ class ResourceViewer : public Module {
   // it; nothing when no entry matches.
   std::optional<Text> filed_name(const Text& key) {
     screen::RaisedBase raised(b);
-    if (!screen::find_stored_text(rm_, key)) return std::nullopt;
-    return trimmed(mid(rm_.key_text, 2, kLabelLength));
+    const auto entry = screen::find_stored_entry(rm_, key);
+    if (!entry) return std::nullopt;
+    return trimmed(mid(entry->name, 1, kLabelLength));
   }
 
   ResourceView view_;

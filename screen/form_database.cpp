@@ -58,12 +58,19 @@ void open_form_database(Session& s, engine::RecordManager& rm) {
   rm.select_file(kFormIndex);
 }
 
-std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key) {
+std::optional<layout::StoredTextEntry> find_stored_entry(engine::RecordManager& rm,
+                                                         const Text& key) {
   const auto found = engine::find_entry(rm, kFormIndex, key, static_cast<int>(key.size()));
   if (!found) return std::nullopt;
-  const int first = layout::StoredTextEntry::parse(*found).record;
-  if (first < 1) return std::nullopt;
-  return first;
+  const layout::StoredTextEntry entry = layout::StoredTextEntry::parse(*found);
+  if (entry.record < 1) return std::nullopt;
+  return entry;
+}
+
+std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key) {
+  const auto entry = find_stored_entry(rm, key);
+  if (!entry) return std::nullopt;
+  return entry->record;
 }
 
 void read_stored_lines(engine::RecordManager& rm, int first,

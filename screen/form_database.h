@@ -67,8 +67,11 @@ bool form_database_open(const Session& s);
 // app_name and the base are put back.
 void open_form_database(Session& s, engine::RecordManager& rm);
 
-// With the base raised: the first record of the text filed under key (matched as a prefix of its
-// length, so it matches the padded entry), or nothing.
+// With the base raised: the index entry of the text filed under key (matched as a prefix of its
+// length, so it matches the padded entry) when it names a first record, or nothing.
+std::optional<engine::layout::StoredTextEntry> find_stored_entry(engine::RecordManager& rm,
+                                                                 const Text& key);
+// The same entry's first record.
 std::optional<int> find_stored_text(engine::RecordManager& rm, const Text& key);
 
 // With the base raised: calls line() for each line of the text whose first record is `first`, in
