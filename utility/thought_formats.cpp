@@ -718,10 +718,10 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
         }
         JsonIn rs = JsonIn::array();
         std::size_t at = 0;
-        const std::string& spec = line_runs[i];
-        while (at < spec.size()) {
-          const std::size_t end = std::min(spec.find(' ', at), spec.size());
-          const Text run = spec.substr(at, end - at);
+        const std::string& written = line_runs[i];
+        while (at < written.size()) {
+          const std::size_t end = std::min(written.find(' ', at), written.size());
+          const Text run = written.substr(at, end - at);
           const std::size_t colon = run.find(':');
           auto number = [&](const Text& t) -> long long {
             if (t.empty() || t.size() > 3 || t.find_first_not_of("0123456789") != Text::npos)
