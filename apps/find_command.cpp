@@ -77,16 +77,6 @@ FindArguments parse_find(Arguments& a, std::ostream& out) {
 
 // ---- output ----
 
-// The text lines of thought r (coded, attributes kept) as export reads them: a chain that breaks
-// off ends the read through the system-error report (the thought cannot be read).
-std::vector<Text> text_lines(Session& s, engine::RecordManager& rm, int r) {
-  utility::read_thought(s, rm, r);
-  std::vector<Text> lines;
-  for (int i = 1; i <= std::min(s.block.text_last, kLineLimit); ++i)
-    lines.push_back(s.block.pool[i]);
-  return lines;
-}
-
 Text first_line(engine::RecordManager& rm, const Text& thought) {
   Text first;
   thoughts::for_each_line(rm, thought, [&](std::string_view line) {
@@ -96,11 +86,17 @@ Text first_line(engine::RecordManager& rm, const Text& thought) {
   return first;
 }
 
-// The thought as zarn export --format json writes it.
-void print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r,
-                const Text& thought) {
+// Thought r as zarn export --format json writes it, read as export reads it: its record and its
+// text lines (coded, attributes kept), a chain that breaks off ending the read through the
+// system-error report. Gives the record.
+Text print_json(std::ostream& out, Session& s, engine::RecordManager& rm, int r) {
+  utility::read_thought(s, rm, r);
+  const HandoverBlock& b = s.block;
+  const auto first = b.pool.begin() + 1;
+  std::vector<Text> lines(first, first + std::min(b.text_last, kLineLimit));
   out << utility::thought_json(
-      utility::thought_view(s.block, rm, r, thought, text_lines(s, rm, r)));
+      utility::thought_view(b, rm, r, b.current_thought, std::move(lines)));
+  return b.current_thought;
 }
 
 // The line of a thought: its date, title and first line.
@@ -137,11 +133,14 @@ int run_find_command(const std::vector<std::string>& args, std::ostream& out) {
     std::ostringstream shown;
     Text thought;
     const auto failed = trap_system_error([&] {
+      if (q.json) {
+        thought = print_json(shown, s, rm, r);
+        return;
+      }
       rm.select_file(kThoughtFile);
       rm.read_record(r);
       thought = rm.rec_image;
-      if (q.json) print_json(shown, s, rm, r, thought);
-      else print_line(shown, s, rm, thought);
+      print_line(shown, s, rm, thought);
     });
     if (failed) {
       left_out.passed_over(r, thoughts::PassedOver::Unreadable);
