@@ -76,7 +76,7 @@ void erase_thought(Session& s, engine::RecordManager& rm, const Text& thought) {
   abandon_records(s, rm, t, rec.link);
 
   rm.select_file(layout::kDateIndex);
-  if (!rm.erase(int_hi_text(rec.date) + int_text(t)))
+  if (!rm.erase(layout::DateEntry{rec.date, t}.bytes()))
     system_error(s, module_err::kDateKeyNotDeleted, rm.cur_object);
 
   // Every list that names the thought, the active one included; with no list active the parked

@@ -85,7 +85,7 @@ void new_thought(Zarnm& m) {
   // The key is built from the date written into the record, so that the record and its key
   // always agree (today_key holds the same two bytes).
   m.rm.select_file(kDateIndex);
-  if (!m.rm.insert(int_hi_text(b.today) + int_text(r)))
+  if (!m.rm.insert(engine::layout::DateEntry{b.today, r}.bytes()))
     system_error(m.session(), module_err::kNewDateKeyNotFiled, m.rm.cur_object);
   m.rm.release();
 

@@ -268,7 +268,7 @@ class Rebuilder {
       rm_.encode_value();
       const Text value = rm_.stored_value;
       put(t, p + 1, value);
-      add_entry(value_index_of(type), chr(c) + value + int_text(n));
+      add_entry(value_index_of(type), ValueEntry{c, value, n}.bytes());
       ++uses_[static_cast<std::size_t>(c)];
       p += kSlotLength;
     }
