@@ -50,6 +50,16 @@ Text trimmed(std::string_view t) {
   return last == std::string_view::npos ? Text() : Text(t.substr(0, last + 1));
 }
 
+std::string_view without_trailing_blanks(std::string_view t) {
+  const auto last = t.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : t.substr(0, last + 1);
+}
+
+Text right_aligned(int v, std::size_t width) {
+  Text t = std::to_string(v);
+  return t.size() >= width ? t : Text(width - t.size(), ' ') + t;
+}
+
 Text number_text(long v) {
   Text digits = std::to_string(v < 0 ? -v : v);
   return (v < 0 ? "-" : " ") + digits + " ";

@@ -59,6 +59,11 @@ Text pad(std::string_view t, std::size_t len, char fill = ' ');
 
 // Trimmed text: cut before its first NUL if it has one, else stripped of trailing blanks.
 Text trimmed(std::string_view t);
+// t without its trailing blanks (NULs and all else kept).
+std::string_view without_trailing_blanks(std::string_view t);
+
+// The decimal digits of v, blank padded on the left to at least width characters.
+Text right_aligned(int v, std::size_t width);
 
 // A number in the standard screen form: a blank where a plus sign would be, the digits, one blank.
 Text number_text(long v);

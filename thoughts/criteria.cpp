@@ -14,12 +14,6 @@ namespace {
 using engine::layout::kDateIndex;
 using engine::layout::kSlotCount;
 
-std::string_view without_trailing_blanks(std::string_view t) {
-  std::size_t n = t.size();
-  while (n > 0 && t[n - 1] == ' ') --n;
-  return t.substr(0, n);
-}
-
 // The first value that sorts after every value beginning with p; nothing when there is none.
 std::optional<Text> past_prefix(Text p) {
   while (!p.empty()) {
@@ -207,12 +201,13 @@ bool thought_satisfies(const Criterion& c, std::string_view thought) {
   for (int i = 0; i < kSlotCount; ++i) {
     if (engine::layout::slot_category(thought, i + 1) != c.category) continue;
     if (!c.compares()) return true;
-    const std::string_view value =
-        thought.substr(std::min(thought.size(), static_cast<std::size_t>(engine::layout::slot_pos(i + 1))));
+    const std::string_view value = thought.substr(
+        std::min(thought.size(), static_cast<std::size_t>(engine::layout::slot_pos(i + 1))));
     if (numbers) {
       const double a = engine::decode_number(AtWidth(c.type, value).view());
       if (holds(c.op, a < v ? -1 : a > v ? 1 : 0)) return true;
-    } else if (satisfies(c.op, c.type, value.substr(0, engine::layout::kSlotValueLength), c.value)) {
+    } else if (satisfies(c.op, c.type, value.substr(0, engine::layout::kSlotValueLength),
+                         c.value)) {
       return true;
     }
   }

@@ -19,11 +19,6 @@ constexpr std::string_view kPlainMark = "  0 0";
 // never take more.
 constexpr std::size_t kLongestJoinedLine = 1024;
 
-Text right_aligned(int v, std::size_t width) {
-  Text t = std::to_string(v);
-  return t.size() >= width ? t : Text(width - t.size(), ' ') + t;
-}
-
 Text without_end_marks(std::string_view t) {
   Text r(t);
   std::replace(r.begin(), r.end(), kEndOfFileMark, '>');
@@ -39,11 +34,6 @@ Text runs_of(int attr, std::string_view chars) {
     out += right_aligned(attr, 3) + right_aligned(static_cast<int>(part.size()), 2) + Text(part);
   }
   return out;
-}
-
-std::string_view without_trailing_blanks(std::string_view t) {
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
 }
 
 // Two searches for one character each: find_first_of would look for each character of the text in

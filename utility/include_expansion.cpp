@@ -13,11 +13,6 @@ constexpr std::string_view kInclude = "\\INCLUDE";
 constexpr int kNameFrom = 10;  // the name follows "\INCLUDE" and one more character
 constexpr int kAlphaType = 'D';
 
-std::string_view without_trailing_blanks(std::string_view t) {
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 IncludeLookup failed(const char* message) { return {0, chr(4) + message}; }
 
 }  // namespace

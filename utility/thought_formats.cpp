@@ -42,11 +42,6 @@ Text system_text(std::string_view bytes,
   return platform::decode_line(bytes, enc).text;
 }
 
-Text without_trailing_blanks(Text t) {
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
 // ---- a line's runs ----
 
 struct Run {
@@ -63,11 +58,6 @@ std::vector<Run> runs_of_line(std::string_view line) {
   for (int p = 2; p + 1 <= size; p += 2 + byte_at(line, p + 1))
     runs.push_back({byte_at(line, p), mid(line, p + 2, byte_at(line, p + 1))});
   return runs;
-}
-
-Text right_aligned(int v, std::size_t width) {
-  const Text t = std::to_string(v);
-  return t.size() >= width ? t : Text(width - t.size(), ' ') + t;
 }
 
 // The stored lines of runs (attribute, length) over chars: through run notation, which cuts and
@@ -102,7 +92,7 @@ Json json_value(const ThoughtCategorization& c) {
       const Text iso = iso_date(engine::decode_date_value(c.value_key));
       return iso.empty() ? Json(nullptr) : Json(iso);
     }
-    default: return utf8(without_trailing_blanks(trimmed(c.value_key)));
+    default: return utf8(Text(without_trailing_blanks(trimmed(c.value_key))));
   }
 }
 
@@ -127,7 +117,7 @@ Text shown_value(const ThoughtCategorization& c) {
   switch (c.type_code) {
     case 'C': return engine::number_display(engine::decode_number(c.value_key));
     case 'B': return iso_date(engine::decode_date_value(c.value_key));
-    default: return without_trailing_blanks(trimmed(c.value_key));
+    default: return Text(without_trailing_blanks(trimmed(c.value_key)));
   }
 }
 
@@ -767,7 +757,7 @@ ThoughtView thought_view(const HandoverBlock& b, engine::RecordManager& rm, int 
     const Text& d = b.category_table[slot.category];
     if (d.empty()) continue;
     const int type = thoughts::def_type(d);
-    v.categorizations.push_back({without_trailing_blanks(thoughts::def_name(d)), type,
+    v.categorizations.push_back({Text(without_trailing_blanks(thoughts::def_name(d))), type,
                                  thoughts::slot_key(slot.value, type)});
   }
   v.lines = std::move(lines);
