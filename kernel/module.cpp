@@ -1,5 +1,6 @@
 #include "kernel/module.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/dos.h"
@@ -55,19 +56,25 @@ std::string step_failure_message(const platform::StepNotStored& e) {
 
 namespace {
 
-// Closes every file at the end of the run. A file that cannot be made lasting, or whose journal
-// cannot be removed, is said, and the run's status is then 1 (the journal completes the file at
-// its next opening).
-int close_at_end(Session& s, int status) {
+// Closes every file (which drops them all should that fail): nothing when they closed, else the
+// words for what failed. A file that cannot be made lasting, or whose journal cannot be removed,
+// is completed by its journal at its next opening.
+std::optional<std::string> close_failure(Session& s) {
   try {
     s.close_all_files();
-    return status;
+    return std::nullopt;
   } catch (const platform::StepNotStored& e) {
-    s.end_message = step_failure_message(e);
+    return step_failure_message(e);
   } catch (const platform::DosError& e) {
-    s.end_message = e.what();
+    return std::string(e.what());
   }
-  s.drop_all_files();
+}
+
+// Closes every file at the end of the run; a failure is said, and the run's status is then 1.
+int close_at_end(Session& s, int status) {
+  const auto why = close_failure(s);
+  if (!why) return status;
+  s.end_message = *why;
   return status == 0 ? 1 : status;
 }
 
@@ -90,9 +97,7 @@ int end_on_request(Session& s, const platform::EndRequested& e, const EndRequest
   }
   s.store_edit = nullptr;
   try {
-    s.close_all_files();
-  } catch (const platform::StepNotStored& f) {
-    failed(step_failure_message(f));
+    if (const auto why = close_failure(s)) s.end_message += "; " + *why;
   } catch (const std::exception& f) {
     failed(f.what());
   }

@@ -406,8 +406,12 @@ void TextOutput::close() {
   if (std::fclose(f) != 0 && e == 0) e = errno;
   through_layer([&] { file_layer::rename(draft_, target_); });
   if (e != 0) fail("cannot write", target_, e);  // the destructor removes the draft
-  // The new name lasts once its folder is synced; a failure here leaves the file in place.
-  through_layer([&] { file_layer::sync_path(file_layer::folder_of(target_)); });
+  // The new name lasts once its folder is synced; a failure here leaves the file in place, and is
+  // not the writer's to report.
+  try {
+    file_layer::sync_path(file_layer::folder_of(target_));
+  } catch (const DosError&) {
+  }
   draft_.clear();
 }
 
