@@ -1,7 +1,5 @@
 #include "base/coded_text.h"
 
-#include <algorithm>
-
 namespace zarn {
 
 void add_coded_line_characters(Text& to, std::string_view line) {
@@ -9,9 +7,7 @@ void add_coded_line_characters(Text& to, std::string_view line) {
     to += line;
     return;
   }
-  for (int p = 2; p + 1 <= static_cast<int>(line.size()); p += 2 + byte_at(line, p + 1))
-    to += std::string_view(line).substr(std::min(line.size(), static_cast<std::size_t>(p + 1)),
-                                        byte_at(line, p + 1));
+  for_each_segment(line, [&](int, std::string_view chars) { to += chars; });
 }
 
 Text coded_line_characters(std::string_view line) {

@@ -15,6 +15,16 @@
 
 namespace zarn {
 
+// Calls f(attribute, characters) for each segment of a segmented coded line, in order: a segment
+// is taken while both its header bytes are present, and of a short last segment the characters
+// present.
+template <typename F>
+void for_each_segment(std::string_view line, F&& f) {
+  for (std::size_t p = 1; p + 1 < line.size(); p += 2 + static_cast<unsigned char>(line[p + 1]))
+    f(static_cast<int>(static_cast<unsigned char>(line[p])),
+      line.substr(p + 2, static_cast<unsigned char>(line[p + 1])));
+}
+
 // The characters of a coded line without its attributes: a plain line as it is, a segmented one
 // the characters of its segments in order.
 Text coded_line_characters(std::string_view line);

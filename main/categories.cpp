@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/coded_text.h"
 #include "engine/index_calls.h"
 #include "kernel/module_codes.h"
 #include "kernel/system_error.h"
@@ -147,8 +148,7 @@ Text right(std::string_view t, std::size_t width) {
 int ending_attribute(std::string_view line) {
   if (line.empty() || byte_at(line, 1) != 0) return screen::kNormalAttribute;
   int attr = screen::kNormalAttribute;
-  for (int p = 2; p + 1 <= static_cast<int>(line.size()); p += 2 + byte_at(line, p + 1))
-    attr = byte_at(line, p);
+  for_each_segment(line, [&](int a, std::string_view) { attr = a; });
   return attr;
 }
 

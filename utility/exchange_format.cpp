@@ -164,14 +164,7 @@ Text run_notation(std::string_view line) {
   if (line.empty()) return out;
   if (byte_at(line, 1) != 0)
     return out + Text(kPlainMark) + runs_of(screen::kNormalAttribute, line);
-  const int size = static_cast<int>(line.size());
-  for (int p = 2; p + 1 <= size; p += 2 + byte_at(line, p + 1)) {
-    const int attr = byte_at(line, p);
-    std::string_view chars = std::string_view(line).substr(static_cast<std::size_t>(p + 1));
-    chars = chars.substr(
-        0, std::min<std::size_t>(chars.size(), static_cast<std::size_t>(byte_at(line, p + 1))));
-    out += runs_of(attr, chars);
-  }
+  for_each_segment(line, [&](int attr, std::string_view chars) { out += runs_of(attr, chars); });
   return out;
 }
 

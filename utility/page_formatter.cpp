@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/coded_text.h"
 #include "screen/field_entry.h"
 #include "utility/include_expansion.h"
 
@@ -92,11 +93,7 @@ bool is_page_break(std::string_view command) {
 
 PageFormatter::PageFormatter(screen::Screen& scr, platform::Printer& printer,
                              const engine::layout::PrinterEnvironment& env, PageSetup setup)
-    : scr_(scr),
-      printer_(printer),
-      pages_(printer.pages()),
-      env_(env),
-      setup_(std::move(setup)) {}
+    : scr_(scr), printer_(printer), pages_(printer.pages()), env_(env), setup_(std::move(setup)) {}
 
 void PageFormatter::start(const PageModel& model) {
   model_ = model;
@@ -143,22 +140,10 @@ Text PageFormatter::translated(std::string_view chars) const {
   return out;
 }
 
-// Calls f(attribute, text) for each run of a segmented coded line.
-template <typename F>
-void for_each_run(std::string_view line, F f) {
-  std::size_t i = 1;
-  while (i + 1 < line.size()) {
-    const int a = static_cast<unsigned char>(line[i]);
-    const std::size_t n = static_cast<unsigned char>(line[i + 1]);
-    f(a, line.substr(i + 2, n));
-    i += 2 + n;
-  }
-}
-
 // A segmented coded line: each run's effect sequences, then its characters.
 Text PageFormatter::coded(std::string_view line) {
   Text out;
-  for_each_run(line, [&](int a, std::string_view run) {
+  for_each_segment(line, [&](int a, std::string_view run) {
     for (int e = 0; e < 4; ++e) {
       if (has_effect(a, e)) out += env_.effect(e, true);
       else if (has_effect(attribute_, e)) out += env_.effect(e, false);
@@ -183,7 +168,7 @@ std::vector<platform::PrintedRun> PageFormatter::runs_of(std::string_view line) 
   if (byte_at(line, 1) != 0) {
     add(attribute_, line);
   } else {
-    for_each_run(line, [&](int a, std::string_view run) {
+    for_each_segment(line, [&](int a, std::string_view run) {
       add(a, run);
       attribute_ = a;
     });

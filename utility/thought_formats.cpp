@@ -54,9 +54,9 @@ bool is_coded(std::string_view line) { return !line.empty() && byte_at(line, 1) 
 // The segments of a coded line (of a short last segment the characters present).
 std::vector<Run> runs_of_line(std::string_view line) {
   std::vector<Run> runs;
-  const int size = static_cast<int>(line.size());
-  for (int p = 2; p + 1 <= size; p += 2 + byte_at(line, p + 1))
-    runs.push_back({byte_at(line, p), mid(line, p + 2, byte_at(line, p + 1))});
+  for_each_segment(line, [&](int attr, std::string_view chars) {
+    runs.push_back({attr, Text(chars)});
+  });
   return runs;
 }
 
