@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -663,6 +664,15 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
     items.push_back({std::nullopt, head.line, "the header row names no \"text\" column"});
     return items;
   }
+  // The columns of each categorization, found once from the header row.
+  struct CategorizationColumns {
+    std::optional<std::size_t> category, type, value;
+  };
+  std::array<CategorizationColumns, kCsvCategorizations> columns;
+  for (int k = 1; k <= kCsvCategorizations; ++k)
+    columns[static_cast<std::size_t>(k - 1)] = {column("category" + std::to_string(k)),
+                                                column("type" + std::to_string(k)),
+                                                column("value" + std::to_string(k))};
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& rec = records[r];
     if (rec.fields.size() != head.fields.size()) {
@@ -678,15 +688,15 @@ std::vector<DraftItem> read_csv(std::string_view bytes) {
       ThoughtDraft d;
       d.line = rec.line;
       if (date) d.date = typed_date(field(date));
-      for (int k = 1; k <= kCsvCategorizations; ++k) {
-        const Text name = field(column("category" + std::to_string(k)));
+      for (const CategorizationColumns& col : columns) {
+        const Text name = field(col.category);
         if (name.empty()) continue;
         DraftCategorization c;
         c.name = name;
-        const Text type = field(column("type" + std::to_string(k)));
+        const Text type = field(col.type);
         c.type_code = type.empty() ? 'D' : type_of_name(type);
         if (!c.type_code) throw Refused{"INVALID CONTENT TYPE"};
-        c.value = field(column("value" + std::to_string(k)));
+        c.value = field(col.value);
         if (c.type_code == 'B') c.value = typed_date(c.value);
         d.categorizations.push_back(std::move(c));
       }
