@@ -39,16 +39,17 @@ constexpr double kUnderlineWeight = 0.05;
 // Each call the printer makes is looked up once.
 #define ZARN_PDF_CALLS(X)                                                                        \
   X(cairo_create)                                                                                \
-  X(cairo_destroy) X(cairo_fill) X(cairo_ft_font_face_create_for_ft_face) X(cairo_line_to)       \
-      X(cairo_matrix_init) X(cairo_move_to) X(cairo_pdf_surface_create_for_stream)               \
-          X(cairo_pdf_surface_set_metadata) X(cairo_rectangle) X(cairo_set_font_face)            \
-              X(cairo_set_font_matrix) X(cairo_set_line_width) X(cairo_set_source_rgb)           \
-                  X(cairo_show_page) X(cairo_show_text_glyphs) X(cairo_status)                   \
-                      X(cairo_status_to_string) X(cairo_stroke) X(cairo_surface_destroy)         \
-                          X(cairo_surface_finish) X(cairo_surface_status) X(FcConfigSubstitute)  \
-                              X(FcDefaultSubstitute) X(FcFontMatch) X(FcNameParse)               \
-                                  X(FcPatternDestroy) X(FcPatternGetString) X(FT_Get_Char_Index) \
-                                      X(FT_Init_FreeType) X(FT_Load_Char) X(FT_New_Face)
+  X(cairo_destroy)                                                                               \
+  X(cairo_fill) X(cairo_ft_font_face_create_for_ft_face) X(cairo_line_to) X(cairo_matrix_init)   \
+      X(cairo_move_to) X(cairo_pdf_surface_create_for_stream) X(cairo_pdf_surface_set_metadata)  \
+          X(cairo_rectangle) X(cairo_set_font_face) X(cairo_set_font_matrix)                     \
+              X(cairo_set_line_width) X(cairo_set_source_rgb) X(cairo_show_page)                 \
+                  X(cairo_show_text_glyphs) X(cairo_status) X(cairo_status_to_string)            \
+                      X(cairo_stroke) X(cairo_surface_destroy) X(cairo_surface_finish)           \
+                          X(cairo_surface_status) X(FcConfigSubstitute) X(FcDefaultSubstitute)   \
+                              X(FcFontMatch) X(FcNameParse) X(FcPatternDestroy)                  \
+                                  X(FcPatternGetString) X(FT_Get_Char_Index) X(FT_Init_FreeType) \
+                                      X(FT_Load_Char) X(FT_New_Face)
 
 struct Library {
   std::string problem;  // why the libraries cannot be used; empty when they can
@@ -243,7 +244,7 @@ PdfPrinter::PdfPrinter(std::string target, PdfSettings settings, std::chrono::mi
 PdfPrinter::~PdfPrinter() = default;
 
 std::string PdfPrinter::destination() const {
-  if (target_.starts_with("|")) return "the command " + target_.substr(1) + " (a PDF)";
+  if (is_command_target(target_)) return "the command " + target_.substr(1) + " (a PDF)";
   return "the PDF file " + shell_word(target_);
 }
 
@@ -377,7 +378,7 @@ bool PdfPrinter::draw_page(int page_length) {
 }
 
 bool PdfPrinter::deliver(const std::string& pdf, const Interrupted& interrupted) {
-  if (target_.starts_with("|")) {
+  if (is_command_target(target_)) {
     SinkPrinter command(target_, patience_);
     if (command.write(pdf, interrupted) && command.close(interrupted)) return true;
     problem_ = command.problem();

@@ -13,10 +13,14 @@
 #include <sys/types.h>
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "platform/services.h"
 
 namespace zarn::platform {
+
+// A printer target that names a command ("|COMMAND") rather than a file.
+inline bool is_command_target(std::string_view target) { return target.starts_with('|'); }
 
 class SinkPrinter : public Printer {
  public:
@@ -33,7 +37,7 @@ class SinkPrinter : public Printer {
   std::string problem() const override { return problem_; }
 
  private:
-  bool is_command() const { return !target_.empty() && target_[0] == '|'; }
+  bool is_command() const { return is_command_target(target_); }
   bool open();
   bool close_file();  // true when there was none, or it closed without an error
   bool start_command();
